@@ -1,0 +1,50 @@
+#pragma once
+#include <functional>
+
+#include "engine/anim/keyframe_curve.h"
+#include "engine/math/vec.h"
+#include "engine/scene/component.h"
+
+// Moves, scales or turns its own object from a start to an end value along an authored
+// curve. It has no end: past the curve's last key the curve's own wrap decides (hold,
+// repeat, swing), and the tween runs until stopped. Plays when enabled.
+class Tween : public engine::Component {
+  MS_COMPONENT(Tween)
+
+  enum class Mode : int32_t { None = 0, Position = 1, Scale = 2, EulerAngles = 3 };
+  enum class Spoce : int32_t { World = 0, Local = 1 };
+
+  engine::KeyframeCurve Curve;
+  Mode TweenMode = Mode::None;
+  Spoce TweenSpoce = Spoce::Local;
+  bool PlayOnEnable = true;
+  float TimeScale = 1.0f;
+  engine::Vec3 StartPos{0.0f}, EndPos{0.0f};
+  engine::Vec3 StartScale{1.0f}, EndScale{1.0f};
+  engine::Vec3 StartAngle{0.0f}, EndAngle{0.0f};
+
+  void Play();
+  void Stop();
+  float NormalTime() const { return _normalTime; }
+
+  void VisitFields(engine::FieldVisitor& v) override;
+
+ protected:
+  void OnEnable() override;
+  void PlayPos();
+  void PlayScale();
+  void PlayAngle();
+  engine::RoutineHandle Runing(std::function<void(float)> update, std::function<void()> complate);
+
+ private:
+  float _normalTime = 0.0f;
+  engine::RoutineHandle _runingRoutine;
+};
+
+// Switches on a set of tweens when any collider enters its trigger volume.
+class TweenTrigger final : public engine::Component {
+  MS_COMPONENT(TweenTrigger)
+  std::vector<engine::Ref<Tween>> Tweens;
+  void OnTriggerEntry(engine::Collider& other) override;
+  void VisitFields(engine::FieldVisitor& v) override;
+};

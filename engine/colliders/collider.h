@@ -1,0 +1,73 @@
+#pragma once
+#include <vector>
+
+#include "engine/math/vec.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+
+namespace engine {
+
+class Body;
+
+// A volume on its scene object: a trigger (reports entries, blocks nothing) or solid.
+// Switching the component off takes it out of the physics; on again, a body inside it
+// enters anew. Shapes are in the object's local space (scaled with the object).
+class Collider : public Component {
+ public:
+  bool isTrigger = false;
+  Vec3 center{0.0f};
+
+  // The body this collider moves with (on the same object), if any.
+  Body* AttachedBody() const;
+
+  void VisitFields(FieldVisitor& v) override;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+ private:
+  friend class PhysicsSystem;
+  uint32_t proxy_slot_ = 0;
+  uint32_t proxy_generation_ = 0;
+};
+
+class BoxCollider final : public Collider {
+  MS_COMPONENT(BoxCollider)
+  Vec3 size{1.0f};
+  void VisitFields(FieldVisitor& v) override;
+};
+
+class SphereCollider final : public Collider {
+  MS_COMPONENT(SphereCollider)
+  float radius = 0.5f;
+  void VisitFields(FieldVisitor& v) override;
+};
+
+// Its axis is the object's local y (direction 1), x (0) or z (2).
+class CapsuleCollider final : public Collider {
+  MS_COMPONENT(CapsuleCollider)
+  float radius = 0.5f;
+  float height = 2.0f;
+  int32_t direction = 1;
+  void VisitFields(FieldVisitor& v) override;
+};
+
+// Makes its object a moving physics body: its colliders raise trigger and collision
+// entries with the other colliders they reach. Kinematic: it moves where the game puts
+// it, and the motion of each frame is swept so that thin volumes are not passed through.
+class Body final : public Component {
+  MS_COMPONENT(Body)
+  void VisitFields(FieldVisitor& v) override;
+};
+
+// A solid contact between a body's collider and another solid collider.
+struct Collision {
+  Ref<Body> body;          // the other object's body, if it has one
+  Ref<Collider> collider;  // the other collider
+  std::vector<Vec3> contacts;
+  Vec3 normal{0.0f};
+};
+
+}  // namespace engine

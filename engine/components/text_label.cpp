@@ -1,0 +1,14 @@
+#include "engine/components/text_label.h"
+
+#include "engine/resources/field_visitor.h"
+
+namespace engine {
+
+void TextLabel::VisitFields(FieldVisitor& v) {
+  v.Field("text", text);
+  v.Field("fontSize", fontSize);
+  v.Field("color", color);
+  v.Field("alignment", alignment);
+}
+
+}  // namespace engine

@@ -1,0 +1,36 @@
+#pragma once
+// The form in which the narrowphase sees a shape: a convex "core" (a point, a segment or an
+// oriented box) inflated by a radius, optionally swept along a straight offset. A sphere is a
+// point core, a capsule a segment core, a box a box core with radius 0.
+
+#include <cstdint>
+
+#include "engine/math/vec.h"
+#include "engine/physics/shapes.h"
+
+namespace engine {
+
+struct ConvexCore {
+  enum class Kind : uint8_t { kPoint, kSegment, kBox };
+  Kind kind = Kind::kPoint;
+  Vec3 p0{0.0f};  // the point, the segment's first end or the box's centre
+  Vec3 p1{0.0f};  // the segment's second end (unused otherwise)
+  glm::mat3 axes{1.0f};  // box only: columns are the box's unit local axes in world space
+  Vec3 halfExtents{0.0f};  // box only
+  float radius = 0.0f;
+  // The core is swept: it covers core + s * sweep for every s in [0, 1].
+  Vec3 sweep{0.0f};
+};
+
+ConvexCore MakeCore(const Shape& shape);
+
+ConvexCore Translated(ConvexCore core, Vec3 offset);
+
+// The point of the (swept) core, radius left out, farthest along `direction`. Ties are broken
+// towards a fixed vertex so that equal inputs give equal answers.
+Vec3 Support(const ConvexCore& core, Vec3 direction);
+
+// The core's point nearest to `point`, sweep left out.
+Vec3 ClosestPointOnCore(const ConvexCore& core, Vec3 point);
+
+}  // namespace engine

@@ -1,0 +1,177 @@
+#include "engine/physics/narrowphase.h"
+
+#include <cmath>
+
+#include "engine/physics/closest_points.h"
+
+namespace engine {
+namespace {
+
+constexpr int kMaxAdvanceSteps = 32;
+// The sweep's first touch is accepted within this gap.
+constexpr float kContactGap = 1.0e-4f;
+// A capsule end within this gap of b's surface also makes a contact point.
+constexpr float kEndPointGap = 1.0e-3f;
+
+struct Segment {
+  Vec3 a{0.0f};
+  Vec3 b{0.0f};
+};
+
+// A point core (swept or not) or a still segment core is a segment.
+bool AsSegment(const ConvexCore& core, Segment& out) {
+  if (core.kind == ConvexCore::Kind::kPoint) {
+    out = Segment{core.p0, core.p0 + core.sweep};
+    return true;
+  }
+  if (core.kind == ConvexCore::Kind::kSegment && core.sweep == Vec3(0.0f)) {
+    out = Segment{core.p0, core.p1};
+    return true;
+  }
+  return false;
+}
+
+bool IsStillPoint(const ConvexCore& core) {
+  return core.kind == ConvexCore::Kind::kPoint && core.sweep == Vec3(0.0f);
+}
+
+bool IsStillBox(const ConvexCore& core) {
+  return core.kind == ConvexCore::Kind::kBox && core.sweep == Vec3(0.0f);
+}
+
+CoreDistance FromPoints(Vec3 onA, Vec3 onB) {
+  return CoreDistance{glm::length(onA - onB), onA, onB};
+}
+
+CoreDistance DistanceNearOrigin(const ConvexCore& a, const ConvexCore& b) {
+  Segment sa;
+  Segment sb;
+  if (AsSegment(a, sa) && AsSegment(b, sb)) {
+    const SegmentPair nearest = ClosestPointsOfSegments(sa.a, sa.b, sb.a, sb.b);
+    return FromPoints(nearest.onFirst, nearest.onSecond);
+  }
+  if (IsStillPoint(a) && IsStillBox(b)) {
+    return FromPoints(a.p0, ClosestPointOnBox(a.p0, b.p0, b.axes, b.halfExtents));
+  }
+  if (IsStillBox(a) && IsStillPoint(b)) {
+    return FromPoints(ClosestPointOnBox(b.p0, a.p0, a.axes, a.halfExtents), b.p0);
+  }
+  return GjkDistance(a, b);
+}
+
+Vec3 CoreCenter(const ConvexCore& core) {
+  return core.kind == ConvexCore::Kind::kSegment ? 0.5f * (core.p0 + core.p1) : core.p0;
+}
+
+Vec3 NormalizedOr(Vec3 v, Vec3 fallback) {
+  const float length = glm::length(v);
+  return length > 1.0e-6f ? v / length : fallback;
+}
+
+struct SurfacePoint {
+  Vec3 point{0.0f};
+  Vec3 normal{0.0f, 1.0f, 0.0f};
+};
+
+// The point of b's surface nearest `p`, for when a's core already cuts into b's core.
+// `towardsA` breaks ties (p exactly at b's centre or midway in a box).
+SurfacePoint NearestSurfacePoint(const ConvexCore& b, Vec3 p, Vec3 towardsA) {
+  if (b.kind != ConvexCore::Kind::kBox) {
+    const Vec3 onCore = ClosestPointOnCore(b, p);
+    const Vec3 normal = NormalizedOr(p - onCore, towardsA);
+    return SurfacePoint{onCore + normal * b.radius, normal};
+  }
+  const Vec3 local = glm::transpose(b.axes) * (p - b.p0);
+  const Vec3 inside = glm::clamp(local, -b.halfExtents, b.halfExtents);
+  if (inside != local) {
+    const Vec3 onBox = b.p0 + b.axes * inside;
+    return SurfacePoint{onBox, NormalizedOr(p - onBox, towardsA)};
+  }
+  int nearestAxis = 0;
+  float nearestDepth = INFINITY;
+  for (int i = 0; i < 3; ++i) {
+    const float depth = b.halfExtents[i] - std::fabs(local[i]);
+    if (depth < nearestDepth) {
+      nearestDepth = depth;
+      nearestAxis = i;
+    }
+  }
+  const Vec3 axis = b.axes[nearestAxis];
+  float side = local[nearestAxis] > 0.0f ? 1.0f : -1.0f;
+  if (local[nearestAxis] == 0.0f) side = glm::dot(towardsA, axis) >= 0.0f ? 1.0f : -1.0f;
+  Vec3 onFace = local;
+  onFace[nearestAxis] = side * b.halfExtents[nearestAxis];
+  return SurfacePoint{b.p0 + b.axes * onFace, axis * side};
+}
+
+// Both ends of a capsule resting along b give the two contact points.
+void AddCapsuleEnds(const ConvexCore& a, const ConvexCore& b, Contact& contact) {
+  if (a.kind != ConvexCore::Kind::kSegment) return;
+  std::array<Vec3, 2> ends{};
+  int touching = 0;
+  for (const Vec3 end : {a.p0, a.p1}) {
+    ConvexCore endCore = a;
+    endCore.kind = ConvexCore::Kind::kPoint;
+    endCore.p0 = end;
+    endCore.p1 = end;
+    const CoreDistance d = DistanceBetween(endCore, b);
+    if (d.distance <= 0.0f || d.distance - (a.radius + b.radius) > kEndPointGap) continue;
+    ends[touching++] = d.pointB + (d.pointA - d.pointB) * (b.radius / d.distance);
+  }
+  if (touching == 2 && glm::length(ends[0] - ends[1]) > kEndPointGap) {
+    contact.points = ends;
+    contact.pointCount = 2;
+  }
+}
+
+}  // namespace
+
+CoreDistance DistanceBetween(const ConvexCore& a, const ConvexCore& b) {
+  const Vec3 origin = b.p0;
+  CoreDistance d = DistanceNearOrigin(Translated(a, -origin), Translated(b, -origin));
+  d.pointA += origin;
+  d.pointB += origin;
+  return d;
+}
+
+bool Touch(const ConvexCore& a, const ConvexCore& b) {
+  return DistanceBetween(a, b).distance <= a.radius + b.radius;
+}
+
+Contact FirstContact(const ConvexCore& a, Vec3 motion, const ConvexCore& b) {
+  // Conservative advancement: under a straight move the distance is a convex function of time,
+  // so stepping by gap / closing speed never passes the first touch.
+  float fraction = 0.0f;
+  ConvexCore moved = Translated(a, -motion);
+  CoreDistance d = DistanceBetween(moved, b);
+  for (int step = 0; step < kMaxAdvanceSteps; ++step) {
+    const float gap = d.distance - (a.radius + b.radius);
+    if (d.distance <= 0.0f || gap <= kContactGap) break;
+    const float closing = -glm::dot(motion, (d.pointA - d.pointB) / d.distance);
+    if (closing <= 0.0f) {
+      fraction = 1.0f;
+    } else {
+      fraction = std::fmin(1.0f, fraction + gap / closing);
+    }
+    moved = Translated(a, -(1.0f - fraction) * motion);
+    d = DistanceBetween(moved, b);
+    if (fraction >= 1.0f) break;
+  }
+
+  Contact contact;
+  contact.fraction = fraction;
+  contact.pointCount = 1;
+  const Vec3 towardsA = NormalizedOr(-motion, Vec3(0.0f, 1.0f, 0.0f));
+  if (d.distance > 0.0f) {
+    contact.normal = (d.pointA - d.pointB) / d.distance;
+    contact.points[0] = d.pointB + contact.normal * b.radius;
+  } else {
+    const SurfacePoint surface = NearestSurfacePoint(b, CoreCenter(moved), towardsA);
+    contact.normal = surface.normal;
+    contact.points[0] = surface.point;
+  }
+  AddCapsuleEnds(moved, b, contact);
+  return contact;
+}
+
+}  // namespace engine

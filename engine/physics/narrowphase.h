@@ -1,0 +1,37 @@
+#pragma once
+// Exact queries between two shapes in their core form: do they touch, and where does a moving
+// one first touch a still one.
+
+#include <array>
+#include <cstdint>
+
+#include "engine/physics/convex_core.h"
+#include "engine/physics/gjk.h"
+
+namespace engine {
+
+// Distance between the cores (radii left out). Closed forms for point/segment pairs and a
+// still point against a box; GJK for the rest. The pair is moved next to the origin first, so
+// precision does not depend on where along the track it sits.
+CoreDistance DistanceBetween(const ConvexCore& a, const ConvexCore& b);
+
+// True when the inflated (and swept) shapes share a point; touching counts.
+bool Touch(const ConvexCore& a, const ConvexCore& b);
+
+inline constexpr int kMaxContactPoints = 2;
+
+struct Contact {
+  // Points on b's surface where a touches it: one, or the two ends of a capsule lying along it.
+  std::array<Vec3, kMaxContactPoints> points{};
+  int pointCount = 0;
+  Vec3 normal{0.0f, 1.0f, 0.0f};  // unit, b's outward surface normal: points from b towards a
+  float fraction = 0.0f;          // of the motion, when the first touch happens (0 = at start)
+};
+
+// `a` ends the step where it is given (its sweep must be zero), having moved by `motion`
+// relative to `b`; the first touch along that motion. When they already touch at the start
+// this is fraction 0 at the point of b's surface nearest a's centre. Callers ask only about
+// pairs that do touch somewhere along the motion; otherwise the answer is the end position's.
+Contact FirstContact(const ConvexCore& a, Vec3 motion, const ConvexCore& b);
+
+}  // namespace engine

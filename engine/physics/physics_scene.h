@@ -1,0 +1,161 @@
+#pragma once
+// The physics core: colliders ("proxies") in world space, some of them belonging to moving
+// bodies, and the entries of pairs that begin to touch. It knows nothing of scene objects;
+// each proxy carries a userData value by which its owner finds the component behind it.
+//
+// One Step():
+//   1. every enabled body proxy is swept from where it was at the previous Step to where it is
+//      now, and tested against the other enabled proxies near it (a spatial grid);
+//   2. the pairs that touch are sorted and compared with the previous Step's sorted set;
+//   3. each pair that touches now and did not before gives one entry.
+// A pair therefore enters once and enters again only after a Step in which it did not touch.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "engine/physics/convex_core.h"
+#include "engine/physics/narrowphase.h"
+#include "engine/physics/proxy_id.h"
+#include "engine/physics/shapes.h"
+#include "engine/physics/spatial_grid.h"
+
+namespace engine {
+
+struct ProxyDesc {
+  Shape shape = ShapeSphere{};
+  bool trigger = false;  // a trigger reports entries but no contact; otherwise solid
+  bool enabled = true;   // a disabled proxy takes no part in any pair
+  bool body = false;     // belongs to a moving body: only pairs with a body proxy are tested
+  uint64_t userData = 0;
+};
+
+struct PhysicsSceneOptions {
+  // Pairs of two body proxies. Off by default: a swarm's members overlap each other all the
+  // time and nothing needs to hear about it.
+  bool bodyBodyPairs = false;
+  // Edge of the broadphase's cells; about the size of the largest common moving shape plus
+  // its motion in one step. Not finite or not positive means the default.
+  float cellSize = 4.0f;
+};
+
+struct ContactEvent {
+  ProxyId a;  // the body side; when both are bodies, the one created first
+  ProxyId b;
+  // Copies, so that an entry can still be delivered after its proxy has been destroyed.
+  uint64_t userDataA = 0;
+  uint64_t userDataB = 0;
+  bool trigger = false;  // either proxy is a trigger: a trigger entry, with no contact below
+  // Solid entries only: points on b's surface where a first touched it along its motion, and
+  // b's outward surface normal there (unit, pointing from b towards a).
+  std::array<Vec3, kMaxContactPoints> points{};
+  int pointCount = 0;
+  Vec3 normal{0.0f};
+};
+
+class PhysicsScene {
+ public:
+  explicit PhysicsScene(const PhysicsSceneOptions& options = {});
+
+  // Null when desc.shape is refused by ValidateShape (ask it for the reason). A new proxy is
+  // not swept in its first Step: it appears where it is.
+  ProxyId Create(const ProxyDesc& desc);
+  // Forgets the proxy and its pairs at once. False for a null or stale id.
+  bool Destroy(ProxyId id);
+  bool IsValid(ProxyId id) const;
+
+  // The proxy's current world shape. The next Step sweeps it by the straight move of its
+  // centre (see ShapeCenter) since the previous Step; rotation within a step is not swept.
+  // False, changing nothing, for a stale id or a shape ValidateShape refuses.
+  bool SetShape(ProxyId id, const Shape& worldShape);
+  // Like SetShape, but the next Step does not sweep: the proxy jumps there.
+  bool Teleport(ProxyId id, const Shape& worldShape);
+  // Switching off forgets the proxy's pairs at once, so switching it on again while it still
+  // touches something gives a new entry.
+  bool SetEnabled(ProxyId id, bool enabled);
+  // These keep the proxy's pairs; the next Step tests the pair under the new settings.
+  bool SetTrigger(ProxyId id, bool trigger);
+  bool SetBody(ProxyId id, bool body);
+  bool SetUserData(ProxyId id, uint64_t userData);
+
+  // The proxy's state, or nothing for a stale id. The shape reference lives until the next
+  // call that creates, destroys or changes a proxy.
+  struct ProxyView {
+    const Shape& shape;
+    bool trigger;
+    bool enabled;
+    bool body;
+    uint64_t userData;
+  };
+  std::optional<ProxyView> Find(ProxyId id) const;
+
+  // Whether the pair touched in the last Step (order of the two ids does not matter).
+  bool Touching(ProxyId x, ProxyId y) const;
+  size_t ProxyCount() const { return liveCount_; }
+
+  // Computes the Step and returns all its entries, in the order of creation of the proxies:
+  // sorted by when `a` was created, then by when `b` was created. The list stays unchanged
+  // until the next Step, whatever the caller creates, changes or destroys while delivering it.
+  std::span<const ContactEvent> Step();
+
+ private:
+  struct Proxy {
+    uint32_t generation = 1;
+    bool alive = false;
+    bool trigger = false;
+    bool enabled = false;
+    bool body = false;
+    bool pending = false;  // listed in pending_
+    uint64_t userData = 0;
+    // Creation order: never reused, so a pair of serials names one pair for ever.
+    uint64_t serial = 0;
+    uint32_t indexInBodies = 0;
+    Shape shape = ShapeSphere{};
+    ConvexCore core;
+    Aabb bounds;
+    Vec3 center{0.0f};
+    Vec3 previousCenter{0.0f};  // the centre at the previous Step
+  };
+  // A touching pair, ordered by the serials of its body side `a` and its other side `b`.
+  struct Pair {
+    uint64_t serialA = 0;
+    uint64_t serialB = 0;
+    uint32_t slotA = 0;
+    uint32_t slotB = 0;
+    friend bool operator<(const Pair& x, const Pair& y) {
+      return x.serialA != y.serialA ? x.serialA < y.serialA : x.serialB < y.serialB;
+    }
+  };
+
+  Proxy* Resolve(ProxyId id);
+  const Proxy* Resolve(ProxyId id) const;
+  ProxyId IdOf(uint32_t slot) const { return ProxyId{slot, proxies_[slot].generation}; }
+  void AssignShape(Proxy& proxy, const Shape& shape);
+  void MarkPending(uint32_t slot);
+  void AddBody(uint32_t slot);
+  void RemoveBody(uint32_t slot);
+  void ForgetPairs(uint64_t serial);
+  static Aabb SweptBounds(const Proxy& proxy);
+  void PlaceInGrids();
+  void TestPair(uint32_t bodySlot, uint32_t otherSlot);
+  void FindTouchingPairs();
+  void MakeEntries();
+  void FinishStep();
+
+  PhysicsSceneOptions options_;
+  std::vector<Proxy> proxies_;  // slot 0 is never used, so a zero id is null
+  std::vector<uint32_t> freeSlots_;
+  size_t liveCount_ = 0;
+  uint64_t nextSerial_ = 1;
+  std::vector<uint32_t> bodies_;   // slots of every live body proxy, unordered
+  std::vector<uint32_t> pending_;  // slots whose shape or state changed since the last Step
+  SpatialGrid others_;             // enabled proxies that are not bodies
+  SpatialGrid bodyGrid_;           // enabled body proxies, only with bodyBodyPairs
+  std::vector<Pair> touching_;     // the last Step's pairs, sorted
+  std::vector<Pair> scratch_;      // this Step's pairs while they are found
+  std::vector<ContactEvent> events_;
+};
+
+}  // namespace engine

@@ -1,0 +1,111 @@
+#include "engine/physics/shapes.h"
+
+#include <cmath>
+#include <sstream>
+
+namespace engine {
+namespace {
+
+bool IsUsableCoordinate(float v) { return std::isfinite(v) && std::fabs(v) <= kMaxShapeCoordinate; }
+
+bool IsUsablePoint(Vec3 p) {
+  return IsUsableCoordinate(p.x) && IsUsableCoordinate(p.y) && IsUsableCoordinate(p.z);
+}
+
+bool IsUsableSize(float v) { return std::isfinite(v) && v >= 0.0f && v <= kMaxShapeCoordinate; }
+
+std::string Describe(Vec3 v) {
+  std::ostringstream out;
+  out << "(" << v.x << ", " << v.y << ", " << v.z << ")";
+  return out.str();
+}
+
+std::string Describe(float v) {
+  std::ostringstream out;
+  out << v;
+  return out.str();
+}
+
+std::string PointProblem(const char* what, Vec3 p) {
+  if (IsUsablePoint(p)) return {};
+  return std::string(what) + " is " + Describe(p) + " (each coordinate must be finite and within " +
+         Describe(kMaxShapeCoordinate) + ")";
+}
+
+std::string SizeProblem(const char* what, float v) {
+  if (IsUsableSize(v)) return {};
+  return std::string(what) + " is " + Describe(v) + " (must be finite and >= 0)";
+}
+
+std::string Validate(const ShapeSphere& s) {
+  std::string problem = PointProblem("sphere center", s.center);
+  if (problem.empty()) problem = SizeProblem("sphere radius", s.radius);
+  return problem;
+}
+
+std::string Validate(const ShapeBox& b) {
+  std::string problem = PointProblem("box center", b.center);
+  if (problem.empty()) problem = SizeProblem("box half extent x", b.halfExtents.x);
+  if (problem.empty()) problem = SizeProblem("box half extent y", b.halfExtents.y);
+  if (problem.empty()) problem = SizeProblem("box half extent z", b.halfExtents.z);
+  if (problem.empty()) {
+    const float length = std::sqrt(glm::dot(b.rotation, b.rotation));
+    if (!std::isfinite(length) || length < 1.0e-6f) {
+      problem = "box rotation (w " + Describe(b.rotation.w) + ", x " + Describe(b.rotation.x) +
+                ", y " + Describe(b.rotation.y) + ", z " + Describe(b.rotation.z) +
+                ") is not a rotation (zero or not finite)";
+    }
+  }
+  return problem;
+}
+
+std::string Validate(const ShapeCapsule& c) {
+  std::string problem = PointProblem("capsule end a", c.a);
+  if (problem.empty()) problem = PointProblem("capsule end b", c.b);
+  if (problem.empty()) problem = SizeProblem("capsule radius", c.radius);
+  return problem;
+}
+
+Aabb Bounds(const ShapeSphere& s) {
+  const Vec3 r(s.radius);
+  return Aabb{s.center - r, s.center + r};
+}
+
+Aabb Bounds(const ShapeBox& b) {
+  const glm::mat3 axes = glm::mat3_cast(glm::normalize(b.rotation));
+  // Each world extent is the sum of the local half extents projected on that world axis.
+  const Vec3 extent = glm::abs(axes[0]) * b.halfExtents.x + glm::abs(axes[1]) * b.halfExtents.y +
+                      glm::abs(axes[2]) * b.halfExtents.z;
+  return Aabb{b.center - extent, b.center + extent};
+}
+
+Aabb Bounds(const ShapeCapsule& c) {
+  const Vec3 r(c.radius);
+  return Aabb{glm::min(c.a, c.b) - r, glm::max(c.a, c.b) + r};
+}
+
+}  // namespace
+
+ShapeCapsule CapsuleFromAxis(Vec3 center, Vec3 axis, float halfLength, float radius) {
+  const float length = glm::length(axis);
+  const Vec3 direction = length > 0.0f ? axis / length : Vec3(0.0f, 1.0f, 0.0f);
+  return ShapeCapsule{center - direction * halfLength, center + direction * halfLength, radius};
+}
+
+std::string ValidateShape(const Shape& shape) {
+  return std::visit([](const auto& s) { return Validate(s); }, shape);
+}
+
+Vec3 ShapeCenter(const Shape& shape) {
+  if (const auto* capsule = std::get_if<ShapeCapsule>(&shape)) {
+    return 0.5f * (capsule->a + capsule->b);
+  }
+  if (const auto* box = std::get_if<ShapeBox>(&shape)) return box->center;
+  return std::get<ShapeSphere>(shape).center;
+}
+
+Aabb ShapeBounds(const Shape& shape) {
+  return std::visit([](const auto& s) { return Bounds(s); }, shape);
+}
+
+}  // namespace engine

@@ -1,0 +1,129 @@
+#include "engine/physics/spatial_grid.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+namespace {
+
+// Cell coordinates are clamped to 21 bits each so that three fit one key. Clamping both the
+// items and the queries the same way keeps every overlap, it only merges far-away cells.
+constexpr int32_t kCellCoordinateLimit = (1 << 20) - 1;
+
+int32_t CellCoordinate(float v, float inverseCellSize) {
+  const float cell = std::floor(v * inverseCellSize);
+  if (!(cell > -static_cast<float>(kCellCoordinateLimit))) return -kCellCoordinateLimit;
+  if (cell > static_cast<float>(kCellCoordinateLimit)) return kCellCoordinateLimit;
+  return static_cast<int32_t>(cell);
+}
+
+}  // namespace
+
+SpatialGrid::SpatialGrid(float cellSize)
+    : inverseCellSize_(std::isfinite(cellSize) && cellSize > 0.0f ? 1.0f / cellSize : 1.0f) {}
+
+SpatialGrid::CellRange SpatialGrid::RangeOf(const Aabb& bounds) const {
+  CellRange range;
+  for (int i = 0; i < 3; ++i) {
+    range.lo[i] = CellCoordinate(bounds.min[i], inverseCellSize_);
+    range.hi[i] = std::max(range.lo[i], CellCoordinate(bounds.max[i], inverseCellSize_));
+  }
+  return range;
+}
+
+int64_t SpatialGrid::CellCount(const CellRange& range) {
+  int64_t count = 1;
+  for (int i = 0; i < 3; ++i) count *= static_cast<int64_t>(range.hi[i]) - range.lo[i] + 1;
+  return count;
+}
+
+uint64_t SpatialGrid::CellKey(int32_t x, int32_t y, int32_t z) {
+  constexpr uint64_t kMask = (uint64_t{1} << 21) - 1;
+  return ((static_cast<uint64_t>(x) & kMask) << 42) | ((static_cast<uint64_t>(y) & kMask) << 21) |
+         (static_cast<uint64_t>(z) & kMask);
+}
+
+void SpatialGrid::RemoveFromList(std::vector<uint32_t>& list, uint32_t item) {
+  const auto found = std::find(list.begin(), list.end(), item);
+  if (found == list.end()) return;
+  *found = list.back();
+  list.pop_back();
+}
+
+void SpatialGrid::AddToCells(uint32_t item, const CellRange& range) {
+  for (int32_t z = range.lo[2]; z <= range.hi[2]; ++z) {
+    for (int32_t y = range.lo[1]; y <= range.hi[1]; ++y) {
+      for (int32_t x = range.lo[0]; x <= range.hi[0]; ++x) {
+        cells_[CellKey(x, y, z)].push_back(item);
+      }
+    }
+  }
+}
+
+void SpatialGrid::RemoveFromCells(uint32_t item, const CellRange& range) {
+  for (int32_t z = range.lo[2]; z <= range.hi[2]; ++z) {
+    for (int32_t y = range.lo[1]; y <= range.hi[1]; ++y) {
+      for (int32_t x = range.lo[0]; x <= range.hi[0]; ++x) {
+        const auto cell = cells_.find(CellKey(x, y, z));
+        if (cell == cells_.end()) continue;
+        RemoveFromList(cell->second, item);
+        if (cell->second.empty()) cells_.erase(cell);
+      }
+    }
+  }
+}
+
+void SpatialGrid::Place(uint32_t item, const Aabb& bounds) {
+  if (item >= placements_.size()) {
+    placements_.resize(item + 1);
+    stamps_.resize(item + 1, 0u);
+  }
+  Placement& placement = placements_[item];
+  const CellRange range = RangeOf(bounds);
+  const bool oversized = CellCount(range) > kMaxCellsPerEntry;
+  if (placement.placed && placement.range == range && placement.oversized == oversized) return;
+  if (placement.placed) {
+    Remove(item);
+  }
+  placement.placed = true;
+  placement.range = range;
+  placement.oversized = oversized;
+  placement.indexInPlaced = static_cast<uint32_t>(placed_.size());
+  placed_.push_back(item);
+  if (oversized) {
+    placement.indexInOversized = static_cast<uint32_t>(oversized_.size());
+    oversized_.push_back(item);
+  } else {
+    AddToCells(item, range);
+  }
+}
+
+void SpatialGrid::Remove(uint32_t item) {
+  if (!Contains(item)) return;
+  Placement& placement = placements_[item];
+  if (placement.oversized) {
+    const uint32_t moved = oversized_.back();
+    oversized_[placement.indexInOversized] = moved;
+    placements_[moved].indexInOversized = placement.indexInOversized;
+    oversized_.pop_back();
+  } else {
+    RemoveFromCells(item, placement.range);
+  }
+  const uint32_t moved = placed_.back();
+  placed_[placement.indexInPlaced] = moved;
+  placements_[moved].indexInPlaced = placement.indexInPlaced;
+  placed_.pop_back();
+  placement = Placement{};
+}
+
+bool SpatialGrid::Contains(uint32_t item) const {
+  return item < placements_.size() && placements_[item].placed;
+}
+
+bool SpatialGrid::Stamp(uint32_t item) {
+  if (stamps_[item] == queryStamp_) return false;
+  stamps_[item] = queryStamp_;
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,124 @@
+#pragma once
+#include <concepts>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/math/vec.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+
+namespace engine {
+
+class Resources;
+class SceneObject;
+class KeyframeCurve;
+
+// How a visitor reaches a component reference field without knowing its type.
+struct ComponentRefAccess {
+  std::string_view expected_type;                 // for messages
+  std::function<bool(Component*)> assign;         // false when the component has another type
+  std::function<Component*()> current;            // the referenced component, or nullptr
+  std::function<Component*(SceneObject&)> find;   // the first matching component on an object
+};
+
+// How a visitor reaches an asset field (a resource loaded by path).
+struct AssetRefAccess {
+  std::string_view kind;                                          // "template", "material"…
+  std::function<bool(Resources&, const std::string&)> load;       // false when nothing loads
+  std::function<std::string()> current_path;                      // "" when unset
+};
+
+// Each component declares its authored fields once, in VisitFields; the same
+// declaration serves loading from templates, validation and debug dumps.
+class FieldVisitor {
+ public:
+  virtual ~FieldVisitor() = default;
+
+  virtual void Field(std::string_view name, bool& value) = 0;
+  virtual void Field(std::string_view name, int32_t& value) = 0;
+  virtual void Field(std::string_view name, int64_t& value) = 0;
+  virtual void Field(std::string_view name, float& value) = 0;
+  virtual void Field(std::string_view name, std::string& value) = 0;
+  virtual void Field(std::string_view name, Vec2& value) = 0;
+  virtual void Field(std::string_view name, Vec3& value) = 0;
+  virtual void Field(std::string_view name, ColorRGBA& value) = 0;
+  virtual void Field(std::string_view name, KeyframeCurve& value) = 0;
+  // An object of the same template, named by its path from the template's root.
+  virtual void Field(std::string_view name, Ref<SceneObject>& value) = 0;
+
+  // Enumerations are authored as their integer values.
+  template <class E>
+    requires std::is_enum_v<E>
+  void Field(std::string_view name, E& value) {
+    auto raw = static_cast<int32_t>(value);
+    Field(name, raw);
+    value = static_cast<E>(raw);
+  }
+
+  // A component on an object of the same template (the first of the field's type).
+  template <class T>
+    requires std::derived_from<T, Component>
+  void Field(std::string_view name, Ref<T>& value) {
+    ComponentReference(name, ComponentRefAccess{
+                                 T::kTypeName,
+                                 [&value](Component* c) {
+                                   auto* typed = dynamic_cast<T*>(c);
+                                   if (typed == nullptr && c != nullptr) return false;
+                                   value = typed;
+                                   return true;
+                                 },
+                                 [&value]() -> Component* { return value.Get(); },
+                                 [](SceneObject& o) -> Component* { return FindOn<T>(o); },
+                             });
+  }
+
+  // An asset loaded by resource path; T provides kAssetKind and LoadAsset.
+  template <class T>
+    requires requires { std::remove_const_t<T>::kAssetKind; }
+  void Field(std::string_view name, std::shared_ptr<T>& value) {
+    AssetReference(name, AssetRefAccess{
+                             std::remove_const_t<T>::kAssetKind,
+                             [&value](Resources& r, const std::string& path) {
+                               value = LoadFrom<std::remove_const_t<T>>(r, path);
+                               return value != nullptr;
+                             },
+                             [&value]() { return value ? value->ResourcePath() : std::string(); },
+                         });
+  }
+
+  // Lists of any of the above.
+  template <class T>
+  void Field(std::string_view name, std::vector<T>& values) {
+    size_t count = values.size();
+    if (!BeginList(name, count)) return;
+    values.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+      const std::string index = std::to_string(i);
+      Field(index, values[i]);
+    }
+    EndList();
+  }
+
+ protected:
+  virtual void ComponentReference(std::string_view name, const ComponentRefAccess& access) = 0;
+  virtual void AssetReference(std::string_view name, const AssetRefAccess& access) = 0;
+  // Enters the list `name`; `count` is the current size on entry and the size to use on
+  // return. False when the list is absent (nothing to visit).
+  virtual bool BeginList(std::string_view name, size_t& count) = 0;
+  virtual void EndList() = 0;
+
+ private:
+  template <class T>
+  static T* FindOn(SceneObject& object);
+  template <class T>
+  static std::shared_ptr<T> LoadFrom(Resources& resources, const std::string& path);
+};
+
+}  // namespace engine
+
+#include "engine/resources/field_visitor_impl.h"

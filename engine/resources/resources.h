@@ -1,0 +1,67 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+
+namespace engine {
+
+class World;
+
+// Loads resources by path under one resources root. A load that finds nothing returns
+// empty and never throws into game code; a refused path is logged with the reason.
+// Loaded assets are cached per type and path for the life of the world.
+class Resources {
+ public:
+  static Resources& Of(World& world);
+
+  void SetRoot(std::filesystem::path root) { root_ = std::move(root); }
+  const std::filesystem::path& Root() const { return root_; }
+
+  // The text of "<root>/<path><extension>" for the first extension that exists.
+  // `extensions` lists candidates such as ".json"; "" means the path as it is.
+  std::optional<std::string> ReadText(std::string_view path,
+                                      std::initializer_list<std::string_view> extensions) const;
+  // The file that ReadText would read, if any (for messages and binary loads).
+  std::optional<std::filesystem::path> Locate(std::string_view path,
+                                              std::initializer_list<std::string_view> extensions) const;
+
+  // Asset types provide `static std::shared_ptr<T> LoadAsset(Resources&, const std::string& path)`
+  // returning nullptr (after logging) when nothing loads.
+  template <class T>
+  std::shared_ptr<T> Load(std::string_view path);
+
+  // Drops every cached asset (tools and tests).
+  void ClearCache() { cache_.clear(); }
+
+ private:
+  std::filesystem::path root_ = "resources";
+  struct Key {
+    std::type_index type;
+    std::string path;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const {
+      return std::hash<std::string>()(k.path) ^ (k.type.hash_code() * 31u);
+    }
+  };
+  std::unordered_map<Key, std::shared_ptr<void>, KeyHash> cache_;
+};
+
+template <class T>
+std::shared_ptr<T> Resources::Load(std::string_view path) {
+  Key key{std::type_index(typeid(T)), std::string(path)};
+  auto it = cache_.find(key);
+  if (it != cache_.end()) return std::static_pointer_cast<T>(it->second);
+  std::shared_ptr<T> loaded = T::LoadAsset(*this, key.path);
+  // Misses are cached too, so a missing file is looked up and logged once.
+  cache_.emplace(std::move(key), loaded);
+  return loaded;
+}
+
+}  // namespace engine

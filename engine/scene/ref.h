@@ -1,0 +1,56 @@
+#pragma once
+#include <stdexcept>
+#include <type_traits>
+
+#include "engine/scene/object.h"
+
+namespace engine {
+
+// Resolves a handle in the current world; nullptr for a destroyed target, a stale
+// generation, or a handle made in another world. Every "has this been destroyed?"
+// question goes through here.
+Object* ResolveHandle(uint32_t worldSerial, Handle handle);
+uint32_t SerialOf(const World& world);
+
+// A weak reference to an object owned by the world. It tests empty once its target has
+// been destroyed; dereferencing an empty reference throws (the frame loop logs it)
+// instead of touching freed memory. Keep these, never raw pointers, across frames.
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}  // NOLINT: implicit, like a pointer
+  Ref(T* target) {        // NOLINT: implicit, like a pointer
+    if (target != nullptr) {
+      world_serial_ = SerialOf(static_cast<const Object*>(target)->GetWorld());
+      handle_ = static_cast<const Object*>(target)->GetHandle();
+    }
+  }
+  template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+  Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.Get())) {}  // NOLINT
+
+  T* Get() const {
+    if (!handle_) return nullptr;
+    return static_cast<T*>(ResolveHandle(world_serial_, handle_));
+  }
+  T* operator->() const { return &Deref(); }
+  T& operator*() const { return Deref(); }
+  explicit operator bool() const { return Get() != nullptr; }
+  void Reset() { *this = Ref(); }
+
+  friend bool operator==(const Ref& a, const Ref& b) {
+    return a.world_serial_ == b.world_serial_ && a.handle_ == b.handle_;
+  }
+  friend bool operator==(const Ref& a, const T* b) { return a.Get() == b; }
+
+ private:
+  T& Deref() const {
+    T* target = Get();
+    if (target == nullptr) throw std::logic_error("use of an empty or destroyed reference");
+    return *target;
+  }
+  uint32_t world_serial_ = 0;
+  Handle handle_;
+};
+
+}  // namespace engine

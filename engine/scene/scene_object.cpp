@@ -1,0 +1,179 @@
+#include "engine/scene/scene_object.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/scene/world.h"
+
+namespace engine {
+
+void SceneObject::UpdateActiveInHierarchy() {
+  active_in_hierarchy_ = active_self_ && (parent_ == nullptr || parent_->active_in_hierarchy_);
+}
+
+void SceneObject::SetLocalEulerAngles(Vec3 degrees) {
+  local_euler_ = degrees;
+  local_rotation_ = QuatFromEuler(degrees);
+}
+
+void SceneObject::SetLocalRotation(Quat q) {
+  local_rotation_ = glm::normalize(q);
+  local_euler_ = EulerFromQuat(local_rotation_);
+}
+
+Mat4 SceneObject::LocalMatrix() const {
+  Mat4 m = glm::translate(Mat4(1.0f), local_position_);
+  m *= glm::mat4_cast(local_rotation_);
+  m = glm::scale(m, local_scale_);
+  return m;
+}
+
+Mat4 SceneObject::LocalToWorld() const {
+  if (parent_ == nullptr) return LocalMatrix();
+  return parent_->LocalToWorld() * LocalMatrix();
+}
+
+Vec3 SceneObject::Position() const {
+  if (parent_ == nullptr) return local_position_;
+  return Vec3(parent_->LocalToWorld() * Vec4(local_position_, 1.0f));
+}
+
+void SceneObject::SetPosition(Vec3 world) {
+  if (parent_ == nullptr) {
+    local_position_ = world;
+  } else {
+    local_position_ = Vec3(glm::inverse(parent_->LocalToWorld()) * Vec4(world, 1.0f));
+  }
+}
+
+Quat SceneObject::Rotation() const {
+  if (parent_ == nullptr) return local_rotation_;
+  return parent_->Rotation() * local_rotation_;
+}
+
+void SceneObject::SetRotation(Quat world) {
+  if (parent_ == nullptr) {
+    SetLocalRotation(world);
+  } else {
+    SetLocalRotation(glm::inverse(parent_->Rotation()) * world);
+  }
+}
+
+Vec3 SceneObject::EulerAngles() const { return EulerFromQuat(Rotation()); }
+
+void SceneObject::SetEulerAngles(Vec3 degrees) {
+  if (parent_ == nullptr) {
+    SetLocalEulerAngles(degrees);  // stored as given
+  } else {
+    SetRotation(QuatFromEuler(degrees));
+  }
+}
+
+Vec3 SceneObject::LossyScale() const {
+  if (parent_ == nullptr) return local_scale_;
+  return parent_->LossyScale() * local_scale_;
+}
+
+Vec3 SceneObject::Forward() const { return Rotation() * Vec3(0, 0, 1); }
+Vec3 SceneObject::Right() const { return Rotation() * Vec3(1, 0, 0); }
+Vec3 SceneObject::Up() const { return Rotation() * Vec3(0, 1, 0); }
+
+Vec3 SceneObject::TransformPoint(Vec3 local) const {
+  return Vec3(LocalToWorld() * Vec4(local, 1.0f));
+}
+
+Vec3 SceneObject::InverseTransformPoint(Vec3 world) const {
+  return Vec3(glm::inverse(LocalToWorld()) * Vec4(world, 1.0f));
+}
+
+void SceneObject::LookAt(Vec3 target, Vec3 up) {
+  const Vec3 direction = target - Position();
+  if (glm::length(direction) <= 0.00001f) return;
+  const Vec3 forward = glm::normalize(direction);
+  Vec3 use_up = up;
+  if (glm::length(glm::cross(forward, use_up)) < 1e-6f) use_up = Vec3(0, 0, 1);
+  // +z forward, +y up, +x right.
+  SetRotation(glm::quatLookAtLH(forward, use_up));
+}
+
+void SceneObject::SetParent(SceneObject* parent, bool keep_world) {
+  if (parent == parent_) return;
+  if (parent != nullptr && (parent == this || IsAncestorOf(*parent) || !parent->IsAlive())) return;
+  World& world = GetWorld();
+  const Vec3 position = Position();
+  const Quat rotation = Rotation();
+  const Vec3 scale = LossyScale();
+  world.RemoveFromParent(this);
+  parent_ = parent;
+  if (parent != nullptr) {
+    parent->children_.push_back(this);
+  } else {
+    world.roots_.push_back(this);
+  }
+  if (keep_world) {
+    SetPosition(position);
+    SetRotation(rotation);
+    if (parent != nullptr) {
+      const Vec3 parent_scale = parent->LossyScale();
+      Vec3 local = scale;
+      for (int i = 0; i < 3; ++i) {
+        if (parent_scale[i] != 0.0f) local[i] = scale[i] / parent_scale[i];
+      }
+      local_scale_ = local;
+    } else {
+      local_scale_ = scale;
+    }
+  }
+  world.SetActiveRecursive(this);
+}
+
+SceneObject* SceneObject::Child(size_t index) const {
+  return index < children_.size() ? children_[index] : nullptr;
+}
+
+size_t SceneObject::SiblingIndex() const {
+  const auto& list = parent_ != nullptr ? parent_->children_ : GetWorld().Roots();
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (list[i] == this) return i;
+  }
+  return 0;
+}
+
+SceneObject* SceneObject::FindChild(std::string_view name) const {
+  for (SceneObject* child : children_) {
+    if (child->Name() == name) return child;
+  }
+  return nullptr;
+}
+
+SceneObject* SceneObject::FindPath(std::string_view path) const {
+  const SceneObject* current = this;
+  while (!path.empty()) {
+    const size_t slash = path.find('/');
+    const std::string_view part = path.substr(0, slash);
+    if (!part.empty()) {
+      current = current->FindChild(part);
+      if (current == nullptr) return nullptr;
+    }
+    if (slash == std::string_view::npos) break;
+    path.remove_prefix(slash + 1);
+  }
+  return const_cast<SceneObject*>(current);
+}
+
+bool SceneObject::IsAncestorOf(const SceneObject& other) const {
+  for (const SceneObject* p = other.parent_; p != nullptr; p = p->parent_) {
+    if (p == this) return true;
+  }
+  return false;
+}
+
+std::string SceneObject::PathFrom(const SceneObject* root) const {
+  if (this == root) return "";
+  std::string path = name_;
+  for (const SceneObject* p = parent_; p != nullptr && p != root; p = p->parent_) {
+    path = p->name_ + "/" + path;
+  }
+  return path;
+}
+
+}  // namespace engine

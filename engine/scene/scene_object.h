@@ -1,0 +1,145 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/math/vec.h"
+#include "engine/scene/component.h"
+#include "engine/scene/object.h"
+#include "engine/scene/ref.h"
+
+namespace engine {
+
+// A node of the scene graph: a name, an active flag, a transform, ordered children and
+// ordered components. Raw pointers returned here are for immediate use only; keep a
+// Ref<SceneObject> across frames.
+class SceneObject final : public Object {
+ public:
+  const std::string& Name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+
+  // Activation: own flag and the effective one (every ancestor active too).
+  bool ActiveSelf() const { return active_self_; }
+  bool ActiveInHierarchy() const { return active_in_hierarchy_; }
+  void SetActive(bool active);
+
+  // Survives scene changes. The game instantiates its levels as templates in one scene,
+  // so this only matters if the whole scene is ever replaced (World::ClearScene).
+  void KeepAcrossScenes() { keep_across_scenes_ = true; }
+  bool KeptAcrossScenes() const { return keep_across_scenes_; }
+
+  // Local transform. Euler angles are in degrees and stored as given.
+  Vec3 LocalPosition() const { return local_position_; }
+  void SetLocalPosition(Vec3 p) { local_position_ = p; }
+  Vec3 LocalEulerAngles() const { return local_euler_; }
+  void SetLocalEulerAngles(Vec3 degrees);
+  Quat LocalRotation() const { return local_rotation_; }
+  void SetLocalRotation(Quat q);
+  Vec3 LocalScale() const { return local_scale_; }
+  void SetLocalScale(Vec3 s) { local_scale_ = s; }
+  Mat4 LocalMatrix() const;
+
+  // World transform.
+  Mat4 LocalToWorld() const;
+  Vec3 Position() const;
+  void SetPosition(Vec3 world);
+  Quat Rotation() const;
+  void SetRotation(Quat world);
+  Vec3 EulerAngles() const;
+  void SetEulerAngles(Vec3 degrees);
+  Vec3 LossyScale() const;
+  Vec3 Forward() const;  // +z
+  Vec3 Right() const;    // +x
+  Vec3 Up() const;       // +y
+  Vec3 TransformPoint(Vec3 local) const;
+  Vec3 InverseTransformPoint(Vec3 world) const;
+  // Turns the object so that its forward axis points at `target` (no change when the
+  // target is where the object stands).
+  void LookAt(Vec3 target, Vec3 up = Vec3(0, 1, 0));
+
+  // Hierarchy. SetParent appends the object as its new parent's last child; with
+  // keep_world the world placement stays as it was. nullptr makes it a root.
+  SceneObject* Parent() const { return parent_; }
+  void SetParent(SceneObject* parent, bool keep_world = true);
+  size_t ChildCount() const { return children_.size(); }
+  SceneObject* Child(size_t index) const;
+  size_t SiblingIndex() const;
+  // The first direct child of that name, or nullptr.
+  SceneObject* FindChild(std::string_view name) const;
+  // A path of child names separated by '/', relative to this object; "" is this object.
+  SceneObject* FindPath(std::string_view path) const;
+  bool IsAncestorOf(const SceneObject& other) const;
+  // The path of names from `root` (exclusive) to this object, e.g. "Gate/Label".
+  std::string PathFrom(const SceneObject* root) const;
+
+  // Components, in the order they were added.
+  template <class T>
+  T* AddComponent();
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  std::vector<T*> GetComponents() const;
+  template <class T>
+  T* GetComponentInChildren(bool include_inactive = false) const;
+  const std::vector<Component*>& Components() const { return components_; }
+  Component* AddComponent(std::unique_ptr<Component> component);
+
+ private:
+  friend class World;
+  void UpdateActiveInHierarchy();
+
+  std::string name_;
+  bool active_self_ = true;
+  bool active_in_hierarchy_ = true;
+  bool keep_across_scenes_ = false;
+  bool destroy_queued_ = false;
+  Vec3 local_position_{0.0f};
+  Vec3 local_euler_{0.0f};
+  Quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  Vec3 local_scale_{1.0f};
+  SceneObject* parent_ = nullptr;
+  std::vector<SceneObject*> children_;
+  std::vector<Component*> components_;
+};
+
+template <class T>
+T* SceneObject::AddComponent() {
+  return static_cast<T*>(AddComponent(std::make_unique<T>()));
+}
+
+template <class T>
+T* SceneObject::GetComponent() const {
+  for (Component* c : components_) {
+    if (!c->IsAlive()) continue;
+    if (auto* t = dynamic_cast<T*>(c)) return t;
+  }
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> SceneObject::GetComponents() const {
+  std::vector<T*> out;
+  for (Component* c : components_) {
+    if (!c->IsAlive()) continue;
+    if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+  }
+  return out;
+}
+
+template <class T>
+T* SceneObject::GetComponentInChildren(bool include_inactive) const {
+  if (!include_inactive && !active_in_hierarchy_) return nullptr;
+  if (T* own = GetComponent<T>()) return own;
+  for (SceneObject* child : children_) {
+    if (T* found = child->GetComponentInChildren<T>(include_inactive)) return found;
+  }
+  return nullptr;
+}
+
+template <class T>
+T* Component::GetComponent() const {
+  return owner_->GetComponent<T>();
+}
+
+}  // namespace engine

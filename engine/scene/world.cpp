@@ -1,0 +1,471 @@
+#include "engine/scene/world.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include "engine/platform/log.h"
+
+namespace engine {
+
+namespace {
+World* g_current = nullptr;
+uint32_t g_next_serial = 1;
+}  // namespace
+
+Object* ResolveHandle(uint32_t world_serial, Handle handle) {
+  World* world = g_current;
+  if (world == nullptr || world->Serial() != world_serial) return nullptr;
+  return world->Resolve(handle);
+}
+
+uint32_t SerialOf(const World& world) { return world.Serial(); }
+
+World::World() : serial_(g_next_serial++), previous_current_(g_current) {
+  slots_.emplace_back();  // slot 0 stays null
+  routines_.emplace_back();
+  g_current = this;
+}
+
+World::~World() {
+  // Take every object out, with its callbacks, while the state it may use still exists.
+  while (!roots_.empty()) DestroyNow(roots_.back());
+  graveyard_.clear();
+  for (auto it = systems_.rbegin(); it != systems_.rend(); ++it) it->reset();
+  systems_.clear();
+  for (auto it = state_order_.rbegin(); it != state_order_.rend(); ++it) state_.erase(*it);
+  if (g_current == this) g_current = previous_current_;
+}
+
+World& World::Current() {
+  if (g_current == nullptr) throw std::logic_error("no world is running");
+  return *g_current;
+}
+
+World* World::CurrentOrNull() { return g_current; }
+
+Object* World::Resolve(Handle handle) const {
+  if (handle.slot == 0 || handle.slot >= slots_.size()) return nullptr;
+  const Slot& slot = slots_[handle.slot];
+  return slot.generation == handle.generation ? slot.object : nullptr;
+}
+
+void World::Register(std::unique_ptr<Object> object) {
+  uint32_t index = 0;
+  if (!free_slots_.empty()) {
+    index = free_slots_.back();
+    free_slots_.pop_back();
+  } else {
+    index = static_cast<uint32_t>(slots_.size());
+    slots_.emplace_back();
+  }
+  Slot& slot = slots_[index];
+  slot.object = object.get();
+  object->world_ = this;
+  object->handle_ = Handle{index, slot.generation};
+  object->alive_ = true;
+  slot.owned = std::move(object);
+}
+
+void World::Unregister(Object* object) {
+  Slot& slot = slots_[object->handle_.slot];
+  object->alive_ = false;
+  // The memory moves to the graveyard, freed after the frame: a callback that destroyed
+  // its own object can still return through it.
+  graveyard_.push_back(std::move(slot.owned));
+  slot.object = nullptr;
+  ++slot.generation;
+  if (slot.generation == 0) slot.generation = 1;
+  free_slots_.push_back(object->handle_.slot);
+  needs_compact_ = true;
+}
+
+SceneObject* World::CreateObject(std::string name, SceneObject* parent) {
+  auto owned = std::make_unique<SceneObject>();
+  SceneObject* object = owned.get();
+  Register(std::move(owned));
+  ++live_objects_;
+  object->name_ = std::move(name);
+  if (parent != nullptr && parent->IsAlive()) {
+    object->parent_ = parent;
+    parent->children_.push_back(object);
+  } else {
+    roots_.push_back(object);
+  }
+  object->UpdateActiveInHierarchy();
+  return object;
+}
+
+void World::AttachComponent(SceneObject* owner, Component* component) {
+  component->owner_ = owner;
+  owner->components_.push_back(component);
+  components_.push_back(component);
+  ++live_components_;
+  if (owner->ActiveInHierarchy()) CreateComponent(component);
+}
+
+void World::CreateComponent(Component* component) {
+  if (component->created_ || !component->IsAlive()) return;
+  component->created_ = true;
+  if (!component->in_start_queue_) {
+    component->in_start_queue_ = true;
+    start_queue_.push_back(component);
+  }
+  Guarded(component, "on creation", [&] { component->OnCreate(); });
+  if (component->IsAlive()) RefreshLive(component);
+}
+
+void World::RefreshLive(Component* component) {
+  const bool live = component->IsAlive() && component->created_ && component->enabled_ &&
+                    component->owner_->ActiveInHierarchy();
+  if (live == component->live_) return;
+  component->live_ = live;
+  if (live) {
+    Guarded(component, "when enabled", [&] { component->OnEnable(); });
+  } else {
+    Guarded(component, "when disabled", [&] { component->OnDisable(); });
+  }
+}
+
+void World::ActivateNewTree(SceneObject* root) {
+  if (!root->IsAlive() || !root->ActiveInHierarchy()) return;
+  // Iterate over what is there now; callbacks may add or destroy.
+  const std::vector<Component*> components = root->components_;
+  for (Component* c : components) {
+    if (c->IsAlive() && root->IsAlive() && root->ActiveInHierarchy()) CreateComponent(c);
+  }
+  const std::vector<SceneObject*> children = root->children_;
+  for (SceneObject* child : children) {
+    if (child->IsAlive() && child->parent_ == root) ActivateNewTree(child);
+  }
+}
+
+void World::SetActiveRecursive(SceneObject* object) {
+  const bool was = object->active_in_hierarchy_;
+  object->UpdateActiveInHierarchy();
+  const bool now = object->active_in_hierarchy_;
+  if (was != now) {
+    const std::vector<Component*> components = object->components_;
+    for (Component* c : components) {
+      if (!c->IsAlive()) continue;
+      if (!now) {
+        c->StopAllRoutines();
+        RefreshLive(c);
+      } else if (!c->created_) {
+        CreateComponent(c);
+      } else {
+        RefreshLive(c);
+      }
+    }
+  }
+  const std::vector<SceneObject*> children = object->children_;
+  for (SceneObject* child : children) {
+    if (child->IsAlive() && child->parent_ == object) SetActiveRecursive(child);
+  }
+}
+
+void World::Destroy(SceneObject* object) {
+  if (object == nullptr || !object->IsAlive() || object->destroy_queued_) return;
+  object->destroy_queued_ = true;
+  destroy_queue_.push_back(object->GetHandle());
+}
+
+void World::Destroy(Component* component) {
+  if (component == nullptr || !component->IsAlive()) return;
+  destroy_queue_.push_back(component->GetHandle());
+}
+
+void World::DestroyNow(Component* component) {
+  if (component == nullptr || !component->IsAlive()) return;
+  component->StopAllRoutines();
+  if (component->live_) {
+    component->live_ = false;
+    Guarded(component, "when disabled", [&] { component->OnDisable(); });
+  }
+  if (!component->IsAlive()) return;
+  if (component->created_) Guarded(component, "on destruction", [&] { component->OnDestroy(); });
+  if (!component->IsAlive()) return;
+  auto& list = component->owner_->components_;
+  list.erase(std::remove(list.begin(), list.end(), component), list.end());
+  --live_components_;
+  Unregister(component);
+}
+
+void World::DestroyNow(SceneObject* object) {
+  if (object == nullptr || !object->IsAlive()) return;
+  DestroyTree(object);
+}
+
+void World::DestroyTree(SceneObject* object) {
+  // Children first, so that no child outlives the parent it names.
+  while (!object->children_.empty()) {
+    SceneObject* child = object->children_.back();
+    DestroyTree(child);
+    if (!object->IsAlive()) return;
+  }
+  while (!object->components_.empty()) {
+    Component* c = object->components_.back();
+    DestroyNow(c);
+    if (!object->IsAlive()) return;
+    if (!object->components_.empty() && object->components_.back() == c) {
+      object->components_.pop_back();  // a callback revived nothing; be safe
+    }
+  }
+  if (!object->IsAlive()) return;
+  RemoveFromParent(object);
+  --live_objects_;
+  Unregister(object);
+}
+
+void World::RemoveFromParent(SceneObject* object) {
+  auto& list = object->parent_ != nullptr ? object->parent_->children_ : roots_;
+  list.erase(std::remove(list.begin(), list.end(), object), list.end());
+  object->parent_ = nullptr;
+}
+
+void World::ClearScene() {
+  const std::vector<SceneObject*> roots = roots_;
+  for (SceneObject* root : roots) {
+    if (root->IsAlive() && !root->KeptAcrossScenes()) DestroyNow(root);
+  }
+}
+
+SceneObject* World::FindObjectByName(std::string_view name, bool include_inactive) const {
+  std::vector<SceneObject*> stack(roots_.rbegin(), roots_.rend());
+  while (!stack.empty()) {
+    SceneObject* o = stack.back();
+    stack.pop_back();
+    if (!include_inactive && !o->ActiveInHierarchy()) continue;
+    if (o->Name() == name) return o;
+    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
+  }
+  return nullptr;
+}
+
+void World::ReportFailure(const Component* component, std::string_view moment,
+                          std::string_view what) {
+  std::string line = "failure in ";
+  if (component != nullptr) {
+    line += component->TypeName();
+    line += " on \"";
+    line += component->IsAlive() || component->owner_ != nullptr ? component->owner_->Name() : "?";
+    line += "\" ";
+  }
+  line += moment;
+  line += ": ";
+  line += what;
+  Log(line);
+}
+
+template <class F>
+void World::Guarded(Component* component, std::string_view moment, F&& call) {
+  try {
+    call();
+  } catch (const std::exception& e) {
+    ReportFailure(component, moment, e.what());
+  } catch (...) {
+    ReportFailure(component, moment, "unknown failure");
+  }
+}
+
+void World::Tick(float dt) {
+  if (in_tick_) throw std::logic_error("World::Tick called from inside a frame");
+  in_tick_ = true;
+  dt = std::clamp(dt, 0.0f, kMaxFrameTime);
+  frame_time_ = dt;
+  time_ += dt;
+  ++frame_count_;
+
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeforeFrame(dt);
+  RunStarts();
+  RunUpdates(false);
+  RunRoutines();
+  RunUpdates(true);
+  FlushDestroyQueue();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterFrame();
+
+  graveyard_.clear();
+  if (needs_compact_) Compact();
+  in_tick_ = false;
+}
+
+void World::RunStarts() {
+  // Components created during this phase join it (the length is read each time).
+  for (size_t i = 0; i < start_queue_.size(); ++i) {
+    Component* c = start_queue_[i];
+    if (!c->IsAlive() || c->started_ || !c->live_) continue;
+    c->started_ = true;
+    Guarded(c, "before the first frame", [&] { c->OnStart(); });
+  }
+  std::erase_if(start_queue_, [](Component* c) {
+    const bool done = !c->IsAlive() || c->started_;
+    if (done && c->IsAlive()) c->in_start_queue_ = false;
+    return done;
+  });
+}
+
+void World::RunUpdates(bool late) {
+  // Components added during the pass wait for their first frame: only those that were
+  // there when the pass began are visited.
+  const size_t count = components_.size();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = components_[i];
+    if (!c->IsAlive() || !c->live_ || !c->started_) continue;
+    if (late) {
+      Guarded(c, "after the frame's updates", [&] { c->OnLateUpdate(); });
+    } else {
+      Guarded(c, "every frame", [&] { c->OnUpdate(); });
+    }
+  }
+}
+
+void World::FlushDestroyQueue() {
+  // Destroy calls made by OnDestroy callbacks join this flush.
+  for (size_t i = 0; i < destroy_queue_.size(); ++i) {
+    Object* target = Resolve(destroy_queue_[i]);
+    if (target == nullptr) continue;
+    if (auto* object = dynamic_cast<SceneObject*>(target)) {
+      DestroyNow(object);
+    } else if (auto* component = dynamic_cast<Component*>(target)) {
+      DestroyNow(component);
+    }
+  }
+  destroy_queue_.clear();
+}
+
+void World::Compact() {
+  std::erase_if(components_, [](Component* c) { return !c->IsAlive(); });
+  needs_compact_ = false;
+}
+
+// ---- routines ----
+
+RoutineHandle World::StartRoutine(Component* owner, RoutineFn step) {
+  if (owner == nullptr || !owner->IsAlive() || !owner->owner_->ActiveInHierarchy()) {
+    ReportFailure(owner, "starting a routine", "its object is inactive");
+    return {};
+  }
+  uint32_t index = 0;
+  if (!free_routines_.empty()) {
+    index = free_routines_.back();
+    free_routines_.pop_back();
+  } else {
+    index = static_cast<uint32_t>(routines_.size());
+    routines_.emplace_back();
+  }
+  RoutineSlot& slot = routines_[index];
+  slot.step = std::move(step);
+  slot.owner = owner;
+  slot.wait_left = 0.0;
+  slot.start_frame = frame_count_;
+  slot.running = true;
+  const RoutineHandle handle{index, slot.generation};
+  owner->routines_.push_back(handle);
+  StepRoutine(index);  // the first step runs inside the starting call
+  return handle;
+}
+
+bool World::IsRoutineRunning(RoutineHandle handle) const {
+  if (handle.index == 0 || handle.index >= routines_.size()) return false;
+  const RoutineSlot& slot = routines_[handle.index];
+  return slot.running && slot.generation == handle.generation;
+}
+
+void World::StopRoutine(RoutineHandle handle) {
+  if (IsRoutineRunning(handle)) EndRoutine(handle.index);
+}
+
+void World::EndRoutine(uint32_t index) {
+  RoutineSlot& slot = routines_[index];
+  if (!slot.running) return;
+  slot.running = false;
+  const RoutineHandle handle{index, slot.generation};
+  if (slot.owner != nullptr) {
+    auto& list = slot.owner->routines_;
+    list.erase(std::remove(list.begin(), list.end(), handle), list.end());
+  }
+  slot.owner = nullptr;
+  ++slot.generation;
+  if (slot.generation == 0) slot.generation = 1;
+  // The step function may be the one running now: release it only after it returns
+  // (StepRoutine swaps it out), never from inside its own call.
+  free_routines_.push_back(index);
+}
+
+bool World::StepRoutine(uint32_t index) {
+  const uint32_t generation = routines_[index].generation;
+  Component* owner = routines_[index].owner;
+  // Keep the step alive on the stack while it runs: it may stop itself or start other
+  // routines, which can reallocate the routine table.
+  RoutineFn step = std::move(routines_[index].step);
+  RoutineStep result = RoutineStep::Finish();
+  try {
+    result = step();
+  } catch (const std::exception& e) {
+    ReportFailure(owner, "routine step", e.what());
+    result = RoutineStep::Finish();
+  } catch (...) {
+    ReportFailure(owner, "routine step", "unknown failure");
+    result = RoutineStep::Finish();
+  }
+  RoutineSlot& slot = routines_[index];
+  if (!slot.running || slot.generation != generation) return false;  // stopped meanwhile
+  if (result.kind == RoutineStep::Kind::Finished) {
+    EndRoutine(index);
+    return false;
+  }
+  slot.step = std::move(step);
+  slot.wait_left = result.kind == RoutineStep::Kind::WaitSeconds ? result.seconds : 0.0;
+  return true;
+}
+
+void World::RunRoutines() {
+  // Routines started during this pass already ran their first step: they wait for the
+  // next frame.
+  const size_t count = routines_.size();
+  for (size_t i = 1; i < count; ++i) {
+    RoutineSlot& slot = routines_[i];
+    // A routine started during this frame already ran its first step.
+    if (!slot.running || slot.start_frame == frame_count_) continue;
+    if (slot.wait_left > 0.0) {
+      slot.wait_left -= frame_time_;
+      // A tolerance so that 30 frames of 1/60 s end a 0.5 s wait.
+      if (slot.wait_left > 1e-6) continue;
+    }
+    StepRoutine(static_cast<uint32_t>(i));
+  }
+}
+
+// ---- Component and SceneObject members that go through the world ----
+
+void Component::SetEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  if (IsAlive()) GetWorld().RefreshLive(this);
+}
+
+RoutineHandle Component::StartRoutine(RoutineFn step) {
+  return GetWorld().StartRoutine(this, std::move(step));
+}
+
+void Component::StopRoutine(RoutineHandle handle) { GetWorld().StopRoutine(handle); }
+
+void Component::StopAllRoutines() {
+  while (!routines_.empty()) GetWorld().StopRoutine(routines_.back());
+}
+
+Component* SceneObject::AddComponent(std::unique_ptr<Component> component) {
+  Component* raw = component.get();
+  World& world = GetWorld();
+  world.Register(std::move(component));
+  world.AttachComponent(this, raw);
+  return raw;
+}
+
+void SceneObject::SetActive(bool active) {
+  if (active_self_ == active) return;
+  active_self_ = active;
+  GetWorld().SetActiveRecursive(this);
+}
+
+}  // namespace engine

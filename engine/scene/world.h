@@ -1,0 +1,197 @@
+#pragma once
+#include <any>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/scene/component.h"
+#include "engine/scene/routine.h"
+#include "engine/scene/scene_object.h"
+
+namespace engine {
+
+// A part of the engine that runs at a fixed point of the frame (physics entries first).
+class WorldSystem {
+ public:
+  virtual ~WorldSystem() = default;
+  // Runs at the very start of Tick, before any component's step.
+  virtual void BeforeFrame(float /*dt*/) {}
+  // Runs after the end-of-frame destruction.
+  virtual void AfterFrame() {}
+};
+
+// The running world: every scene object and component, the frame loop and all
+// process-wide state (single instances, the event bus, the level table…), so that a
+// test can start from a fresh world. The newest world is the current one.
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  static World& Current();
+  static World* CurrentOrNull();
+  uint32_t Serial() const { return serial_; }
+
+  // One frame: physics entries; before-first-frame of new components; every-frame work;
+  // one step of every running routine; after-update work; end-of-frame destruction.
+  // dt is clamped to kMaxFrameTime.
+  void Tick(float dt);
+  static constexpr float kMaxFrameTime = 1.0f / 3.0f;
+  float FrameTime() const { return frame_time_; }
+  // Sets the frame time seen outside Tick (before the first frame, tests).
+  void SetFrameTime(float dt) { frame_time_ = dt; }
+  double Time() const { return time_; }
+  uint64_t FrameCount() const { return frame_count_; }
+
+  // Objects.
+  SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
+  // Deferred: the object (or component) stays, is found and keeps its components until
+  // the end of the frame.
+  void Destroy(SceneObject* object);
+  void Destroy(Component* component);
+  // At once for every look-up; the memory lives until the end of the frame.
+  void DestroyNow(SceneObject* object);
+  void DestroyNow(Component* component);
+  // Destroys every root object that is not kept across scenes.
+  void ClearScene();
+
+  const std::vector<SceneObject*>& Roots() const { return roots_; }
+  // Depth-first search of the whole scene for an object of that name.
+  SceneObject* FindObjectByName(std::string_view name, bool include_inactive = false) const;
+  template <class T>
+  T* FindComponentOfType(bool include_inactive = false) const;
+
+  Object* Resolve(Handle handle) const;
+
+  // Routines (see Component::StartRoutine).
+  bool IsRoutineRunning(RoutineHandle handle) const;
+
+  // Process-wide state, one value per type, created on first use and destroyed with
+  // the world.
+  template <class T>
+  T& State();
+  template <class T>
+  T* FindState();
+
+  // Systems run at fixed points of the frame; created on first use.
+  template <class T>
+  T& System();
+
+  // Instantiation support: while building, components are not created yet.
+  void ActivateNewTree(SceneObject* root);
+  // A failure inside a lifecycle step is logged with the component's type and object.
+  void ReportFailure(const Component* component, std::string_view moment, std::string_view what);
+
+  size_t LiveObjectCount() const { return live_objects_; }
+  size_t LiveComponentCount() const { return live_components_; }
+
+ private:
+  friend class SceneObject;
+  friend class Component;
+  friend Object* ResolveHandle(uint32_t, Handle);
+
+  struct Slot {
+    Object* object = nullptr;
+    std::unique_ptr<Object> owned;
+    uint32_t generation = 1;
+  };
+  struct RoutineSlot {
+    RoutineFn step;
+    Component* owner = nullptr;
+    double wait_left = 0.0;
+    uint32_t generation = 1;
+    uint64_t start_frame = 0;
+    bool running = false;
+  };
+
+  void Register(std::unique_ptr<Object> object);
+  void Unregister(Object* object);
+  void AttachComponent(SceneObject* owner, Component* component);
+  void CreateComponent(Component* component);
+  void RefreshLive(Component* component);
+  void SetActiveRecursive(SceneObject* object);
+  void RunStarts();
+  void RunUpdates(bool late);
+  void RunRoutines();
+  void FlushDestroyQueue();
+  void Compact();
+  void DestroyTree(SceneObject* object);
+  void RemoveFromParent(SceneObject* object);
+  RoutineHandle StartRoutine(Component* owner, RoutineFn step);
+  void StopRoutine(RoutineHandle handle);
+  // Runs one step; returns false when the routine has ended.
+  bool StepRoutine(uint32_t index);
+  void EndRoutine(uint32_t index);
+  template <class F>
+  void Guarded(Component* component, std::string_view moment, F&& call);
+
+  uint32_t serial_ = 0;
+  World* previous_current_ = nullptr;
+  float frame_time_ = 1.0f / 60.0f;
+  double time_ = 0.0;
+  uint64_t frame_count_ = 0;
+  bool in_tick_ = false;
+
+  std::vector<Slot> slots_;
+  std::vector<uint32_t> free_slots_;
+  std::vector<std::unique_ptr<Object>> graveyard_;
+  std::vector<SceneObject*> roots_;
+  std::vector<Component*> components_;   // creation order; dead entries compacted
+  std::vector<Component*> start_queue_;  // waiting for their before-first-frame step
+  std::vector<Handle> destroy_queue_;
+  std::vector<RoutineSlot> routines_;
+  std::vector<uint32_t> free_routines_;
+  bool needs_compact_ = false;
+  size_t live_objects_ = 0;
+  size_t live_components_ = 0;
+
+  std::unordered_map<std::type_index, std::shared_ptr<void>> state_;
+  std::vector<std::type_index> state_order_;
+  std::vector<std::unique_ptr<WorldSystem>> systems_;
+  std::unordered_map<std::type_index, WorldSystem*> system_index_;
+};
+
+template <class T>
+T& World::State() {
+  auto it = state_.find(std::type_index(typeid(T)));
+  if (it != state_.end()) return *static_cast<T*>(it->second.get());
+  auto value = std::make_shared<T>();
+  T& ref = *value;
+  state_.emplace(std::type_index(typeid(T)), std::move(value));
+  state_order_.push_back(std::type_index(typeid(T)));
+  return ref;
+}
+
+template <class T>
+T* World::FindState() {
+  auto it = state_.find(std::type_index(typeid(T)));
+  return it == state_.end() ? nullptr : static_cast<T*>(it->second.get());
+}
+
+template <class T>
+T& World::System() {
+  auto it = system_index_.find(std::type_index(typeid(T)));
+  if (it != system_index_.end()) return *static_cast<T*>(it->second);
+  auto system = std::make_unique<T>(*this);
+  T& ref = *system;
+  system_index_.emplace(std::type_index(typeid(T)), system.get());
+  systems_.push_back(std::move(system));
+  return ref;
+}
+
+template <class T>
+T* World::FindComponentOfType(bool include_inactive) const {
+  for (SceneObject* root : roots_) {
+    if (T* found = root->GetComponentInChildren<T>(include_inactive)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,84 @@
+#include "engine/physics/spatial_grid.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+namespace {
+
+std::vector<uint32_t> Found(SpatialGrid& grid, const Aabb& query) {
+  std::vector<uint32_t> items;
+  grid.Query(query, [&items](uint32_t item) { items.push_back(item); });
+  std::sort(items.begin(), items.end());
+  return items;
+}
+
+Aabb Around(Vec3 center, float half) { return Aabb{center - Vec3(half), center + Vec3(half)}; }
+
+TEST(SpatialGrid, VisitsEachNearbyItemOnceAndSkipsFarOnes) {
+  SpatialGrid grid(1.0f);
+  grid.Place(1, Aabb{Vec3(-10, 0, 5), Vec3(10, 2, 5.1f)});  // a wide gate over many cells
+  grid.Place(2, Around(Vec3(0.5f, 0.5f, 0.5f), 0.2f));
+  grid.Place(3, Around(Vec3(50, 0, 50), 0.2f));
+  EXPECT_EQ(Found(grid, Aabb{Vec3(-3, 0, 0), Vec3(3, 1, 6)}), (std::vector<uint32_t>{1, 2}));
+  EXPECT_EQ(Found(grid, Around(Vec3(50, 0, 50), 0.1f)), (std::vector<uint32_t>{3}));
+  EXPECT_TRUE(Found(grid, Around(Vec3(-40, 0, 0), 1.0f)).empty());
+}
+
+TEST(SpatialGrid, MovedAndRemovedItemsAreFoundOnlyWhereTheyAre) {
+  SpatialGrid grid(2.0f);
+  grid.Place(7, Around(Vec3(0), 0.5f));
+  grid.Place(7, Around(Vec3(20, 0, 0), 0.5f));
+  EXPECT_TRUE(Found(grid, Around(Vec3(0), 0.5f)).empty());
+  EXPECT_EQ(Found(grid, Around(Vec3(20, 0, 0), 0.5f)), (std::vector<uint32_t>{7}));
+  grid.Remove(7);
+  grid.Remove(7);  // removing twice is harmless
+  EXPECT_FALSE(grid.Contains(7));
+  EXPECT_TRUE(Found(grid, Around(Vec3(20, 0, 0), 0.5f)).empty());
+  EXPECT_EQ(grid.ItemCount(), 0u);
+}
+
+TEST(SpatialGrid, HugeItemsAndHugeQueriesStillMeet) {
+  SpatialGrid grid(0.5f);
+  const Aabb floor{Vec3(-100, -1, -100), Vec3(100, 0, 10000)};  // far more cells than allowed
+  grid.Place(4, floor);
+  grid.Place(5, Around(Vec3(3, 3, 3), 0.1f));
+  EXPECT_EQ(Found(grid, Around(Vec3(0, -0.5f, 0), 0.1f)), (std::vector<uint32_t>{4}));
+  EXPECT_EQ(Found(grid, Aabb{Vec3(-1000), Vec3(1000)}), (std::vector<uint32_t>{4, 5}));
+  // Growing back to a small item leaves the oversized list.
+  grid.Place(4, Around(Vec3(-3), 0.1f));
+  EXPECT_TRUE(Found(grid, Around(Vec3(0, -0.5f, 0), 0.1f)).empty());
+}
+
+TEST(SpatialGrid, FindsEveryOverlapThatABruteForceFinds) {
+  SpatialGrid grid(1.5f);
+  std::vector<Aabb> boxes;
+  uint32_t state = 99u;
+  const auto next = [&state](float lo, float hi) {
+    state = state * 1664525u + 1013904223u;
+    return lo + (hi - lo) * static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
+  };
+  for (uint32_t item = 0; item < 200; ++item) {
+    const Vec3 center(next(-20, 20), next(-5, 5), next(-20, 20));
+    const Vec3 half(next(0, 3), next(0, 3), next(0, 3));
+    boxes.push_back(Aabb{center - half, center + half});
+    grid.Place(item, boxes.back());
+  }
+  for (int q = 0; q < 100; ++q) {
+    const Vec3 center(next(-20, 20), next(-5, 5), next(-20, 20));
+    const Aabb query = Around(center, next(0, 2));
+    const std::vector<uint32_t> found = Found(grid, query);
+    for (uint32_t item = 0; item < boxes.size(); ++item) {
+      if (Overlaps(query, boxes[item])) {
+        EXPECT_TRUE(std::binary_search(found.begin(), found.end(), item)) << "item " << item;
+      }
+    }
+    EXPECT_TRUE(std::adjacent_find(found.begin(), found.end()) == found.end());
+  }
+}
+
+}  // namespace
+}  // namespace engine

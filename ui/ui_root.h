@@ -1,0 +1,62 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "core/mono_singleton.h"
+#include "engine/components/camera.h"
+#include "engine/resources/template.h"
+#include "engine/scene/world.h"
+#include "engine/ui/image.h"
+
+// The one holder of every screen: screens are templates instantiated as its direct
+// children and live for the whole process.
+class UIRoot final : public MonoSingleton<UIRoot> {
+  MS_COMPONENT(UIRoot)
+
+  engine::Ref<engine::Camera> UICamera;
+  engine::Ref<engine::Image> Splash;
+
+  // The first direct child (in child order) carrying a T, active or not; else null.
+  template <class T>
+  T* FindUI();
+  // Instantiates the screen template at `name` as the last child; its T, or null.
+  template <class T>
+  T* LoadUI(std::string_view name);
+  // Find, else load, then show (logs and does nothing when the template is missing).
+  template <class T>
+  T* ShowUI(std::string_view name);
+
+  void ShowLoadingUI();
+  void HideLoadingUI();
+
+  void VisitFields(engine::FieldVisitor& v) override;
+};
+
+template <class T>
+T* UIRoot::FindUI() {
+  engine::SceneObject& root = Owner();
+  for (size_t i = 0; i < root.ChildCount(); ++i) {
+    if (T* found = root.Child(i)->GetComponent<T>()) return found;
+  }
+  return nullptr;
+}
+
+template <class T>
+T* UIRoot::LoadUI(std::string_view name) {
+  engine::SceneObject* screen = engine::InstantiatePath(GetWorld(), name, &Owner());
+  return screen != nullptr ? screen->GetComponent<T>() : nullptr;
+}
+
+void LogMissingScreen(std::string_view name);
+
+template <class T>
+T* UIRoot::ShowUI(std::string_view name) {
+  T* screen = FindUI<T>();
+  if (screen == nullptr) screen = LoadUI<T>(name);
+  if (screen == nullptr) {
+    LogMissingScreen(name);
+    return nullptr;
+  }
+  screen->Show();
+  return screen;
+}
