@@ -80,7 +80,7 @@ bool ReadAnimationClip(const nlohmann::json& json, const std::string& at, Animat
                             Describe(json));
     return false;
   }
-  if (!CheckKnownKeys(json, {"name", "tracks"}, at, error)) return false;
+  if (!CheckKnownKeys(json, {"name", "tracks", "comment"}, at, error)) return false;
   AnimationClip clip;
   auto name = json.find("name");
   if (name == json.end() || !name->is_string() || name->get_ref<const std::string&>().empty()) {

@@ -20,7 +20,7 @@ bool ParseWholeNumber(const std::string& text, int& out) {
   return failure == std::errc() && rest == end && !text.empty();
 }
 
-bool ReadClips(const nlohmann::json& list, AnimatorControllerDef& def, std::string& error) {
+bool ReadClips(const nlohmann::json& list, AnimatorController& def, std::string& error) {
   if (!list.is_array()) {
     error =
         Message("animations", std::string("expected an array of clips, found ") + Describe(list));
@@ -39,7 +39,7 @@ bool ReadClips(const nlohmann::json& list, AnimatorControllerDef& def, std::stri
   return true;
 }
 
-bool ReadClipMap(const nlohmann::json& map, AnimatorControllerDef& def, std::string& error) {
+bool ReadClipMap(const nlohmann::json& map, AnimatorController& def, std::string& error) {
   if (!map.is_object() || map.empty()) {
     error = Message("clips", std::string("expected an object {\"<value>\": \"<clip name>\"} with "
                                          "at least one entry, found ") +
@@ -70,7 +70,7 @@ bool ReadClipMap(const nlohmann::json& map, AnimatorControllerDef& def, std::str
   return true;
 }
 
-bool ReadDefault(const nlohmann::json& json, AnimatorControllerDef& def, std::string& error) {
+bool ReadDefault(const nlohmann::json& json, AnimatorController& def, std::string& error) {
   auto it = json.find("default");
   if (it != json.end()) {
     if (!it->is_number_integer() || it->get<int64_t>() < std::numeric_limits<int>::min() ||
@@ -93,25 +93,25 @@ bool ReadDefault(const nlohmann::json& json, AnimatorControllerDef& def, std::st
 
 }  // namespace
 
-const AnimationClip* AnimatorControllerDef::FindClip(std::string_view name) const {
+const AnimationClip* AnimatorController::FindClip(std::string_view name) const {
   for (const AnimationClip& clip : clips) {
     if (clip.name == name) return &clip;
   }
   return nullptr;
 }
 
-const AnimationClip* AnimatorControllerDef::ClipFor(int value) const {
+const AnimationClip* AnimatorController::ClipFor(int value) const {
   auto it = clipNameByValue.find(value);
   return it == clipNameByValue.end() ? nullptr : FindClip(it->second);
 }
 
-bool AnimatorControllerFromJson(const nlohmann::json& json, AnimatorControllerDef& out,
+bool AnimatorControllerFromJson(const nlohmann::json& json, AnimatorController& out,
                                 std::string& error) {
   if (!json.is_object()) {
     error = std::string("expected an animator controller object, found ") + Describe(json);
     return false;
   }
-  if (!anim_json::CheckKnownKeys(json, {"parameter", "clips", "default", "animations"}, "",
+  if (!anim_json::CheckKnownKeys(json, {"parameter", "clips", "default", "animations", "comment"}, "",
                                  error)) {
     return false;
   }
@@ -121,7 +121,7 @@ bool AnimatorControllerFromJson(const nlohmann::json& json, AnimatorControllerDe
       return false;
     }
   }
-  AnimatorControllerDef def;
+  AnimatorController def;
   const nlohmann::json& parameter = json["parameter"];
   if (!parameter.is_string() || parameter.get_ref<const std::string&>().empty()) {
     error = Message("parameter", std::string("expected a parameter name, found ") +
@@ -132,6 +132,7 @@ bool AnimatorControllerFromJson(const nlohmann::json& json, AnimatorControllerDe
   if (!ReadClips(json["animations"], def, error)) return false;
   if (!ReadClipMap(json["clips"], def, error)) return false;
   if (!ReadDefault(json, def, error)) return false;
+  def.SetResourcePath(out.ResourcePath());
   out = std::move(def);
   return true;
 }

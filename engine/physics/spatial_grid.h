@@ -72,14 +72,13 @@ void SpatialGrid::Query(const Aabb& bounds, Visit&& visit) {
     for (const uint32_t item : placed_) visit(item);
     return;
   }
+  // Oversized items are in no cell, so they cannot be met twice.
+  for (const uint32_t item : oversized_) visit(item);
+  if (cells_.empty()) return;
   if (++queryStamp_ == 0) {
     std::fill(stamps_.begin(), stamps_.end(), 0u);
     queryStamp_ = 1;
   }
-  for (const uint32_t item : oversized_) {
-    if (Stamp(item)) visit(item);
-  }
-  if (cells_.empty()) return;
   for (int32_t z = range.lo[2]; z <= range.hi[2]; ++z) {
     for (int32_t y = range.lo[1]; y <= range.hi[1]; ++y) {
       for (int32_t x = range.lo[0]; x <= range.hi[0]; ++x) {

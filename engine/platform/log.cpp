@@ -43,7 +43,9 @@ LogSink* SetLogSink(LogSink* sink) {
 
 ScopedLogCapture::ScopedLogCapture(Mode mode) : mode_(mode), previous_(SetLogSink(this)) {}
 
-ScopedLogCapture::~ScopedLogCapture() { SetLogSink(previous_); }
+ScopedLogCapture::~ScopedLogCapture() {
+  SetLogSink(previous_);
+}
 
 void ScopedLogCapture::Write(std::string_view line) {
   lines_.emplace_back(line);

@@ -12,7 +12,9 @@ void RandomSource::Seed(uint64_t seed) {
   engine_.seed(seed);
 }
 
-uint64_t RandomSource::NextBits() { return engine_(); }
+uint64_t RandomSource::NextBits() {
+  return engine_();
+}
 
 int RandomSource::RandomInt(int min, int max) {
   if (max <= min) return min;

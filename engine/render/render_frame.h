@@ -50,7 +50,7 @@ struct MeshDraw {
   // mesh and shading (lit/unlit, opaque/transparent); the colour travels per instance, so any
   // number of draws of one mesh and shading cost one draw call.
   Material material;
-  Mat4 model{1.0f};  // model -> world; no shear (translation, rotation, positive or negative scale)
+  Mat4 model{1.0f};  // model -> world: translation, rotation, scale (negative allowed); no shear
   int layer = 0;     // 0..31; out of range draws nothing
 };
 

@@ -19,8 +19,8 @@ KeyframeCurve Parse(const char* text) {
 TEST(KeyframeCurveJsonTest, ReadsArrayAndObjectKeysWithWrapModes) {
   const KeyframeCurve fromArrays =
       Parse(R"({"keys": [[0, 1, 2, 3], [1.5, -1, 4, 5]], "pre": "repeat", "post": "pingpong"})");
-  EXPECT_EQ(fromArrays, KeyframeCurve({{0, 1, 2, 3}, {1.5f, -1, 4, 5}}, WrapMode::Repeat,
-                                      WrapMode::PingPong));
+  EXPECT_EQ(fromArrays,
+            KeyframeCurve({{0, 1, 2, 3}, {1.5f, -1, 4, 5}}, WrapMode::Repeat, WrapMode::PingPong));
 
   const KeyframeCurve fromObjects =
       Parse(R"({"keys": [{"t": 0, "v": 1, "out": 3}, {"t": 2, "v": 0, "in": -1}]})");
@@ -42,8 +42,7 @@ TEST(KeyframeCurveJsonTest, WrittenCurveReadsBackEqual) {
                                WrapMode::Repeat);
   KeyframeCurve read;
   std::string error;
-  ASSERT_TRUE(KeyframeCurveFromJson(json::parse(KeyframeCurveToJson(original).dump()), read,
-                                    error))
+  ASSERT_TRUE(KeyframeCurveFromJson(json::parse(KeyframeCurveToJson(original).dump()), read, error))
       << error;
   EXPECT_EQ(read, original);
 }
@@ -76,8 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "linear/1: time 0.25 is not after the previous key's time 1 (keys must be in "
                  "increasing time order)"},
         BadCurve{R"({"keys": [[0, "1", 0, 0]]})", "keys/0/1: expected a number, found a string"},
-        BadCurve{R"({"keys": [[true, 1, 0, 0]]})",
-                 "keys/0/0: expected a number, found a boolean"},
+        BadCurve{R"({"keys": [[true, 1, 0, 0]]})", "keys/0/0: expected a number, found a boolean"},
         BadCurve{R"({"keys": [[0, 1, 0]]})",
                  "keys/0: expected [time, value, inTangent, outTangent], found an array of 3"},
         BadCurve{R"({"keys": [{"t": 0}]})", R"(keys/0: missing "v")"},

@@ -79,11 +79,14 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{kHold, kRepeat, 4.0f, 1.0f}, WrapCase{kHold, kRepeat, 5.0f, 0.0f},
         WrapCase{kHold, kRepeat, 7.5f, 0.5f}, WrapCase{kHold, kRepeat, 0.0f, 0.0f},
         WrapCase{kRepeat, kHold, 0.5f, 1.5f}, WrapCase{kRepeat, kHold, -1.0f, 0.0f},
-        WrapCase{kRepeat, kHold, -2.25f, 1.75f}, WrapCase{kRepeat, kHold, 4.0f, 2.0f},
+        WrapCase{kRepeat, kHold, -2.25f, 0.75f}, WrapCase{kRepeat, kHold, 4.0f, 2.0f},
         WrapCase{kHold, kPingPong, 3.5f, 1.5f}, WrapCase{kHold, kPingPong, 5.0f, 0.0f},
         WrapCase{kHold, kPingPong, 5.5f, 0.5f}, WrapCase{kHold, kPingPong, 7.0f, 2.0f},
         WrapCase{kPingPong, kHold, 0.5f, 0.5f}, WrapCase{kPingPong, kHold, -1.0f, 2.0f},
-        WrapCase{kPingPong, kHold, -2.5f, 0.5f}, WrapCase{kPingPong, kRepeat, 0.5f, 0.5f}));
+        WrapCase{kPingPong, kHold, -2.5f, 0.5f},
+        // Mixed modes: each side keeps its own.
+        WrapCase{kPingPong, kRepeat, 0.5f, 0.5f}, WrapCase{kPingPong, kRepeat, 3.5f, 0.5f},
+        WrapCase{kRepeat, kPingPong, 0.5f, 1.5f}, WrapCase{kRepeat, kPingPong, 3.5f, 1.5f}));
 
 TEST(KeyframeCurveTest, SingleKeyIsConstantAndNoKeyIsEmpty) {
   const KeyframeCurve one({{2.0f, 4.0f, 9.0f, 9.0f}}, kRepeat, kPingPong);
@@ -108,8 +111,8 @@ TEST(KeyframeCurveTest, KeysStayOrderedAndARepeatedTimeReplacesTheKey) {
 }
 
 TEST(KeyframeCurveTest, NonFiniteTimesGiveFiniteValues) {
-  const KeyframeCurve curve = KeyframeCurve::Linear({{0.0f, 1.0f}, {1.0f, 2.0f}}, kRepeat,
-                                                    kPingPong);
+  const KeyframeCurve curve =
+      KeyframeCurve::Linear({{0.0f, 1.0f}, {1.0f, 2.0f}}, kRepeat, kPingPong);
   for (float t : {NAN, INFINITY, -INFINITY}) EXPECT_TRUE(std::isfinite(curve.Evaluate(t)));
 }
 

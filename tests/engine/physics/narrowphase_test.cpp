@@ -56,7 +56,9 @@ TEST_P(TouchTable, AgreesWithTheGeometry) {
   const ConvexCore b = MakeCore(c.b);
   EXPECT_EQ(Touch(a, b), c.touch);
   // The query is symmetric when nothing is swept.
-  if (c.sweepOfA == Vec3(0.0f)) EXPECT_EQ(Touch(b, a), c.touch);
+  if (c.sweepOfA == Vec3(0.0f)) {
+    EXPECT_EQ(Touch(b, a), c.touch);
+  }
 }
 
 const ShapeBox kUnitBox{Vec3(0), Vec3(1), Quat(1, 0, 0, 0)};

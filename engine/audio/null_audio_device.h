@@ -1,0 +1,74 @@
+#pragma once
+// An audio device that plays nothing and remembers everything, for headless runs and tests.
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_device.h"
+
+namespace engine {
+
+// Playback runs on the time given to Update, so a non-looping clip stops once Update has
+// been given its duration, and a one-shot stops sounding likewise.
+class NullAudioDevice final : public AudioDevice {
+ public:
+  struct Source {
+    std::shared_ptr<const AudioClip> clip;
+    bool looping = false;
+    bool muted = false;
+    bool playing = false;
+    float position = 0.0f;  // seconds into the main clip
+    int playCount = 0;      // Play calls that started the main clip
+  };
+  struct OneShot {
+    AudioSourceId source;
+    std::shared_ptr<const AudioClip> clip;
+    float volumeScale = 1.0f;  // after clamping
+    bool muted = false;        // whether the source was muted when it started
+  };
+
+  AudioSourceId CreateSource() override;
+  void DestroySource(AudioSourceId source) override;
+  bool SourceExists(AudioSourceId source) const override;
+  void SetClip(AudioSourceId source, std::shared_ptr<const AudioClip> clip) override;
+  void SetLooping(AudioSourceId source, bool looping) override;
+  void SetMuted(AudioSourceId source, bool muted) override;
+  void Play(AudioSourceId source) override;
+  void PlayOneShot(AudioSourceId source, std::shared_ptr<const AudioClip> clip,
+                   float volumeScale = 1.0f) override;
+  void Stop(AudioSourceId source) override;
+  bool IsPlaying(AudioSourceId source) const override;
+  void SetListenerVolume(float volume) override { listenerVolume_ = ClampVolume(volume); }
+  float ListenerVolume() const override { return listenerVolume_; }
+  void Update(float elapsedSeconds) override;
+
+  // The state of a live source; nullptr once destroyed or for an unknown id.
+  const Source* Find(AudioSourceId source) const;
+  size_t SourceCount() const { return sources_.size(); }
+  // The resource path of the main clip while it plays, else "".
+  std::string PlayingClipPath(AudioSourceId source) const;
+
+  // Every one-shot started since creation or the last ClearOneShotHistory, oldest first.
+  const std::vector<OneShot>& OneShotsStarted() const { return oneShotsStarted_; }
+  void ClearOneShotHistory() { oneShotsStarted_.clear(); }
+  // One-shots of `source` that are still sounding.
+  size_t SoundingOneShotCount(AudioSourceId source) const;
+
+ private:
+  struct Voice {
+    AudioSourceId source;
+    float remaining = 0.0f;  // seconds
+  };
+  Source* FindMutable(AudioSourceId source);
+  void StopVoicesOf(AudioSourceId source);
+
+  uint32_t nextId_ = 1;
+  std::map<uint32_t, Source> sources_;
+  std::vector<Voice> voices_;
+  std::vector<OneShot> oneShotsStarted_;
+  float listenerVolume_ = 1.0f;
+};
+
+}  // namespace engine

@@ -1,0 +1,131 @@
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/local_storage_preference_store.h"
+
+#include <emscripten/emscripten.h>
+
+#include <utility>
+
+#include "engine/platform/json_record.h"
+#include "engine/platform/log.h"
+
+// The browser side. Every access to localStorage may throw (storage disabled, quota), so
+// each one is caught and reported as a return value.
+
+// Returns the UTF-8 byte length of a JSON object {key: value} of the items whose names
+// start with the prefix (the prefix taken off), or -1 when storage is unavailable. The
+// text waits for ms_local_storage_take.
+EM_JS(int, ms_local_storage_load, (const char* prefix), {
+  try {
+    var start = UTF8ToString(prefix);
+    var found = {};
+    for (var i = 0; i < localStorage.length; i++) {
+      var name = localStorage.key(i);
+      if (name != = null && name.startsWith(start)) {
+        found[name.substring(start.length)] = localStorage.getItem(name);
+      }
+    }
+    Module.msLocalStorageText = JSON.stringify(found);
+    return lengthBytesUTF8(Module.msLocalStorageText);
+  } catch (e) {
+    return -1;
+  }
+});
+
+// Copies the text of the last load into buffer (size includes the terminating NUL).
+EM_JS(void, ms_local_storage_take, (char* buffer, int size), {
+  stringToUTF8(Module.msLocalStorageText || "", buffer, size);
+  Module.msLocalStorageText = undefined;
+});
+
+EM_JS(int, ms_local_storage_set, (const char* name, const char* value), {
+  try {
+    localStorage.setItem(UTF8ToString(name), UTF8ToString(value));
+    return 1;
+  } catch (e) {
+    return 0;
+  }
+});
+
+EM_JS(int, ms_local_storage_remove, (const char* name), {
+  try {
+    localStorage.removeItem(UTF8ToString(name));
+    return 1;
+  } catch (e) {
+    return 0;
+  }
+});
+
+namespace engine {
+namespace {
+
+// std::string_view may hold a NUL; the browser sees the C string up to it.
+std::string UpToNul(std::string_view text) {
+  return std::string(text.substr(0, text.find('\0')));
+}
+
+}  // namespace
+
+LocalStoragePreferenceStore::LocalStoragePreferenceStore(std::string prefix)
+    : prefix_(std::move(prefix)) {
+  const int size = ms_local_storage_load(prefix_.c_str());
+  if (size < 0) {
+    Log("preferences: the browser's local storage is unavailable; starting empty");
+    return;
+  }
+  std::string text(static_cast<size_t>(size) + 1, '\0');
+  ms_local_storage_take(text.data(), size + 1);
+  text.resize(static_cast<size_t>(size));
+  JsonResult<nlohmann::ordered_json> parsed = ParseJson(text, "localStorage");
+  if (!parsed || !parsed.value().is_object()) return;  // cannot happen: the text is ours
+  for (const auto& [key, value] : parsed.value().items()) {
+    if (value.is_string()) values_.insert_or_assign(key, value.get<std::string>());
+  }
+}
+
+std::optional<std::string> LocalStoragePreferenceStore::Get(std::string_view key) const {
+  const auto found = values_.find(UpToNul(key));
+  if (found == values_.end()) return std::nullopt;
+  return found->second;
+}
+
+void LocalStoragePreferenceStore::SetString(std::string_view key, std::string_view value) {
+  std::string name = UpToNul(key);
+  std::string text = UpToNul(value);
+  const auto found = values_.find(name);
+  if (found != values_.end() && found->second == text) return;
+  values_.insert_or_assign(name, text);
+  pending_.insert_or_assign(std::move(name), std::move(text));
+}
+
+void LocalStoragePreferenceStore::DeleteKey(std::string_view key) {
+  std::string name = UpToNul(key);
+  const auto found = values_.find(name);
+  if (found == values_.end()) return;
+  values_.erase(found);
+  pending_.insert_or_assign(std::move(name), std::nullopt);
+}
+
+bool LocalStoragePreferenceStore::Flush() {
+  std::string first_refused;
+  size_t refused = 0;
+  for (auto it = pending_.begin(); it != pending_.end();) {
+    const std::string item = prefix_ + it->first;
+    const bool done = it->second ? ms_local_storage_set(item.c_str(), it->second->c_str()) != 0
+                                 : ms_local_storage_remove(item.c_str()) != 0;
+    if (done) {
+      it = pending_.erase(it);
+      continue;
+    }
+    if (refused++ == 0) first_refused = it->first;
+    ++it;
+  }
+  if (refused == 0) return true;
+  Log("preferences: the browser's local storage refused key \"" + first_refused + "\"" +
+      (refused > 1 ? " and " + std::to_string(refused - 1) + " more" : std::string()) +
+      " (storage full or disabled)");
+  return false;
+}
+
+}  // namespace engine
+
+#endif  // __EMSCRIPTEN__

@@ -1,0 +1,25 @@
+#pragma once
+// The platform services of the build: desktop (POSIX) or web (Emscripten). The host
+// picks them once at start; game code only sees the interfaces.
+
+#include <memory>
+
+#include "engine/platform/device.h"
+#include "engine/platform/preference_store.h"
+#include "engine/platform/vibration_host.h"
+
+namespace engine {
+
+// Desktop: an interface other than loopback is up. Web: the browser's online flag.
+NetworkProbe PlatformNetworkProbe();
+
+// Desktop: nothing to feel. Web: the browser's vibrate call, where it has one.
+std::shared_ptr<VibrationHost> PlatformVibrationHost();
+
+// Desktop: a file in DefaultDataDir(). Web: the browser's local storage.
+std::unique_ptr<PreferenceStore> PlatformPreferenceStore();
+
+// Sets the device's network probe and vibration host to this platform's.
+void UsePlatformServices(Device& device);
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+
+#include "engine/platform/local_storage_preference_store.h"
+#include "engine/platform/platform_backend.h"
+
+EM_JS(int, ms_navigator_online, (),
+      { return (typeof navigator != = 'undefined' && navigator.onLine == = true) ? 1 : 0; });
+
+// Browsers without a vibrate call (iOS Safari, desktop browsers) do nothing.
+EM_JS(void, ms_navigator_vibrate, (int milliseconds), {
+  if (typeof navigator != = 'undefined' && typeof navigator.vibrate == = 'function') {
+    navigator.vibrate(milliseconds);
+  }
+});
+
+namespace engine {
+namespace {
+
+// The browser needs a duration where the platform's one-shot call has none.
+constexpr int kHandheldVibrationMilliseconds = 400;
+
+class BrowserVibrationHost final : public VibrationHost {
+ public:
+  void HandheldVibrate() override { ms_navigator_vibrate(kHandheldVibrationMilliseconds); }
+};
+
+}  // namespace
+
+NetworkProbe PlatformNetworkProbe() {
+  return [] { return ms_navigator_online() != 0; };
+}
+
+std::shared_ptr<VibrationHost> PlatformVibrationHost() {
+  return std::make_shared<BrowserVibrationHost>();
+}
+
+std::unique_ptr<PreferenceStore> PlatformPreferenceStore() {
+  return std::make_unique<LocalStoragePreferenceStore>();
+}
+
+}  // namespace engine
+
+#endif  // __EMSCRIPTEN__

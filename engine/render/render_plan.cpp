@@ -1,0 +1,192 @@
+#include "engine/render/render_plan.h"
+
+#include <algorithm>
+#include <array>
+#include <numeric>
+
+#include "engine/render/camera_math.h"
+#include "engine/render/text_layout.h"
+#include "engine/render/ui_geometry.h"
+
+namespace engine {
+namespace {
+
+bool LayerVisible(LayerMask mask, int layer) {
+  return layer >= 0 && layer < kLayerCount && ((mask >> layer) & 1u) != 0;
+}
+
+bool IsMirrored(const Mat4& model) { return glm::determinant(glm::mat3(model)) < 0.0f; }
+
+// Batch keys are small integers so that opaque grouping is a counting sort.
+constexpr int kShadingVariants = 4;  // unlit x mirrored
+int OpaqueKey(const MeshDraw& draw) {
+  return static_cast<int>(draw.mesh) * kShadingVariants + (draw.material.unlit ? 2 : 0) +
+         (IsMirrored(draw.model) ? 1 : 0);
+}
+constexpr int kOpaqueKeys = kPrimitiveMeshCount * kShadingVariants;
+
+MeshBatch BatchFor(const MeshDraw& draw, bool transparent) {
+  MeshBatch batch;
+  batch.mesh = draw.mesh;
+  batch.unlit = draw.material.unlit;
+  batch.transparent = transparent;
+  batch.mirrored = IsMirrored(draw.model);
+  return batch;
+}
+
+bool SameBatch(const MeshBatch& a, const MeshBatch& b) {
+  return a.mesh == b.mesh && a.unlit == b.unlit && a.mirrored == b.mirrored;
+}
+
+void PlanMeshes(const RenderFrame& frame, const CameraView& camera, CameraPass& pass) {
+  std::array<std::uint32_t, kOpaqueKeys + 1> start{};
+  std::vector<std::pair<float, std::uint32_t>> transparent;
+  for (std::uint32_t i = 0; i < frame.meshes.size(); ++i) {
+    const MeshDraw& draw = frame.meshes[i];
+    if (!LayerVisible(camera.cullingMask, draw.layer)) continue;
+    if (static_cast<int>(draw.mesh) >= kPrimitiveMeshCount) continue;
+    if (draw.material.transparent) {
+      if (draw.material.color.a > 0.0f) transparent.emplace_back(ViewDepth(camera.view, draw.model), i);
+    } else {
+      ++start[OpaqueKey(draw) + 1];
+    }
+  }
+  std::partial_sum(start.begin(), start.end(), start.begin());
+  const std::uint32_t opaqueCount = start[kOpaqueKeys];
+  pass.instances.resize(opaqueCount);
+  std::array<std::uint32_t, kOpaqueKeys> cursor{};
+  std::copy_n(start.begin(), kOpaqueKeys, cursor.begin());
+  for (std::uint32_t i = 0; i < frame.meshes.size(); ++i) {
+    const MeshDraw& draw = frame.meshes[i];
+    if (!LayerVisible(camera.cullingMask, draw.layer) || draw.material.transparent) continue;
+    if (static_cast<int>(draw.mesh) >= kPrimitiveMeshCount) continue;
+    pass.instances[cursor[OpaqueKey(draw)]++] = i;
+  }
+  for (int key = 0; key < kOpaqueKeys; ++key) {
+    if (start[key + 1] == start[key]) continue;
+    MeshBatch batch = BatchFor(frame.meshes[pass.instances[start[key]]], false);
+    batch.first = start[key];
+    batch.count = start[key + 1] - start[key];
+    pass.opaque.push_back(batch);
+  }
+
+  // Farthest first; equal depths keep submission order.
+  std::stable_sort(transparent.begin(), transparent.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (const auto& [depth, index] : transparent) {
+    const MeshBatch batch = BatchFor(frame.meshes[index], true);
+    const auto position = static_cast<std::uint32_t>(pass.instances.size());
+    pass.instances.push_back(index);
+    if (!pass.transparent.empty() && SameBatch(pass.transparent.back(), batch)) {
+      ++pass.transparent.back().count;
+    } else {
+      MeshBatch added = batch;
+      added.first = position;
+      added.count = 1;
+      pass.transparent.push_back(added);
+    }
+  }
+}
+
+void PlanTexts(const RenderFrame& frame, const CameraView& camera, CameraPass& pass) {
+  std::vector<std::pair<float, std::uint32_t>> texts;
+  for (std::uint32_t i = 0; i < frame.texts.size(); ++i) {
+    const TextDraw3D& text = frame.texts[i];
+    if (!LayerVisible(camera.cullingMask, text.layer) || !(text.size > 0.0f) ||
+        text.color.a <= 0.0f || !HasVisibleText(text.utf8)) {
+      continue;
+    }
+    texts.emplace_back(ViewDepth(camera.view, text.model), i);
+  }
+  std::stable_sort(texts.begin(), texts.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (const auto& entry : texts) pass.texts.push_back(entry.second);
+}
+
+bool UiVisible(const UiElement& element) {
+  if (const auto* quad = std::get_if<UiQuad>(&element)) return QuadIsVisible(*quad);
+  const auto& text = std::get<UiText>(element);
+  return text.fontSizePx > 0.0f && text.color.a > 0.0f && HasVisibleText(text.utf8);
+}
+
+const Image* UiTexture(const UiElement& element) {
+  const auto* quad = std::get_if<UiQuad>(&element);
+  if (quad == nullptr || !SpriteIsUsable(quad->sprite.get())) return nullptr;
+  return quad->sprite.get();
+}
+
+int SortingOrder(const UiElement& element) {
+  return std::visit([](const auto& e) { return e.sortingOrder; }, element);
+}
+
+void PlanUi(const RenderFrame& frame, FramePlan& plan) {
+  for (std::uint32_t i = 0; i < frame.ui.size(); ++i) {
+    if (UiVisible(frame.ui[i])) plan.uiOrder.push_back(i);
+  }
+  std::stable_sort(plan.uiOrder.begin(), plan.uiOrder.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return SortingOrder(frame.ui[a]) < SortingOrder(frame.ui[b]);
+  });
+  for (std::uint32_t n = 0; n < plan.uiOrder.size(); ++n) {
+    const Image* texture = UiTexture(frame.ui[plan.uiOrder[n]]);
+    if (!plan.uiBatches.empty() && plan.uiBatches.back().sprite == texture) {
+      ++plan.uiBatches.back().count;
+    } else {
+      plan.uiBatches.push_back({texture, n, 1});
+    }
+  }
+}
+
+}  // namespace
+
+float ViewDepth(const Mat4& view, const Mat4& model) { return (view * model[3]).z; }
+
+int FramePlan::DrawCalls() const {
+  int calls = MeshBatches() + static_cast<int>(uiBatches.size()) + (overlayText ? 1 : 0);
+  for (const CameraPass& pass : passes) {
+    calls += (pass.texts.empty() ? 0 : 1) + (pass.debugLines ? 1 : 0);
+  }
+  return calls;
+}
+
+int FramePlan::MeshBatches() const {
+  int batches = 0;
+  for (const CameraPass& pass : passes) {
+    batches += static_cast<int>(pass.opaque.size() + pass.transparent.size());
+  }
+  return batches;
+}
+
+void PlanFrame(const RenderFrame& frame, int framebufferWidth, int framebufferHeight,
+               FramePlan& plan) {
+  std::vector<std::uint32_t> cameraOrder;
+  for (std::uint32_t i = 0; i < frame.cameras.size(); ++i) {
+    const PixelRect rect = ViewportPixels(frame.cameras[i].viewport, framebufferWidth, framebufferHeight);
+    if (rect.width > 0 && rect.height > 0) cameraOrder.push_back(i);
+  }
+  std::stable_sort(cameraOrder.begin(), cameraOrder.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return frame.cameras[a].depth < frame.cameras[b].depth;
+  });
+
+  plan.passes.resize(cameraOrder.size());  // keeps the inner vectors' storage
+  for (std::size_t n = 0; n < cameraOrder.size(); ++n) {
+    CameraPass& pass = plan.passes[n];
+    const CameraView& camera = frame.cameras[cameraOrder[n]];
+    pass.camera = cameraOrder[n];
+    pass.instances.clear();
+    pass.opaque.clear();
+    pass.transparent.clear();
+    pass.texts.clear();
+    PlanMeshes(frame, camera, pass);
+    PlanTexts(frame, camera, pass);
+    pass.debugLines = frame.debugOverlay &&
+                      std::any_of(frame.debugLines.begin(), frame.debugLines.end(), [&](const DebugLine& l) {
+                        return LayerVisible(camera.cullingMask, l.layer);
+                      });
+  }
+  plan.uiOrder.clear();
+  plan.uiBatches.clear();
+  PlanUi(frame, plan);
+  plan.overlayText = frame.debugOverlay;
+}
+
+}  // namespace engine

@@ -1,0 +1,156 @@
+#include "core/mono_timer.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
+
+#include "engine/scene/world.h"
+
+namespace {
+
+using engine::Ref;
+using engine::SceneObject;
+
+class MonoTimerTest : public ::testing::Test {
+ protected:
+  void Frames(int n, float dt) {
+    for (int i = 0; i < n; ++i) world.Tick(dt);
+  }
+  engine::World world;
+};
+
+TEST_F(MonoTimerTest, CountdownReportsRemainingFractionThenCompletes) {
+  world.SetFrameTime(0.25f);
+  std::vector<float> ps;
+  int completed_at = -1;
+  int frame = 0;
+  SceneObject* scope = world.CreateObject("scope");
+  MonoTimer::Start(
+      1.0f, [&](float p) { ps.push_back(p); }, [&] { completed_at = frame; }, scope);
+  EXPECT_EQ(ps, (std::vector<float>{0.75f}));  // inside Start
+  for (frame = 1; frame <= 5; ++frame) world.Tick(0.25f);
+  EXPECT_EQ(ps, (std::vector<float>{0.75f, 0.5f, 0.25f, 0.0f}));
+  EXPECT_EQ(completed_at, 4);
+}
+
+TEST_F(MonoTimerTest, FrameTimeLongerThanTheTimeGivesOneUpdateOfZero) {
+  world.SetFrameTime(0.3f);
+  std::vector<float> ps;
+  bool done = false;
+  MonoTimer::Start(0.1f, [&](float p) { ps.push_back(p); }, [&] { done = true; }, nullptr);
+  EXPECT_EQ(ps, (std::vector<float>{0.0f}));
+  EXPECT_FALSE(done);
+  world.Tick(0.3f);
+  EXPECT_TRUE(done);
+}
+
+TEST_F(MonoTimerTest, ZeroTimeWithoutUpdateCompletesNextFrame) {
+  bool done = false;
+  MonoTimer::Start(0.0f, nullptr, [&] { done = true; }, nullptr);
+  EXPECT_FALSE(done);
+  world.Tick(0.016f);
+  EXPECT_TRUE(done);
+}
+
+struct LoopCase {
+  float dt;
+  std::vector<int> frames_with_update;  // counting the starting frame as 1
+};
+
+class MonoTimerLoop : public ::testing::TestWithParam<LoopCase> {};
+
+TEST_P(MonoTimerLoop, RunsInEveryFrameThatUsesUpThePeriod) {
+  engine::World world;
+  const LoopCase c = GetParam();
+  world.SetFrameTime(c.dt);
+  std::vector<int> frames;
+  int frame = 1;
+  MonoTimer::Loop(1.0f, [&] { frames.push_back(frame); }, nullptr, nullptr);
+  for (frame = 2; frame <= 12; ++frame) world.Tick(c.dt);
+  EXPECT_EQ(frames, c.frames_with_update);
+}
+
+INSTANTIATE_TEST_SUITE_P(Periods, MonoTimerLoop,
+                         ::testing::Values(LoopCase{0.3f, {4, 8, 12}}, LoopCase{0.25f, {4, 8, 12}}));
+
+TEST_F(MonoTimerTest, DestroyingOrDeactivatingTheScopeCancelsSilently) {
+  for (bool destroy : {true, false}) {
+    SceneObject* scope = world.CreateObject("scope");
+    int updates = 0;
+    bool done = false;
+    Ref<MonoTimer> t = MonoTimer::Start(1.0f, [&](float) { ++updates; }, [&] { done = true; }, scope);
+    if (destroy) {
+      world.DestroyNow(scope);
+    } else {
+      scope->SetActive(false);
+    }
+    Frames(10, 0.25f);
+    EXPECT_EQ(updates, 1) << destroy;
+    EXPECT_FALSE(done) << destroy;
+    EXPECT_FALSE(t) << destroy;
+    if (!destroy) {
+      scope->SetActive(true);  // a timer never pauses: it is gone for good
+      Frames(10, 0.25f);
+      EXPECT_EQ(updates, 1);
+    }
+  }
+}
+
+TEST_F(MonoTimerTest, DestroyRemovesOnlyWhatTheTimerOwns) {
+  SceneObject* scope = world.CreateObject("scope");
+  auto* other = scope->AddComponent<MonoTimer>();
+  Ref<MonoTimer> scoped = MonoTimer::Start(5.0f, nullptr, nullptr, scope);
+  scoped->Destroy();
+  EXPECT_FALSE(scoped);
+  EXPECT_EQ(scope->GetComponent<MonoTimer>(), other);
+  EXPECT_TRUE(scope->IsAlive());
+
+  Ref<MonoTimer> global = MonoTimer::Start(5.0f, nullptr, nullptr, nullptr);
+  Ref<SceneObject> own_scope(&global->Owner());
+  EXPECT_TRUE(global->isGlobalScope);
+  global->Destroy();
+  EXPECT_FALSE(own_scope);
+}
+
+TEST_F(MonoTimerTest, HandleOfACompletedCountdownTestsEmpty) {
+  Ref<MonoTimer> t = MonoTimer::Start(0.1f, nullptr, nullptr, nullptr);
+  EXPECT_TRUE(t);
+  Frames(3, 0.1f);
+  EXPECT_FALSE(t);
+}
+
+TEST_F(MonoTimerTest, FailingUpdateRunsCompletionInThatFrameAndEnds) {
+  int calls = 0;
+  int completed_at = -1;
+  int frame = 0;
+  Ref<MonoTimer> t = MonoTimer::Start(
+      10.0f,
+      [&](float) {
+        if (++calls == 3) throw std::runtime_error("third");
+      },
+      [&] { completed_at = frame; }, nullptr);
+  for (frame = 1; frame <= 5; ++frame) world.Tick(0.1f);
+  EXPECT_EQ(calls, 3);
+  EXPECT_EQ(completed_at, 2);  // the third call is in frame 2
+  EXPECT_FALSE(t);
+}
+
+TEST_F(MonoTimerTest, FailingCompletionEndsTheRoutineButKeepsTheTimer) {
+  Ref<MonoTimer> t = MonoTimer::Start(0.1f, nullptr, [] { throw std::runtime_error("x"); }, nullptr);
+  Frames(3, 0.1f);
+  EXPECT_TRUE(t);  // not destroyed, and no further calls
+}
+
+TEST_F(MonoTimerTest, FrameLoopCallsEveryFrameFromTheStart) {
+  int calls = 0;
+  Ref<MonoTimer> t = MonoTimer::FrameLoop([&] { ++calls; }, nullptr, nullptr);
+  EXPECT_EQ(calls, 1);
+  Frames(3, 0.1f);
+  EXPECT_EQ(calls, 4);
+  t->Destroy();
+  Frames(3, 0.1f);
+  EXPECT_EQ(calls, 4);
+}
+
+}  // namespace
