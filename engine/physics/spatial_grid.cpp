@@ -11,10 +11,13 @@ namespace {
 constexpr int32_t kCellCoordinateLimit = (1 << 20) - 1;
 
 int32_t CellCoordinate(float v, float inverseCellSize) {
-  const float cell = std::floor(v * inverseCellSize);
-  if (!(cell > -static_cast<float>(kCellCoordinateLimit))) return -kCellCoordinateLimit;
-  if (cell > static_cast<float>(kCellCoordinateLimit)) return kCellCoordinateLimit;
-  return static_cast<int32_t>(cell);
+  const float cell = v * inverseCellSize;
+  constexpr float kLimit = static_cast<float>(kCellCoordinateLimit);
+  if (!(cell > -kLimit)) return -kCellCoordinateLimit;  // also catches NaN
+  if (cell >= kLimit) return kCellCoordinateLimit;
+  // Truncation rounds towards zero; step down for negative fractions to get the floor.
+  const int32_t truncated = static_cast<int32_t>(cell);
+  return static_cast<float>(truncated) > cell ? truncated - 1 : truncated;
 }
 
 }  // namespace

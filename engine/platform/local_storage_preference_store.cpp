@@ -8,6 +8,9 @@
 #include "engine/platform/json_record.h"
 #include "engine/platform/log.h"
 
+// The JavaScript bodies stay as written: a formatter splits JavaScript operators such as
+// !== into tokens that no longer parse.
+// clang-format off
 // The browser side. Every access to localStorage may throw (storage disabled, quota), so
 // each one is caught and reported as a return value.
 
@@ -20,7 +23,7 @@ EM_JS(int, ms_local_storage_load, (const char* prefix), {
     var found = {};
     for (var i = 0; i < localStorage.length; i++) {
       var name = localStorage.key(i);
-      if (name != = null && name.startsWith(start)) {
+      if (name != null && name.startsWith(start)) {
         found[name.substring(start.length)] = localStorage.getItem(name);
       }
     }
@@ -54,6 +57,7 @@ EM_JS(int, ms_local_storage_remove, (const char* name), {
     return 0;
   }
 });
+// clang-format on
 
 namespace engine {
 namespace {

@@ -4,15 +4,20 @@
 #include "engine/platform/local_storage_preference_store.h"
 #include "engine/platform/platform_backend.h"
 
-EM_JS(int, ms_navigator_online, (),
-      { return (typeof navigator != = 'undefined' && navigator.onLine == = true) ? 1 : 0; });
+// The JavaScript bodies stay as written: a formatter splits JavaScript operators such as
+// !== into tokens that no longer parse.
+// clang-format off
+EM_JS(int, ms_navigator_online, (), {
+  return (typeof navigator != 'undefined' && navigator.onLine == true) ? 1 : 0;
+});
 
 // Browsers without a vibrate call (iOS Safari, desktop browsers) do nothing.
 EM_JS(void, ms_navigator_vibrate, (int milliseconds), {
-  if (typeof navigator != = 'undefined' && typeof navigator.vibrate == = 'function') {
+  if (typeof navigator != 'undefined' && typeof navigator.vibrate == 'function') {
     navigator.vibrate(milliseconds);
   }
 });
+// clang-format on
 
 namespace engine {
 namespace {

@@ -1,0 +1,137 @@
+// The physics step for a swarm swimming along a track of volumes: the swimmers' new shapes
+// are set, then one Step runs, as the frame loop does each frame.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "engine/physics/physics_scene.h"
+
+namespace {
+
+using engine::PhysicsScene;
+using engine::ProxyDesc;
+using engine::ProxyId;
+using engine::Quat;
+using engine::Vec3;
+
+constexpr float kTrackHalfWidth = 4.0f;
+constexpr float kVolumeSpacing = 3.0f;  // along z
+constexpr float kSwimSpeed = 10.0f;     // units per second, the fastest swimmers
+
+// A mix like a level's: gates across the track, barriers, turned hazards, diamonds, one egg.
+void AddTrack(PhysicsScene& scene, int volumeCount) {
+  for (int i = 0; i < volumeCount; ++i) {
+    const float z = 10.0f + kVolumeSpacing * static_cast<float>(i);
+    const float side = (i % 3 - 1) * 2.5f;
+    ProxyDesc desc;
+    desc.trigger = true;
+    desc.userData = static_cast<uint64_t>(i);
+    switch (i % 5) {
+      case 0:  // a gate: thin, across the whole track
+        desc.shape = engine::ShapeBox{Vec3(0, 1, z), Vec3(kTrackHalfWidth, 2, 0.1f), Quat(1, 0, 0, 0)};
+        break;
+      case 1:  // a barrier
+        desc.trigger = false;
+        desc.shape = engine::ShapeBox{Vec3(side, 0.5f, z), Vec3(1.0f, 0.5f, 0.25f), Quat(1, 0, 0, 0)};
+        break;
+      case 2:  // a hazard, turned
+        desc.shape = engine::ShapeBox{Vec3(-side, 0.25f, z), Vec3(0.75f, 0.25f, 0.75f),
+                                      glm::angleAxis(0.6f, Vec3(0, 1, 0))};
+        break;
+      default:  // diamonds
+        desc.shape = engine::ShapeSphere{Vec3(side, 0.5f, z), 0.3f};
+        break;
+    }
+    if (i == volumeCount - 1) {
+      desc.trigger = false;
+      desc.shape = engine::ShapeSphere{Vec3(0, 1, z), 1.0f};  // the egg
+    }
+    scene.Create(desc);
+  }
+}
+
+struct Swarm {
+  std::vector<ProxyId> ids;
+  std::vector<Vec3> offsets;  // from the swarm's centre
+  std::vector<bool> capsule;
+};
+
+engine::Shape MemberShape(const Swarm& swarm, size_t i, Vec3 center) {
+  const Vec3 at = center + swarm.offsets[i];
+  if (swarm.capsule[i]) return engine::CapsuleFromAxis(at, Vec3(0, 1, 0), 0.15f, 0.2f);
+  return engine::ShapeSphere{at, 0.25f};
+}
+
+// A blob of members packed on a spiral around the centre, half spheres, half capsules.
+Swarm AddSwarm(PhysicsScene& scene, int count, Vec3 center) {
+  Swarm swarm;
+  for (int i = 0; i < count; ++i) {
+    const float angle = 2.39996f * static_cast<float>(i);
+    const float radius = 0.35f * std::sqrt(static_cast<float>(i));
+    swarm.offsets.push_back(Vec3(radius * std::cos(angle), 0.5f, radius * std::sin(angle)));
+    swarm.capsule.push_back(i % 2 == 1);
+    ProxyDesc desc;
+    desc.body = true;
+    desc.userData = 100000u + static_cast<uint64_t>(i);
+    desc.shape = MemberShape(swarm, swarm.ids.size(), center);
+    swarm.ids.push_back(scene.Create(desc));
+  }
+  return swarm;
+}
+
+void SwimAlongTrack(benchmark::State& state, int members, int volumes, float frameTime) {
+  PhysicsScene scene;
+  AddTrack(scene, volumes);
+  const float trackEnd = 10.0f + kVolumeSpacing * static_cast<float>(volumes) + 5.0f;
+  Vec3 center(0, 0, 0);
+  Swarm swarm = AddSwarm(scene, members, center);
+  scene.Step();
+  int64_t entries = 0;
+  int64_t steps = 0;
+  for (auto _ : state) {
+    center.z += kSwimSpeed * frameTime;
+    const bool restart = center.z > trackEnd;
+    if (restart) center.z = 0.0f;
+    // Each member wobbles a little, so all of them really move every step.
+    const float wobble = 0.05f * std::sin(static_cast<float>(steps));
+    for (size_t i = 0; i < swarm.ids.size(); ++i) {
+      const engine::Shape shape = MemberShape(swarm, i, center + Vec3(wobble, 0, 0));
+      if (restart) {
+        scene.Teleport(swarm.ids[i], shape);
+      } else {
+        scene.SetShape(swarm.ids[i], shape);
+      }
+    }
+    const std::span<const engine::ContactEvent> events = scene.Step();
+    entries += static_cast<int64_t>(events.size());
+    ++steps;
+    benchmark::DoNotOptimize(events.data());
+  }
+  state.counters["entries/step"] =
+      benchmark::Counter(static_cast<double>(entries) / static_cast<double>(steps));
+  state.counters["members"] = members;
+  state.counters["volumes"] = volumes;
+}
+
+// 60 frames a second.
+void BM_PhysicsStep_Members(benchmark::State& state) {
+  SwimAlongTrack(state, static_cast<int>(state.range(0)), 100, 1.0f / 60.0f);
+}
+BENCHMARK(BM_PhysicsStep_Members)->Arg(16)->Arg(64)->Arg(251)->Arg(4096)->Unit(benchmark::kMicrosecond);
+
+// The longest frame (1/3 s): every member sweeps 3.3 units a step.
+void BM_PhysicsStep_SlowFrames(benchmark::State& state) {
+  SwimAlongTrack(state, static_cast<int>(state.range(0)), 100, 1.0f / 3.0f);
+}
+BENCHMARK(BM_PhysicsStep_SlowFrames)->Arg(16)->Arg(251)->Arg(4096)->Unit(benchmark::kMicrosecond);
+
+// Longer tracks at the same density: the cost must not follow the number of volumes.
+void BM_PhysicsStep_Volumes(benchmark::State& state) {
+  SwimAlongTrack(state, 251, static_cast<int>(state.range(0)), 1.0f / 60.0f);
+}
+BENCHMARK(BM_PhysicsStep_Volumes)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,243 @@
+#include "engine/audio/openal/openal_audio_device.h"
+
+#include <limits>
+
+#include "engine/platform/log.h"
+
+namespace engine {
+
+std::unique_ptr<OpenAlAudioDevice> OpenAlAudioDevice::Open(std::string& error) {
+  ALCdevice* device = alcOpenDevice(nullptr);
+  if (device == nullptr) {
+    error = "no audio output device could be opened";
+    return nullptr;
+  }
+  ALCcontext* context = alcCreateContext(device, nullptr);
+  if (context == nullptr || alcMakeContextCurrent(context) != ALC_TRUE) {
+    if (context != nullptr) alcDestroyContext(context);
+    alcCloseDevice(device);
+    error = "no audio context could be created";
+    return nullptr;
+  }
+  return std::unique_ptr<OpenAlAudioDevice>(new OpenAlAudioDevice(device, context));
+}
+
+OpenAlAudioDevice::OpenAlAudioDevice(ALCdevice* device, ALCcontext* context)
+    : device_(device), context_(context) {
+  alGetError();
+  // Implementations may have fewer sources than asked for: keep what they give.
+  for (size_t i = 0; i < kMaxVoices; ++i) {
+    ALuint al = 0;
+    alGenSources(1, &al);
+    if (alGetError() != AL_NO_ERROR) break;
+    ConfigureAsFlat(al);
+    voices_.push_back(Voice{al});
+  }
+  if (voices_.empty()) Log("audio: no sources left for one-shot sounds");
+}
+
+OpenAlAudioDevice::~OpenAlAudioDevice() {
+  for (auto& [id, source] : sources_) {
+    alSourceStop(source.al);
+    alDeleteSources(1, &source.al);
+  }
+  for (Voice& voice : voices_) {
+    alSourceStop(voice.al);
+    alDeleteSources(1, &voice.al);
+  }
+  for (auto& [clip, buffer] : buffers_) alDeleteBuffers(1, &buffer.al);
+  alcMakeContextCurrent(nullptr);
+  alcDestroyContext(context_);
+  alcCloseDevice(device_);
+}
+
+void OpenAlAudioDevice::ConfigureAsFlat(ALuint source) {
+  // At the listener's position and not attenuated: the game's sounds are not placed in space.
+  alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+  alSource3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
+  alSourcef(source, AL_ROLLOFF_FACTOR, 0.0f);
+}
+
+AudioSourceId OpenAlAudioDevice::CreateSource() {
+  alGetError();
+  ALuint al = 0;
+  alGenSources(1, &al);
+  if (alGetError() != AL_NO_ERROR) {
+    Log("audio: no more sources can be created");
+    return AudioSourceId{};
+  }
+  ConfigureAsFlat(al);
+  const AudioSourceId id{nextId_++};
+  sources_.emplace(id.value, Source{al});
+  return id;
+}
+
+void OpenAlAudioDevice::DestroySource(AudioSourceId source) {
+  Source* s = FindSource(source);
+  if (s == nullptr) return;
+  StopVoicesOf(source);
+  alSourceStop(s->al);
+  alDeleteSources(1, &s->al);
+  sources_.erase(source.value);
+}
+
+bool OpenAlAudioDevice::SourceExists(AudioSourceId source) const {
+  return sources_.count(source.value) != 0;
+}
+
+void OpenAlAudioDevice::SetClip(AudioSourceId source, std::shared_ptr<const AudioClip> clip) {
+  Source* s = FindSource(source);
+  if (s == nullptr) return;
+  // A buffer can only be swapped on a source that is not playing.
+  alSourceStop(s->al);
+  const ALuint buffer = clip ? BufferFor(clip) : 0;
+  alSourcei(s->al, AL_BUFFER, static_cast<ALint>(buffer));
+  s->clip = buffer != 0 ? std::move(clip) : nullptr;
+}
+
+void OpenAlAudioDevice::SetLooping(AudioSourceId source, bool looping) {
+  if (Source* s = FindSource(source)) alSourcei(s->al, AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
+}
+
+void OpenAlAudioDevice::SetMuted(AudioSourceId source, bool muted) {
+  Source* s = FindSource(source);
+  if (s == nullptr) return;
+  s->muted = muted;
+  alSourcef(s->al, AL_GAIN, muted ? 0.0f : 1.0f);
+  for (Voice& voice : voices_) {
+    if (voice.owner == source) alSourcef(voice.al, AL_GAIN, muted ? 0.0f : voice.volumeScale);
+  }
+}
+
+void OpenAlAudioDevice::Play(AudioSourceId source) {
+  Source* s = FindSource(source);
+  if (s == nullptr || !s->clip) return;
+  alSourceRewind(s->al);
+  alSourcePlay(s->al);
+}
+
+void OpenAlAudioDevice::PlayOneShot(AudioSourceId source, std::shared_ptr<const AudioClip> clip,
+                                    float volumeScale) {
+  Source* s = FindSource(source);
+  if (s == nullptr || !clip) return;
+  const ALuint buffer = BufferFor(clip);
+  Voice* voice = FreeVoice();
+  if (buffer == 0 || voice == nullptr) return;
+  voice->owner = source;
+  voice->clip = std::move(clip);
+  voice->volumeScale = ClampVolume(volumeScale);
+  voice->started = ++voiceStarts_;
+  alSourcei(voice->al, AL_BUFFER, static_cast<ALint>(buffer));
+  alSourcef(voice->al, AL_GAIN, s->muted ? 0.0f : voice->volumeScale);
+  alSourcePlay(voice->al);
+}
+
+void OpenAlAudioDevice::Stop(AudioSourceId source) {
+  Source* s = FindSource(source);
+  if (s == nullptr) return;
+  alSourceStop(s->al);
+  StopVoicesOf(source);
+}
+
+bool OpenAlAudioDevice::IsPlaying(AudioSourceId source) const {
+  auto it = sources_.find(source.value);
+  if (it == sources_.end()) return false;
+  ALint state = AL_STOPPED;
+  alGetSourcei(it->second.al, AL_SOURCE_STATE, &state);
+  return state == AL_PLAYING;
+}
+
+void OpenAlAudioDevice::SetListenerVolume(float volume) {
+  listenerVolume_ = ClampVolume(volume);
+  alListenerf(AL_GAIN, listenerVolume_);
+}
+
+void OpenAlAudioDevice::Update(float /*elapsedSeconds*/) {
+  for (Voice& voice : voices_) {
+    if (!voice.owner) continue;
+    ALint state = AL_STOPPED;
+    alGetSourcei(voice.al, AL_SOURCE_STATE, &state);
+    if (state == AL_STOPPED) ReleaseVoice(voice);
+  }
+  DeleteUnusedBuffers();
+}
+
+size_t OpenAlAudioDevice::BusyVoiceCount() const {
+  size_t busy = 0;
+  for (const Voice& voice : voices_) busy += voice.owner ? 1 : 0;
+  return busy;
+}
+
+ALuint OpenAlAudioDevice::BufferFor(const std::shared_ptr<const AudioClip>& clip) {
+  auto it = buffers_.find(clip.get());
+  if (it != buffers_.end()) {
+    if (it->second.clip.lock() == clip) return it->second.al;
+    // A freed clip's address came back for a new clip; nothing plays the old buffer.
+    alDeleteBuffers(1, &it->second.al);
+    buffers_.erase(it);
+  }
+  const size_t bytes = clip->samples.size() * sizeof(int16_t);
+  if (clip->samples.empty() || clip->FrameCount() == 0 ||
+      bytes > static_cast<size_t>(std::numeric_limits<ALsizei>::max())) {
+    Log("audio: clip \"" + clip->ResourcePath() + "\" has no samples that can be played");
+    return 0;
+  }
+  alGetError();
+  ALuint al = 0;
+  alGenBuffers(1, &al);
+  alBufferData(al, clip->channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16,
+               clip->samples.data(), static_cast<ALsizei>(bytes), clip->sampleRate);
+  if (alGetError() != AL_NO_ERROR) {
+    alDeleteBuffers(1, &al);
+    Log("audio: clip \"" + clip->ResourcePath() + "\" could not be uploaded");
+    return 0;
+  }
+  buffers_.emplace(clip.get(), Buffer{clip, al});
+  return al;
+}
+
+void OpenAlAudioDevice::DeleteUnusedBuffers() {
+  for (auto it = buffers_.begin(); it != buffers_.end();) {
+    if (it->second.clip.expired()) {
+      alDeleteBuffers(1, &it->second.al);
+      it = buffers_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+OpenAlAudioDevice::Source* OpenAlAudioDevice::FindSource(AudioSourceId source) {
+  auto it = sources_.find(source.value);
+  return it == sources_.end() ? nullptr : &it->second;
+}
+
+OpenAlAudioDevice::Voice* OpenAlAudioDevice::FreeVoice() {
+  Voice* oldest = nullptr;
+  for (Voice& voice : voices_) {
+    if (voice.owner) {
+      ALint state = AL_STOPPED;
+      alGetSourcei(voice.al, AL_SOURCE_STATE, &state);
+      if (state == AL_STOPPED) ReleaseVoice(voice);
+    }
+    if (!voice.owner) return &voice;
+    if (oldest == nullptr || voice.started < oldest->started) oldest = &voice;
+  }
+  if (oldest != nullptr) ReleaseVoice(*oldest);
+  return oldest;
+}
+
+void OpenAlAudioDevice::ReleaseVoice(Voice& voice) {
+  alSourceStop(voice.al);
+  alSourcei(voice.al, AL_BUFFER, 0);
+  voice.owner = AudioSourceId{};
+  voice.clip.reset();
+}
+
+void OpenAlAudioDevice::StopVoicesOf(AudioSourceId source) {
+  for (Voice& voice : voices_) {
+    if (voice.owner == source) ReleaseVoice(voice);
+  }
+}
+
+}  // namespace engine
