@@ -1,9 +1,11 @@
 #pragma once
 #include <functional>
+#include <vector>
 
 #include "engine/anim/keyframe_curve.h"
 #include "engine/math/vec.h"
 #include "engine/scene/component.h"
+#include "engine/scene/ref.h"
 
 // Moves, scales or turns its own object from a start to an end value along an authored
 // curve. It has no end: past the curve's last key the curve's own wrap decides (hold,
@@ -18,13 +20,17 @@ class Tween : public engine::Component {
   Mode TweenMode = Mode::None;
   Spoce TweenSpoce = Spoce::Local;
   bool PlayOnEnable = true;
-  float TimeScale = 1.0f;
+  float TimeScale = 1.0f;  // seconds of play per curve-time unit; expected > 0
   engine::Vec3 StartPos{0.0f}, EndPos{0.0f};
   engine::Vec3 StartScale{1.0f}, EndScale{1.0f};
   engine::Vec3 StartAngle{0.0f}, EndAngle{0.0f};
 
+  // Stops the running routine, puts the object at the start value and, in the same call,
+  // at the value for the current frame time. Mode None only stops.
   void Play();
+  // Freezes the object where it is; the elapsed time and the handle stay as they are.
   void Stop();
+  // Seconds since the last play began (not divided by TimeScale).
   float NormalTime() const { return _normalTime; }
 
   void VisitFields(engine::FieldVisitor& v) override;
@@ -34,14 +40,20 @@ class Tween : public engine::Component {
   void PlayPos();
   void PlayScale();
   void PlayAngle();
+  // Steps once inside this call and once per frame after it, with no end of its own. A
+  // failing `update` (the one failure is a missing curve) runs `complate` and ends it.
   engine::RoutineHandle Runing(std::function<void(float)> update, std::function<void()> complate);
 
  private:
+  // The curve's value at `t`; throws when there is no curve.
+  float CurveAt(float t) const;
+
   float _normalTime = 0.0f;
-  engine::RoutineHandle _runingRoutine;
+  engine::RoutineHandle _runingRoutine;  // the routine of the last play; never cleared
 };
 
-// Switches on a set of tweens when any collider enters its trigger volume.
+// Switches on a set of tweens when any collider enters its trigger volume. A tween that
+// is on already is left alone (it does not restart).
 class TweenTrigger final : public engine::Component {
   MS_COMPONENT(TweenTrigger)
   std::vector<engine::Ref<Tween>> Tweens;

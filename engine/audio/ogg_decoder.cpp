@@ -70,6 +70,9 @@ const char* VorbisErrorText(int code) {
   }
 }
 
+constexpr size_t kFirstArenaBytes = size_t{256} * 1024;
+constexpr size_t kMaxArenaBytes = size_t{32} * 1024 * 1024;
+
 // Frees the decoder whichever way the decode ends.
 struct VorbisCloser {
   void operator()(stb_vorbis* decoder) const { stb_vorbis_close(decoder); }
@@ -82,9 +85,18 @@ bool DecodeOggVorbis(std::span<const uint8_t> bytes, AudioClip& out, std::string
     error = "Ogg Vorbis data larger than 2 GB";
     return false;
   }
+  // All of the decoder's memory comes from this arena, never from malloc: some of its error
+  // paths forget to free what they allocated, and a bad file must not leak.
+  std::vector<char> arena;
+  std::unique_ptr<stb_vorbis, VorbisCloser> decoder;
   int code = VORBIS__no_error;
-  std::unique_ptr<stb_vorbis, VorbisCloser> decoder(
-      stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &code, nullptr));
+  for (size_t size = kFirstArenaBytes; size <= kMaxArenaBytes; size *= 2) {
+    arena.assign(size, 0);
+    stb_vorbis_alloc alloc{arena.data(), static_cast<int>(arena.size())};
+    decoder.reset(
+        stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &code, &alloc));
+    if (decoder || code != VORBIS_outofmem) break;
+  }
   if (!decoder) {
     error = std::string("the Ogg Vorbis data ") + VorbisErrorText(code);
     return false;

@@ -31,6 +31,9 @@ class Collider : public Component {
   friend class PhysicsSystem;
   uint32_t proxy_slot_ = 0;
   uint32_t proxy_generation_ = 0;
+  // Where the proxy was last placed; an unmoved volume is not updated.
+  Mat4 last_placement_{0.0f};
+  bool last_trigger_ = false;
 };
 
 class BoxCollider final : public Collider {
@@ -60,6 +63,10 @@ class CapsuleCollider final : public Collider {
 class Body final : public Component {
   MS_COMPONENT(Body)
   void VisitFields(FieldVisitor& v) override;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 // A solid contact between a body's collider and another solid collider.

@@ -177,26 +177,48 @@ CoreDistance Result(const Simplex& s, float distanceSquared) {
   return out;
 }
 
-}  // namespace
+// The search shared by both queries. With `within` >= 0 it stops as soon as it has shown that
+// the distance is at most `within` (a point of A - B that near the origin is found) or more
+// than it (the lower bound from the latest support point exceeds it).
+struct Search {
+  Simplex simplex;
+  float distanceSquared = 0.0f;
+  bool decided = false;  // `within` settled early
+  bool isWithin = false;
+};
 
-CoreDistance GjkDistance(const ConvexCore& a, const ConvexCore& b) {
+Search RunGjk(const ConvexCore& a, const ConvexCore& b, float within) {
   Vec3 start = b.p0 - a.p0;
   if (glm::dot(start, start) <= 0.0f) start = Vec3(1.0f, 0.0f, 0.0f);
-  Simplex simplex = Make(SupportVertex(a, b, start));
-  float distanceSquared = glm::dot(simplex.vertices[0].w, simplex.vertices[0].w);
+  Search search;
+  search.simplex = Make(SupportVertex(a, b, start));
+  search.distanceSquared = glm::dot(search.simplex.vertices[0].w, search.simplex.vertices[0].w);
+  const float withinSquared = within * within;
+  const auto decide = [&search](bool isWithin) {
+    search.decided = true;
+    search.isWithin = isWithin;
+    return search;
+  };
 
   for (int iteration = 0; iteration < kMaxIterations; ++iteration) {
-    if (distanceSquared <= kTouchingDistanceSquared) break;
-    const Vec3 nearest = PointOf(simplex);
+    if (search.distanceSquared <= kTouchingDistanceSquared) break;
+    if (within >= 0.0f && search.distanceSquared <= withinSquared) return decide(true);
+    const Vec3 nearest = PointOf(search.simplex);
     const Vertex next = SupportVertex(a, b, -nearest);
     // dot(nearest, next.w) / |nearest| is a lower bound of the distance: stop when the bound
     // meets the current distance.
-    if (distanceSquared - glm::dot(nearest, next.w) <= kRelativeProgress * distanceSquared) break;
+    const float bound = glm::dot(nearest, next.w);
+    if (within >= 0.0f && bound > 0.0f && bound * bound > withinSquared * search.distanceSquared) {
+      return decide(false);
+    }
+    if (search.distanceSquared - bound <= kRelativeProgress * search.distanceSquared) break;
     bool repeated = false;
-    for (int i = 0; i < simplex.count; ++i) repeated = repeated || simplex.vertices[i].w == next.w;
+    for (int i = 0; i < search.simplex.count; ++i) {
+      repeated = repeated || search.simplex.vertices[i].w == next.w;
+    }
     if (repeated) break;
 
-    Simplex grown = simplex;
+    Simplex grown = search.simplex;
     grown.vertices[grown.count++] = next;
     Solved solved;
     if (grown.count == 2) {
@@ -206,18 +228,33 @@ CoreDistance GjkDistance(const ConvexCore& a, const ConvexCore& b) {
     } else {
       const TetrahedronResult tetrahedron = SolveTetrahedron(grown);
       if (tetrahedron.containsOrigin) {
-        // The origin is inside A - B: the cores intersect. Any weights give a common point
-        // approximately; keep the previous nearest point's pair for determinism.
-        return Result(simplex, 0.0f);
+        // The origin is inside A - B: the cores intersect.
+        search.distanceSquared = 0.0f;
+        return search;
       }
       solved = tetrahedron.solved;
     }
     // In exact arithmetic every step gets closer; rounding can stall it, which ends the search.
-    if (solved.distanceSquared >= distanceSquared) break;
-    simplex = solved.simplex;
-    distanceSquared = solved.distanceSquared;
+    if (solved.distanceSquared >= search.distanceSquared) break;
+    search.simplex = solved.simplex;
+    search.distanceSquared = solved.distanceSquared;
   }
-  return Result(simplex, distanceSquared);
+  return search;
+}
+
+}  // namespace
+
+CoreDistance GjkDistance(const ConvexCore& a, const ConvexCore& b) {
+  const Search search = RunGjk(a, b, -1.0f);
+  return Result(search.simplex, search.distanceSquared);
+}
+
+bool GjkWithin(const ConvexCore& a, const ConvexCore& b, float distance) {
+  const Search search = RunGjk(a, b, distance);
+  if (search.decided) return search.isWithin;
+  const float found =
+      search.distanceSquared <= kTouchingDistanceSquared ? 0.0f : std::sqrt(search.distanceSquared);
+  return found <= distance;
 }
 
 }  // namespace engine

@@ -16,4 +16,8 @@ struct CoreDistance {
 // precision: the narrowphase translates a pair next to the origin before asking.
 CoreDistance GjkDistance(const ConvexCore& a, const ConvexCore& b);
 
+// Whether the cores come within `distance` (>= 0) of each other: GjkDistance(a, b).distance <=
+// distance, but it stops as soon as either answer is certain.
+bool GjkWithin(const ConvexCore& a, const ConvexCore& b, float distance);
+
 }  // namespace engine

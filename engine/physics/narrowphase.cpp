@@ -43,6 +43,12 @@ CoreDistance FromPoints(Vec3 onA, Vec3 onB) {
   return CoreDistance{glm::length(onA - onB), onA, onB};
 }
 
+bool HasClosedForm(const ConvexCore& a, const ConvexCore& b) {
+  Segment unused;
+  return (AsSegment(a, unused) && AsSegment(b, unused)) || (IsStillPoint(a) && IsStillBox(b)) ||
+         (IsStillBox(a) && IsStillPoint(b));
+}
+
 CoreDistance DistanceNearOrigin(const ConvexCore& a, const ConvexCore& b) {
   Segment sa;
   Segment sb;
@@ -135,7 +141,12 @@ CoreDistance DistanceBetween(const ConvexCore& a, const ConvexCore& b) {
 }
 
 bool Touch(const ConvexCore& a, const ConvexCore& b) {
-  return DistanceBetween(a, b).distance <= a.radius + b.radius;
+  const float reach = a.radius + b.radius;
+  const Vec3 origin = b.p0;
+  const ConvexCore nearA = Translated(a, -origin);
+  const ConvexCore nearB = Translated(b, -origin);
+  if (HasClosedForm(nearA, nearB)) return DistanceNearOrigin(nearA, nearB).distance <= reach;
+  return GjkWithin(nearA, nearB, reach);
 }
 
 Contact FirstContact(const ConvexCore& a, Vec3 motion, const ConvexCore& b) {

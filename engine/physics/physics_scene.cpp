@@ -38,6 +38,7 @@ void PhysicsScene::AssignShape(Proxy& proxy, const Shape& shape) {
   proxy.core = MakeCore(shape);
   proxy.bounds = ShapeBounds(shape);
   proxy.center = ShapeCenter(shape);
+  proxy.swept = SweptBounds(proxy);
 }
 
 void PhysicsScene::MarkPending(uint32_t slot) {
@@ -67,7 +68,7 @@ void PhysicsScene::ForgetPairs(uint64_t serial) {
 }
 
 ProxyId PhysicsScene::Create(const ProxyDesc& desc) {
-  if (!ValidateShape(desc.shape).empty()) return ProxyId{};
+  if (!IsUsableShape(desc.shape)) return ProxyId{};
   uint32_t slot = 0;
   if (freeSlots_.empty()) {
     slot = static_cast<uint32_t>(proxies_.size());
@@ -83,8 +84,8 @@ ProxyId PhysicsScene::Create(const ProxyDesc& desc) {
   proxy.body = desc.body;
   proxy.userData = desc.userData;
   proxy.serial = nextSerial_++;
+  proxy.previousCenter = ShapeCenter(desc.shape);
   AssignShape(proxy, desc.shape);
-  proxy.previousCenter = proxy.center;
   if (proxy.body) AddBody(slot);
   MarkPending(slot);
   ++liveCount_;
@@ -108,7 +109,7 @@ bool PhysicsScene::Destroy(ProxyId id) {
 
 bool PhysicsScene::SetShape(ProxyId id, const Shape& worldShape) {
   Proxy* proxy = Resolve(id);
-  if (proxy == nullptr || !ValidateShape(worldShape).empty()) return false;
+  if (proxy == nullptr || !IsUsableShape(worldShape)) return false;
   AssignShape(*proxy, worldShape);
   MarkPending(id.slot);
   return true;
@@ -118,6 +119,7 @@ bool PhysicsScene::Teleport(ProxyId id, const Shape& worldShape) {
   if (!SetShape(id, worldShape)) return false;
   Proxy& proxy = proxies_[id.slot];
   proxy.previousCenter = proxy.center;
+  proxy.swept = proxy.bounds;
   return true;
 }
 
@@ -183,7 +185,7 @@ void PhysicsScene::PlaceInGrids() {
   for (const uint32_t slot : pending_) {
     const Proxy& proxy = proxies_[slot];
     if (proxy.enabled && !proxy.body) {
-      others_.Place(slot, SweptBounds(proxy));
+      others_.Place(slot, proxy.swept);
     } else {
       others_.Remove(slot);
     }
@@ -192,7 +194,7 @@ void PhysicsScene::PlaceInGrids() {
   for (const uint32_t slot : bodies_) {
     const Proxy& proxy = proxies_[slot];
     if (proxy.enabled) {
-      bodyGrid_.Place(slot, SweptBounds(proxy));
+      bodyGrid_.Place(slot, proxy.swept);
     } else {
       bodyGrid_.Remove(slot);
     }
@@ -202,7 +204,6 @@ void PhysicsScene::PlaceInGrids() {
 void PhysicsScene::TestPair(uint32_t bodySlot, uint32_t otherSlot) {
   const Proxy& body = proxies_[bodySlot];
   const Proxy& other = proxies_[otherSlot];
-  if (!Overlaps(SweptBounds(body), SweptBounds(other))) return;
   // The body's motion relative to the other side, which may be moving too.
   const Vec3 motion = (body.center - body.previousCenter) - (other.center - other.previousCenter);
   ConvexCore swept = body.core;
@@ -216,14 +217,13 @@ void PhysicsScene::FindTouchingPairs() {
   for (const uint32_t slot : bodies_) {
     const Proxy& body = proxies_[slot];
     if (!body.enabled) continue;
-    const Aabb swept = SweptBounds(body);
-    others_.Query(swept, [this, slot](uint32_t other) {
-      if (proxies_[other].enabled) TestPair(slot, other);
-    });
+    // The grids hold only enabled proxies (PlaceInGrids ran first, nothing changes them since)
+    // and visit only those whose swept bounds overlap the body's.
+    others_.Query(body.swept, [this, slot](uint32_t other) { TestPair(slot, other); });
     if (!options_.bodyBodyPairs) continue;
-    bodyGrid_.Query(swept, [this, slot, &body](uint32_t other) {
+    bodyGrid_.Query(body.swept, [this, slot, &body](uint32_t other) {
       // Each pair of bodies is tested once, from the side created first.
-      if (proxies_[other].enabled && body.serial < proxies_[other].serial) TestPair(slot, other);
+      if (body.serial < proxies_[other].serial) TestPair(slot, other);
     });
   }
   std::sort(scratch_.begin(), scratch_.end());
@@ -265,6 +265,7 @@ void PhysicsScene::FinishStep() {
     Proxy& proxy = proxies_[slot];
     const bool moved = proxy.previousCenter != proxy.center;
     proxy.previousCenter = proxy.center;
+    proxy.swept = proxy.bounds;
     if (moved) {
       pending_[kept++] = slot;
     } else {

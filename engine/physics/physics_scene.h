@@ -115,6 +115,7 @@ class PhysicsScene {
     Shape shape = ShapeSphere{};
     ConvexCore core;
     Aabb bounds;
+    Aabb swept;  // bounds over the move from previousCenter to center
     Vec3 center{0.0f};
     Vec3 previousCenter{0.0f};  // the centre at the previous Step
   };

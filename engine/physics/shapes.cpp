@@ -37,6 +37,24 @@ std::string SizeProblem(const char* what, float v) {
   return std::string(what) + " is " + Describe(v) + " (must be finite and >= 0)";
 }
 
+bool IsUsableRotation(Quat q) {
+  const float lengthSquared = glm::dot(q, q);
+  return std::isfinite(lengthSquared) && lengthSquared >= 1.0e-12f;
+}
+
+bool IsUsable(const ShapeSphere& s) { return IsUsablePoint(s.center) && IsUsableSize(s.radius); }
+
+bool IsUsable(const ShapeBox& b) {
+  return IsUsablePoint(b.center) && IsUsableSize(b.halfExtents.x) &&
+         IsUsableSize(b.halfExtents.y) && IsUsableSize(b.halfExtents.z) &&
+         IsUsableRotation(b.rotation);
+}
+
+bool IsUsable(const ShapeCapsule& c) {
+  return IsUsablePoint(c.a) && IsUsablePoint(c.b) && IsUsableSize(c.radius);
+}
+
+// The messages test the same predicates as IsUsable, field by field.
 std::string Validate(const ShapeSphere& s) {
   std::string problem = PointProblem("sphere center", s.center);
   if (problem.empty()) problem = SizeProblem("sphere radius", s.radius);
@@ -48,13 +66,10 @@ std::string Validate(const ShapeBox& b) {
   if (problem.empty()) problem = SizeProblem("box half extent x", b.halfExtents.x);
   if (problem.empty()) problem = SizeProblem("box half extent y", b.halfExtents.y);
   if (problem.empty()) problem = SizeProblem("box half extent z", b.halfExtents.z);
-  if (problem.empty()) {
-    const float length = std::sqrt(glm::dot(b.rotation, b.rotation));
-    if (!std::isfinite(length) || length < 1.0e-6f) {
-      problem = "box rotation (w " + Describe(b.rotation.w) + ", x " + Describe(b.rotation.x) +
-                ", y " + Describe(b.rotation.y) + ", z " + Describe(b.rotation.z) +
-                ") is not a rotation (zero or not finite)";
-    }
+  if (problem.empty() && !IsUsableRotation(b.rotation)) {
+    problem = "box rotation (w " + Describe(b.rotation.w) + ", x " + Describe(b.rotation.x) +
+              ", y " + Describe(b.rotation.y) + ", z " + Describe(b.rotation.z) +
+              ") is not a rotation (zero or not finite)";
   }
   return problem;
 }
@@ -92,7 +107,12 @@ ShapeCapsule CapsuleFromAxis(Vec3 center, Vec3 axis, float halfLength, float rad
   return ShapeCapsule{center - direction * halfLength, center + direction * halfLength, radius};
 }
 
+bool IsUsableShape(const Shape& shape) {
+  return std::visit([](const auto& s) { return IsUsable(s); }, shape);
+}
+
 std::string ValidateShape(const Shape& shape) {
+  if (IsUsableShape(shape)) return {};
   return std::visit([](const auto& s) { return Validate(s); }, shape);
 }
 

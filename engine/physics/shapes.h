@@ -43,6 +43,8 @@ ShapeCapsule CapsuleFromAxis(Vec3 center, Vec3 axis, float halfLength, float rad
 // "sphere radius is -1 (must be finite and >= 0)". Rotations need not be normalised, but must
 // not be zero.
 std::string ValidateShape(const Shape& shape);
+// Whether ValidateShape finds nothing wrong, without building a message.
+bool IsUsableShape(const Shape& shape);
 
 // The point whose motion from one step to the next is the shape's swept motion: the centre of
 // a sphere or box, the midpoint of a capsule's segment.

@@ -1,6 +1,5 @@
 #include "engine/physics/spatial_grid.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -18,6 +17,13 @@ int32_t CellCoordinate(float v, float inverseCellSize) {
   // Truncation rounds towards zero; step down for negative fractions to get the floor.
   const int32_t truncated = static_cast<int32_t>(cell);
   return static_cast<float>(truncated) > cell ? truncated - 1 : truncated;
+}
+
+void RemoveFromList(std::vector<uint32_t>& list, uint32_t item) {
+  const auto found = std::find(list.begin(), list.end(), item);
+  if (found == list.end()) return;
+  *found = list.back();
+  list.pop_back();
 }
 
 }  // namespace
@@ -46,18 +52,21 @@ uint64_t SpatialGrid::CellKey(int32_t x, int32_t y, int32_t z) {
          (static_cast<uint64_t>(z) & kMask);
 }
 
-void SpatialGrid::RemoveFromList(std::vector<uint32_t>& list, uint32_t item) {
-  const auto found = std::find(list.begin(), list.end(), item);
-  if (found == list.end()) return;
-  *found = list.back();
-  list.pop_back();
-}
-
 void SpatialGrid::AddToCells(uint32_t item, const CellRange& range) {
   for (int32_t z = range.lo[2]; z <= range.hi[2]; ++z) {
     for (int32_t y = range.lo[1]; y <= range.hi[1]; ++y) {
       for (int32_t x = range.lo[0]; x <= range.hi[0]; ++x) {
-        cells_[CellKey(x, y, z)].push_back(item);
+        const uint32_t fresh =
+            freeCells_.empty() ? static_cast<uint32_t>(cellItems_.size()) : freeCells_.back();
+        const uint32_t cell = cellIndex_.FindOrInsert(CellKey(x, y, z), fresh);
+        if (cell == fresh) {
+          if (freeCells_.empty()) {
+            cellItems_.emplace_back();
+          } else {
+            freeCells_.pop_back();
+          }
+        }
+        cellItems_[cell].push_back(item);
       }
     }
   }
@@ -67,10 +76,13 @@ void SpatialGrid::RemoveFromCells(uint32_t item, const CellRange& range) {
   for (int32_t z = range.lo[2]; z <= range.hi[2]; ++z) {
     for (int32_t y = range.lo[1]; y <= range.hi[1]; ++y) {
       for (int32_t x = range.lo[0]; x <= range.hi[0]; ++x) {
-        const auto cell = cells_.find(CellKey(x, y, z));
-        if (cell == cells_.end()) continue;
-        RemoveFromList(cell->second, item);
-        if (cell->second.empty()) cells_.erase(cell);
+        const uint64_t key = CellKey(x, y, z);
+        const uint32_t cell = cellIndex_.Find(key);
+        if (cell == CellTable::kNotFound) continue;
+        RemoveFromList(cellItems_[cell], item);
+        if (!cellItems_[cell].empty()) continue;
+        cellIndex_.Erase(key);
+        freeCells_.push_back(cell);
       }
     }
   }
@@ -79,15 +91,17 @@ void SpatialGrid::RemoveFromCells(uint32_t item, const CellRange& range) {
 void SpatialGrid::Place(uint32_t item, const Aabb& bounds) {
   if (item >= placements_.size()) {
     placements_.resize(item + 1);
-    stamps_.resize(item + 1, 0u);
+    candidates_.resize(item + 1);
   }
-  Placement& placement = placements_[item];
+  candidates_[item].bounds = bounds;
   const CellRange range = RangeOf(bounds);
   const bool oversized = CellCount(range) > kMaxCellsPerEntry;
-  if (placement.placed && placement.range == range && placement.oversized == oversized) return;
-  if (placement.placed) {
-    Remove(item);
+  Placement& placement = placements_[item];
+  if (placement.placed && placement.oversized == oversized &&
+      (oversized || placement.range == range)) {
+    return;
   }
+  if (placement.placed) Remove(item);
   placement.placed = true;
   placement.range = range;
   placement.oversized = oversized;
@@ -123,10 +137,11 @@ bool SpatialGrid::Contains(uint32_t item) const {
   return item < placements_.size() && placements_[item].placed;
 }
 
-bool SpatialGrid::Stamp(uint32_t item) {
-  if (stamps_[item] == queryStamp_) return false;
-  stamps_[item] = queryStamp_;
-  return true;
+void SpatialGrid::NextQueryStamp() {
+  if (++queryStamp_ != 0) return;
+  // The stamp wrapped: clear the old ones so none matches by chance.
+  for (Candidate& candidate : candidates_) candidate.stamp = 0;
+  queryStamp_ = 1;
 }
 
 }  // namespace engine

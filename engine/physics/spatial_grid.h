@@ -1,35 +1,34 @@
 #pragma once
 // A uniform grid over world space, hashed so that only occupied cells cost memory. Items are
-// small integers (the physics scene's proxy slots) placed by their bounds; a query visits each
-// item whose cells meet the query's cells once.
+// small integers (the physics scene's proxy slots) placed by their bounds; a query visits,
+// once each, the items whose bounds overlap the query's.
 
 #include <algorithm>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/physics/aabb.h"
+#include "engine/physics/cell_table.h"
 
 namespace engine {
 
 class SpatialGrid {
  public:
   // An item or a query covering more cells than this is not spread over cells: such items sit
-  // in one list that every query visits, and such queries visit every item.
+  // in one list that every query looks through, and such queries look through every item.
   static constexpr int64_t kMaxCellsPerEntry = 4096;
 
   explicit SpatialGrid(float cellSize);
 
-  // Puts `item` at `bounds`, moving it if it is already placed. Costs nothing when its cells
-  // are unchanged, so a still item is never re-inserted.
+  // Puts `item` at `bounds`, moving it if it is already placed. Its cells are only rewritten
+  // when they change, so a still item is never re-inserted.
   void Place(uint32_t item, const Aabb& bounds);
   void Remove(uint32_t item);
   bool Contains(uint32_t item) const;
   size_t ItemCount() const { return placed_.size(); }
 
-  // Calls visit(item) once for each placed item whose cells meet the cells of `bounds`: a
-  // superset of the items whose bounds overlap `bounds`. Do not place or remove items from
-  // inside `visit`.
+  // Calls visit(item) once for each placed item whose bounds overlap `bounds`. Do not place or
+  // remove items from inside `visit`.
   template <typename Visit>
   void Query(const Aabb& bounds, Visit&& visit);
 
@@ -46,22 +45,28 @@ class SpatialGrid {
     uint32_t indexInPlaced = 0;     // position in placed_
     uint32_t indexInOversized = 0;  // position in oversized_ when oversized
   };
+  // What a query reads for each item met, kept small and together.
+  struct Candidate {
+    Aabb bounds;
+    uint32_t stamp = 0;
+  };
 
   CellRange RangeOf(const Aabb& bounds) const;
   static int64_t CellCount(const CellRange& range);
   static uint64_t CellKey(int32_t x, int32_t y, int32_t z);
   void AddToCells(uint32_t item, const CellRange& range);
   void RemoveFromCells(uint32_t item, const CellRange& range);
-  static void RemoveFromList(std::vector<uint32_t>& list, uint32_t item);
-  bool Stamp(uint32_t item);
+  void NextQueryStamp();
 
   float inverseCellSize_ = 1.0f;
-  std::unordered_map<uint64_t, std::vector<uint32_t>> cells_;
-  std::vector<Placement> placements_;  // indexed by item
-  std::vector<uint32_t> placed_;       // every placed item, unordered
+  CellTable cellIndex_;                       // cell key -> index into cellItems_
+  std::vector<std::vector<uint32_t>> cellItems_;
+  std::vector<uint32_t> freeCells_;           // indices of cellItems_ not in use
+  std::vector<Placement> placements_;         // indexed by item
+  std::vector<Candidate> candidates_;         // indexed by item
+  std::vector<uint32_t> placed_;              // every placed item, unordered
   std::vector<uint32_t> oversized_;
-  // Each query stamps the items it visits, so an item met in several cells is visited once.
-  std::vector<uint32_t> stamps_;  // indexed by item
+  // Each query stamps the items it meets, so an item in several cells is visited once.
   uint32_t queryStamp_ = 0;
 };
 
@@ -69,23 +74,27 @@ template <typename Visit>
 void SpatialGrid::Query(const Aabb& bounds, Visit&& visit) {
   const CellRange range = RangeOf(bounds);
   if (CellCount(range) > kMaxCellsPerEntry) {
-    for (const uint32_t item : placed_) visit(item);
+    for (const uint32_t item : placed_) {
+      if (Overlaps(candidates_[item].bounds, bounds)) visit(item);
+    }
     return;
   }
   // Oversized items are in no cell, so they cannot be met twice.
-  for (const uint32_t item : oversized_) visit(item);
-  if (cells_.empty()) return;
-  if (++queryStamp_ == 0) {
-    std::fill(stamps_.begin(), stamps_.end(), 0u);
-    queryStamp_ = 1;
+  for (const uint32_t item : oversized_) {
+    if (Overlaps(candidates_[item].bounds, bounds)) visit(item);
   }
+  if (cellIndex_.Empty()) return;
+  NextQueryStamp();
   for (int32_t z = range.lo[2]; z <= range.hi[2]; ++z) {
     for (int32_t y = range.lo[1]; y <= range.hi[1]; ++y) {
       for (int32_t x = range.lo[0]; x <= range.hi[0]; ++x) {
-        const auto cell = cells_.find(CellKey(x, y, z));
-        if (cell == cells_.end()) continue;
-        for (const uint32_t item : cell->second) {
-          if (Stamp(item)) visit(item);
+        const uint32_t cell = cellIndex_.Find(CellKey(x, y, z));
+        if (cell == CellTable::kNotFound) continue;
+        for (const uint32_t item : cellItems_[cell]) {
+          Candidate& candidate = candidates_[item];
+          if (candidate.stamp == queryStamp_) continue;
+          candidate.stamp = queryStamp_;
+          if (Overlaps(candidate.bounds, bounds)) visit(item);
         }
       }
     }

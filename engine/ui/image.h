@@ -3,21 +3,24 @@
 
 #include "engine/math/vec.h"
 #include "engine/scene/component.h"
+#include "engine/ui/ui_types.h"
 
 namespace engine {
 
 class Sprite;
 
-enum class FillDirection : int32_t { Horizontal = 0, Vertical = 1 };
-
-// An image widget: a sprite (or a plain colour) filling its UI rectangle, optionally
-// only a fraction of it. The fill fraction is kept within 0..1.
+// An image widget: a sprite (or a plain colour when there is none) stretched over its UI
+// rectangle, tinted by `color`. A filled image shows only the fraction FillAmount of it,
+// from the side that `fillDirection` names; the fraction is kept within 0..1 (NaN counts
+// as 0). A raycast target takes pointer presses over its rectangle (and blocks what lies
+// below it), passing them to the nearest Selectable on its object or above it.
 class Image : public Component {
   MS_COMPONENT(Image)
   std::shared_ptr<const Sprite> sprite;
   ColorRGBA color;
   bool filled = false;
-  FillDirection fillDirection = FillDirection::Horizontal;
+  ImageFillDirection fillDirection = ImageFillDirection::LeftToRight;
+  bool raycastTarget = true;
 
   float FillAmount() const { return fill_amount_; }
   void SetFillAmount(float value);

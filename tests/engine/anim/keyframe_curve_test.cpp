@@ -1,6 +1,7 @@
 #include "engine/anim/keyframe_curve.h"
 
 #include <cmath>
+#include <ostream>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,10 @@ struct WrapCase {
   float time;
   float expected;
 };
+
+void PrintTo(const WrapCase& c, std::ostream* out) {
+  *out << WrapModeName(c.pre) << "/" << WrapModeName(c.post) << " at " << c.time;
+}
 
 class KeyframeCurveWrapTest : public ::testing::TestWithParam<WrapCase> {};
 

@@ -21,9 +21,10 @@ Aabb Around(Vec3 center, float half) { return Aabb{center - Vec3(half), center +
 TEST(SpatialGrid, VisitsEachNearbyItemOnceAndSkipsFarOnes) {
   SpatialGrid grid(1.0f);
   grid.Place(1, Aabb{Vec3(-10, 0, 5), Vec3(10, 2, 5.1f)});  // a wide gate over many cells
+  grid.Place(6, Aabb{Vec3(1.1f, 0, 0), Vec3(1.9f, 1, 0.9f)});  // shares a cell, misses the query
   grid.Place(2, Around(Vec3(0.5f, 0.5f, 0.5f), 0.2f));
   grid.Place(3, Around(Vec3(50, 0, 50), 0.2f));
-  EXPECT_EQ(Found(grid, Aabb{Vec3(-3, 0, 0), Vec3(3, 1, 6)}), (std::vector<uint32_t>{1, 2}));
+  EXPECT_EQ(Found(grid, Aabb{Vec3(-3, 0, 0), Vec3(1.0f, 1, 6)}), (std::vector<uint32_t>{1, 2}));
   EXPECT_EQ(Found(grid, Around(Vec3(50, 0, 50), 0.1f)), (std::vector<uint32_t>{3}));
   EXPECT_TRUE(Found(grid, Around(Vec3(-40, 0, 0), 1.0f)).empty());
 }
@@ -53,7 +54,7 @@ TEST(SpatialGrid, HugeItemsAndHugeQueriesStillMeet) {
   EXPECT_TRUE(Found(grid, Around(Vec3(0, -0.5f, 0), 0.1f)).empty());
 }
 
-TEST(SpatialGrid, FindsEveryOverlapThatABruteForceFinds) {
+TEST(SpatialGrid, FindsExactlyTheOverlapsABruteForceFinds) {
   SpatialGrid grid(1.5f);
   std::vector<Aabb> boxes;
   uint32_t state = 99u;
@@ -67,16 +68,24 @@ TEST(SpatialGrid, FindsEveryOverlapThatABruteForceFinds) {
     boxes.push_back(Aabb{center - half, center + half});
     grid.Place(item, boxes.back());
   }
+  // Move some items a little (same cells, new bounds) and some far; remove a few.
+  for (uint32_t item = 0; item < 200; item += 3) {
+    const Vec3 shift = item % 2 == 0 ? Vec3(0.01f) : Vec3(next(-20, 20), 0, next(-20, 20));
+    boxes[item] = Aabb{boxes[item].min + shift, boxes[item].max + shift};
+    grid.Place(item, boxes[item]);
+  }
+  for (uint32_t item = 1; item < 200; item += 10) {
+    grid.Remove(item);
+    boxes[item] = Aabb{Vec3(1e9f), Vec3(1e9f)};  // overlaps no query
+  }
   for (int q = 0; q < 100; ++q) {
     const Vec3 center(next(-20, 20), next(-5, 5), next(-20, 20));
     const Aabb query = Around(center, next(0, 2));
-    const std::vector<uint32_t> found = Found(grid, query);
+    std::vector<uint32_t> expected;
     for (uint32_t item = 0; item < boxes.size(); ++item) {
-      if (Overlaps(query, boxes[item])) {
-        EXPECT_TRUE(std::binary_search(found.begin(), found.end(), item)) << "item " << item;
-      }
+      if (Overlaps(query, boxes[item])) expected.push_back(item);
     }
-    EXPECT_TRUE(std::adjacent_find(found.begin(), found.end()) == found.end());
+    EXPECT_EQ(Found(grid, query), expected) << "query " << q;
   }
 }
 

@@ -1,0 +1,156 @@
+#include "app/app_options.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace {
+
+bool ParseInt(const std::string& text, int64_t& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end;
+}
+
+bool ParseFloat(const std::string& text, float& out) {
+  try {
+    size_t used = 0;
+    out = std::stof(text, &used);
+    return used == text.size();
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace
+
+std::string AppHelpText() {
+  return R"(morrowseed - a 3D arcade runner: steer a swarm of swimmers through gates and barriers.
+
+Usage:
+  morrowseed [options]              play (in a window; headless with --headless)
+  morrowseed check [options]        validate every resource the game can reach
+  morrowseed sim [options]          play levels headless with the bot and print a table
+  morrowseed --help
+
+Options:
+  --headless          run without a window or GPU, at a fixed frame time
+  --frames N          stop after N frames
+  --dt S              fixed frame time in seconds (default 0.016667)
+  --seed N            seed of the random source (a run replays exactly from it)
+  --resources DIR     the resources folder (default: the project's resources/)
+  --data-dir DIR      where the saved progress and service logs go
+                      (default: $XDG_DATA_HOME/morrowseed or ~/.local/share/morrowseed)
+  --trace FILE        write one JSON object per frame: frame, t, state, entry, level,
+                      money, sperms, z, progress, diamonds, endless, screens, online
+  --input FILE        replay JSON lines of timed events:
+                        {"t": 1.5, "type": "down", "x": 375, "y": 600}   (also "move", "up";
+                         pixels, x to the right, y upward)
+                        {"t": 9, "type": "click", "target": "RewardBtn"}
+                        {"t": 3, "type": "network", "online": false}
+  --size WxH          headless screen size in pixels (default 750x1334)
+  --offline           start without network
+  --bot               let the autoplay player press, steer and click
+  --screenshot FILE   (window) write a PNG of the last frame and exit; use with --frames
+Sim options:
+  --levels A-B        saved level numbers to play (default 1-11)
+  --runs N            runs per level (default 10)
+  --player bot|idle   the strategy (idle: press once, never steer)
+  --json              print JSON instead of a table
+)";
+}
+
+std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string& error) {
+  AppOptions o;
+  size_t i = 0;
+  if (!args.empty() && args[0] == "check") {
+    o.command = AppOptions::Command::Check;
+    o.headless = true;
+    i = 1;
+  } else if (!args.empty() && args[0] == "sim") {
+    o.command = AppOptions::Command::Sim;
+    o.headless = true;
+    i = 1;
+  }
+  auto value = [&](const std::string& name) -> std::optional<std::string> {
+    if (i + 1 >= args.size()) {
+      error = name + " needs a value";
+      return std::nullopt;
+    }
+    return args[++i];
+  };
+  for (; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      o.command = AppOptions::Command::Help;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--offline") {
+      o.offline = true;
+    } else if (a == "--bot") {
+      o.bot = true;
+    } else if (a == "--json") {
+      o.json = true;
+    } else if (a == "--frames" || a == "--seed" || a == "--runs") {
+      auto v = value(a);
+      if (!v) return std::nullopt;
+      int64_t n = 0;
+      if (!ParseInt(*v, n) || n < 0) {
+        error = a + " needs a whole number, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      if (a == "--frames") o.frames = n;
+      if (a == "--seed") o.seed = static_cast<uint64_t>(n);
+      if (a == "--runs") o.runs = static_cast<int>(std::min<int64_t>(n, 1000000));
+    } else if (a == "--dt") {
+      auto v = value(a);
+      if (!v) return std::nullopt;
+      if (!ParseFloat(*v, o.dt) || !(o.dt > 0.0f) || o.dt > 1.0f) {
+        error = "--dt needs a frame time in seconds between 0 and 1, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+    } else if (a == "--size") {
+      auto v = value(a);
+      if (!v) return std::nullopt;
+      const size_t x = v->find('x');
+      int64_t w = 0;
+      int64_t h = 0;
+      if (x == std::string::npos || !ParseInt(v->substr(0, x), w) || !ParseInt(v->substr(x + 1), h) ||
+          w < 16 || h < 16 || w > 16384 || h > 16384) {
+        error = "--size needs WxH in pixels, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      o.width = static_cast<int>(w);
+      o.height = static_cast<int>(h);
+    } else if (a == "--resources" || a == "--data-dir" || a == "--trace" || a == "--input" ||
+               a == "--screenshot" || a == "--levels" || a == "--player") {
+      auto v = value(a);
+      if (!v) return std::nullopt;
+      if (a == "--resources") o.resources = *v;
+      if (a == "--data-dir") o.data_dir = *v;
+      if (a == "--trace") o.trace = *v;
+      if (a == "--input") o.input = *v;
+      if (a == "--screenshot") o.screenshot = *v;
+      if (a == "--levels") o.levels = *v;
+      if (a == "--player") o.player = *v;
+    } else {
+      error = "unknown option \"" + a + "\" (see --help)";
+      return std::nullopt;
+    }
+  }
+  if (o.player != "bot" && o.player != "idle") {
+    error = "--player is bot or idle";
+    return std::nullopt;
+  }
+  return o;
+}
+
+std::filesystem::path FindResources(const AppOptions& options, const std::filesystem::path& exe) {
+  if (!options.resources.empty()) return options.resources;
+  std::error_code ec;
+  // build/<preset>/app/morrowseed -> the project's resources/
+  for (std::filesystem::path dir = std::filesystem::absolute(exe, ec).parent_path();
+       !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
+    if (std::filesystem::is_regular_file(dir / "resources" / "Level.json", ec)) return dir / "resources";
+  }
+  return "resources";
+}

@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The command line of the morrowseed executable.
+struct AppOptions {
+  enum class Command { Play, Check, Sim, Help };
+  Command command = Command::Play;
+  bool headless = false;
+  std::optional<int64_t> frames;  // stop after this many frames
+  float dt = 1.0f / 60.0f;        // fixed frame time (headless); the window uses real time
+  uint64_t seed = 1;
+  std::filesystem::path resources;  // empty: found next to the executable or the sources
+  std::filesystem::path data_dir;   // empty: the user's data folder
+  std::filesystem::path trace;      // one JSON object per frame
+  std::filesystem::path input;      // timed input events to replay
+  std::filesystem::path screenshot; // desktop: PNG of the last frame
+  int width = 750;
+  int height = 1334;
+  bool offline = false;
+  bool bot = false;
+  std::string player = "bot";  // sim: bot or idle
+  std::string levels = "1-11";
+  int runs = 10;
+  bool json = false;
+};
+
+// Parses argv; on an error returns nullopt and sets `error` to one line.
+std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string& error);
+std::string AppHelpText();
+// The resources folder: the option, else "resources" beside the executable's build tree
+// or the working directory.
+std::filesystem::path FindResources(const AppOptions& options, const std::filesystem::path& exe);

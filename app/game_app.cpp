@@ -1,0 +1,70 @@
+#include "app/game_app.h"
+
+#include "app/trace_probe.h"
+#include "engine/platform/data_dir.h"
+#include "engine/platform/device.h"
+#include "engine/platform/file_preference_store.h"
+#include "engine/platform/log.h"
+#include "engine/platform/network_interfaces.h"
+#include "engine/resources/resources.h"
+#include "engine/resources/template.h"
+#include "engine/runtime/runtime.h"
+#include "engine/ui/pointer_input.h"
+#include "services/service_clients.h"
+
+GameApp::GameApp(AppOptions options) : options_(std::move(options)) {}
+
+GameApp::~GameApp() = default;
+
+bool GameApp::Boot(const std::filesystem::path& resources, std::string& error) {
+  RegisterAllComponents();
+  world_ = std::make_unique<engine::World>();
+  engine::World& world = *world_;
+  world.SetFrameTime(options_.dt);
+
+  engine::Runtime& runtime = engine::Runtime::Of(world);
+  runtime.SetSeed(options_.seed);
+  const std::filesystem::path data_dir =
+      options_.data_dir.empty() ? engine::DefaultDataDir() : options_.data_dir;
+  runtime.SetPreferences(std::make_unique<engine::FilePreferenceStore>(data_dir));
+  engine::Device& device = runtime.GetDevice();
+  if (options_.offline) {
+    device.SetNetworkOverride(false);
+  } else if (options_.headless) {
+    device.SetNetworkOverride(true);
+  } else {
+    device.SetNetworkOverride(std::nullopt);
+    device.SetNetworkProbe(engine::DesktopNetworkReachable);
+  }
+  SetServiceClientsDataDir(world, data_dir);
+
+  engine::Resources::Of(world).SetRoot(resources);
+  engine::PointerInput::Of(world).SetScreenSize(
+      engine::Vec2(static_cast<float>(options_.width), static_cast<float>(options_.height)));
+
+  if (!options_.input.empty() && !replay_.Load(options_.input)) {
+    error = "cannot read the input file " + options_.input.string();
+    return false;
+  }
+  if (!options_.trace.empty() && !trace_.Open(options_.trace)) {
+    error = "cannot write the trace file " + options_.trace.string();
+    return false;
+  }
+  TraceProbe::Install(world);
+  if (engine::InstantiatePath(world, kFirstScene) == nullptr) {
+    error = "the first scene \"" + std::string(kFirstScene) + "\" does not load from " +
+            resources.string();
+    return false;
+  }
+  return true;
+}
+
+void GameApp::Frame(float dt) {
+  engine::World& world = *world_;
+  replay_.Apply(world, world.Time());
+  world.Tick(dt);
+  ++frames_run_;
+  if (trace_.IsOpen()) trace_.Write(TraceRecord(world, frames_run_, world.Time()));
+}
+
+bool GameApp::Done() const { return options_.frames && frames_run_ >= *options_.frames; }

@@ -1,0 +1,39 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "app/app_options.h"
+#include "app/input_replay.h"
+#include "app/trace_writer.h"
+#include "engine/scene/world.h"
+
+// The running game as every host drives it: one world, booted from the first scene, and
+// one frame body (input, tick, trace) that the headless loop, the desktop window loop and
+// the web main loop all call.
+class GameApp {
+ public:
+  explicit GameApp(AppOptions options);
+  ~GameApp();
+
+  // Sets up the world's services and resources and instantiates the first scene.
+  bool Boot(const std::filesystem::path& resources, std::string& error);
+  void Frame(float dt);
+  // True once --frames is reached.
+  bool Done() const;
+
+  engine::World& World() { return *world_; }
+  const AppOptions& Options() const { return options_; }
+  uint64_t FramesRun() const { return frames_run_; }
+
+  static constexpr const char* kFirstScene = "Scenes/Boot";
+
+ private:
+  AppOptions options_;
+  std::unique_ptr<engine::World> world_;
+  InputReplay replay_;
+  TraceWriter trace_;
+  uint64_t frames_run_ = 0;
+};
+
+// Registers every component type of the engine and the game (idempotent).
+void RegisterAllComponents();

@@ -1,0 +1,18 @@
+#include <cstdio>
+
+#include "app/game_app.h"
+#include "app/hosts.h"
+
+int RunHeadless(const AppOptions& options, const std::filesystem::path& resources) {
+  GameApp app(options);
+  std::string error;
+  if (!app.Boot(resources, error)) {
+    std::fprintf(stderr, "morrowseed: %s\n", error.c_str());
+    return 1;
+  }
+  // Without --frames a headless run plays until its input has been replayed and a little
+  // more; tests and tools always pass --frames.
+  const int64_t frames = options.frames.value_or(60 * 60 * 10);
+  for (int64_t i = 0; i < frames; ++i) app.Frame(options.dt);
+  return 0;
+}

@@ -1,0 +1,33 @@
+// morrowseed: plays the game (window or headless), checks the resources, simulates levels.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/app_options.h"
+#include "app/game_app.h"
+#include "app/hosts.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  const std::optional<AppOptions> options = ParseAppOptions(args, error);
+  if (!options) {
+    std::fprintf(stderr, "morrowseed: %s\n", error.c_str());
+    return 2;
+  }
+  if (options->command == AppOptions::Command::Help) {
+    std::fputs(AppHelpText().c_str(), stdout);
+    return 0;
+  }
+  const std::filesystem::path resources = FindResources(*options, argv[0]);
+  switch (options->command) {
+    case AppOptions::Command::Check:
+      return RunCheck(*options, resources);
+    case AppOptions::Command::Sim:
+      return RunSim(*options, resources);
+    default:
+      break;
+  }
+  if (options->headless) return RunHeadless(*options, resources);
+  return RunWindowed(*options, resources);
+}

@@ -1,0 +1,65 @@
+#include "app/trace_writer.h"
+
+#include "app/trace_probe.h"
+#include "engine/platform/device.h"
+#include "engine/platform/log.h"
+#include "engine/runtime/runtime.h"
+#include "engine/scene/world.h"
+#include "game/game.h"
+#include "game/user.h"
+#include "swarm/shoal_sperm.h"
+#include "ui/ui_interface.h"
+#include "ui/ui_root.h"
+
+bool TraceWriter::Open(const std::filesystem::path& file) {
+  out_.open(file, std::ios::trunc);
+  if (!out_) {
+    engine::Log("trace file \"" + file.string() + "\" cannot be written");
+    return false;
+  }
+  return true;
+}
+
+void TraceWriter::Write(const nlohmann::ordered_json& record) {
+  if (!out_) return;
+  out_ << record.dump() << '\n';
+  out_.flush();
+}
+
+nlohmann::ordered_json TraceRecord(engine::World& world, uint64_t frame, double time) {
+  nlohmann::ordered_json r;
+  r["frame"] = frame;
+  r["t"] = time;
+  Game* game = Game::Instance();
+  r["state"] = game != nullptr ? nlohmann::ordered_json(GameStateName(game->GameState()))
+                               : nlohmann::ordered_json(nullptr);
+  const TraceProbe* probe = TraceProbe::Find(world);
+  r["entry"] = game != nullptr && probe != nullptr && probe->entry
+                   ? nlohmann::ordered_json(*probe->entry)
+                   : nlohmann::ordered_json(nullptr);
+  const GameData& data = User::Instance().Data();
+  r["level"] = data.level;
+  r["money"] = data.money;
+  ShoalSperm* swarm = game != nullptr ? game->GetShoalSperm() : nullptr;
+  r["sperms"] = swarm != nullptr ? swarm->SpermCount() : 0;
+  r["z"] = swarm != nullptr && game != nullptr
+               ? game->Owner().InverseTransformPoint(swarm->Owner().Position()).z
+               : 0.0f;
+  r["progress"] = probe != nullptr ? probe->progress : 0.0f;
+  r["diamonds"] = game != nullptr ? game->RunTimeData().Diamonds : 0;
+  r["endless"] = game != nullptr ? game->RunTimeData().EndLessPos : 0;
+  nlohmann::ordered_json screens = nlohmann::ordered_json::array();
+  if (UIRoot::HasInstance()) {
+    engine::SceneObject& root = UIRoot::Instance().Owner();
+    for (size_t i = 0; i < root.ChildCount(); ++i) {
+      engine::SceneObject* child = root.Child(i);
+      if (!child->ActiveInHierarchy()) continue;
+      for (engine::Component* c : child->Components()) {
+        if (dynamic_cast<UIInterface*>(c) != nullptr) screens.push_back(std::string(c->TypeName()));
+      }
+    }
+  }
+  r["screens"] = screens;
+  r["online"] = engine::CurrentDevice().NetworkReachable();
+  return r;
+}

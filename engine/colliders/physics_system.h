@@ -1,0 +1,42 @@
+#pragma once
+#include <vector>
+
+#include "engine/physics/physics_scene.h"
+#include "engine/scene/world.h"
+
+namespace engine {
+
+class Collider;
+
+// Connects the colliders of the scene to the physics core. At the start of every frame
+// it moves each proxy to where its collider stands now (the core sweeps the motion since
+// the previous frame), computes the frame's entries, and then delivers them, in the core's
+// stable order, to every component of both objects (switched-off components included).
+// Nothing that a component does while entries are delivered changes this frame's set.
+class PhysicsSystem final : public WorldSystem {
+ public:
+  explicit PhysicsSystem(World& world);
+  static PhysicsSystem& Of(World& world) { return world.System<PhysicsSystem>(); }
+
+  void BeforeFrame(float dt) override;
+
+  // Called by the colliders' lifecycle steps.
+  void Enable(Collider& collider);
+  void Disable(Collider& collider);
+  void Remove(Collider& collider);
+  // A body was added, switched or removed on this object: its colliders change side.
+  void RefreshBodies(SceneObject& object);
+
+  PhysicsScene& Scene() { return scene_; }
+  size_t ColliderCount() const { return colliders_.size(); }
+
+ private:
+  Shape WorldShape(const Collider& collider) const;
+  void Deliver(const ContactEvent& event);
+
+  World& world_;
+  PhysicsScene scene_;
+  std::vector<Collider*> colliders_;  // registered colliders; removed in their OnDestroy
+};
+
+}  // namespace engine

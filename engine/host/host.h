@@ -1,0 +1,130 @@
+#pragma once
+// The window (desktop) or canvas (web) the game runs in: its GL context and renderer, the
+// primary pointer, and the frame loop. One frame body, written once, runs in both loops.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/math/vec.h"
+#include "engine/render/image.h"
+#include "engine/render/renderer.h"
+
+namespace engine {
+
+class GlRenderer;
+
+struct HostOptions {
+  std::string title = "Morrowseed";
+  // Desktop window size in screen coordinates (portrait); the framebuffer is larger on high-DPI
+  // screens. The web canvas fills the page instead.
+  int windowWidth = 405;
+  int windowHeight = 720;
+  // TrueType font for every text. Empty or unreadable: one log line, and texts are not drawn.
+  std::string fontPath;
+  int msaaSamples = 4;  // 0: no multisampling
+  bool vsync = true;
+  // > 0: every frame reports this time step (deterministic runs, screenshots in tests);
+  // 0: the measured time since the previous frame.
+  float fixedFrameTime = 0.0f;
+  std::string canvasSelector = "#canvas";  // web only
+};
+
+// The mouse on desktop, the first finger on the web (or the mouse there).
+struct PointerState {
+  Vec2 position{0.0f};  // framebuffer pixels, x right, y up, origin bottom-left
+  bool pressed = false;            // held down as this frame began
+  bool pressedThisFrame = false;   // went down since the previous frame (perhaps up again)
+  bool releasedThisFrame = false;  // went up since the previous frame
+};
+
+enum class HostError {
+  None,
+  NoDisplay,          // no window system to open a window on (e.g. DISPLAY unset)
+  NoGraphicsContext,  // a window, but no OpenGL ES 3 / WebGL2 context
+  RendererFailed,     // the context works but the renderer's shaders do not build
+};
+
+class Host;
+
+struct HostCreateResult {
+  std::unique_ptr<Host> host;  // null on failure
+  HostError error = HostError::None;
+  std::string message;  // one line: what failed and why
+};
+
+class Host {
+ public:
+  // Called once per frame with the time step in seconds; return false to stop the loop.
+  using FrameBody = std::function<bool(float dtSeconds)>;
+
+  // The host of this build: a GLFW window with an OpenGL ES 3 context on desktop, the page's
+  // canvas with WebGL2 on the web.
+  static HostCreateResult Create(const HostOptions& options);
+
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+  virtual ~Host();
+
+  Renderer& GetRenderer();
+  const PointerState& Pointer() const { return pointer_; }
+  bool PointerPressed() const { return pointer_.pressed; }
+  Vec2 PointerPosition() const { return pointer_.position; }
+  Vec2 ScreenSize() const { return Vec2(static_cast<float>(widthPx_), static_cast<float>(heightPx_)); }
+  // Framebuffer pixels per window coordinate (desktop) or per CSS pixel (web).
+  float PixelRatio() const { return pixelRatio_; }
+  // Toggled by F3 (desktop keyboard, or a keyboard on the web).
+  bool DebugOverlay() const { return debugOverlay_; }
+  void SetDebugOverlay(bool on) { debugOverlay_ = on; }
+
+  // Runs frames until the body returns false, RequestQuit is called or the window closes.
+  // Desktop: then returns. Web: never returns (the browser drives later frames), so everything
+  // the body uses must live outside main's stack.
+  void Run(FrameBody body);
+  void RequestQuit() { quitRequested_ = true; }
+
+  // The frame drawn so far, first row at the top. Call from the frame body after drawing:
+  // once the host has presented the frame, the back buffer's content is undefined.
+  Image ReadFramebuffer();
+  // ReadFramebuffer written as a PNG file.
+  bool Screenshot(const std::string& path, std::string* error = nullptr);
+
+ protected:
+  Host() = default;
+
+  // The one frame step both loops call: events, the body, presenting. False: stop.
+  bool RunOneFrame(double nowSeconds);
+
+  // Backends report input through these; presses and releases between two frames are kept.
+  void OnPointerMoved(Vec2 framebufferPosition) { pointerPosition_ = framebufferPosition; }
+  void OnPointerButton(bool down);
+  void ToggleDebugOverlay() { debugOverlay_ = !debugOverlay_; }
+  void SetFramebufferSize(int widthPx, int heightPx, float pixelRatio);
+  // Creates the renderer with the options' font; false with *error on failure.
+  bool CreateRenderer(const HostOptions& options, std::string* error);
+  void DestroyRenderer();
+
+  virtual void PollEvents() = 0;
+  virtual void Present() = 0;
+  // Calls RunOneFrame until it returns false (desktop), or hands it to the browser (web).
+  virtual void RunLoop() = 0;
+
+  FrameBody body_;
+  float fixedFrameTime_ = 0.0f;
+
+ private:
+  std::unique_ptr<GlRenderer> renderer_;
+  PointerState pointer_;
+  Vec2 pointerPosition_{0.0f};
+  bool pointerDown_ = false;
+  bool pendingPress_ = false;
+  bool pendingRelease_ = false;
+  int widthPx_ = 1;
+  int heightPx_ = 1;
+  float pixelRatio_ = 1.0f;
+  bool debugOverlay_ = false;
+  bool quitRequested_ = false;
+  double lastFrameSeconds_ = -1.0;
+};
+
+}  // namespace engine

@@ -1,0 +1,30 @@
+#include "engine/runtime/engine_components.h"
+
+#include "engine/colliders/collider.h"
+#include "engine/components/animator.h"
+#include "engine/components/camera.h"
+#include "engine/components/mesh_renderer.h"
+#include "engine/components/text_label.h"
+#include "engine/resources/component_registry.h"
+#if __has_include("engine/ui/ui_toolkit_components.h")
+#include "engine/ui/ui_toolkit_components.h"
+#define MS_HAVE_UI_TOOLKIT 1
+#endif
+
+namespace engine {
+
+void RegisterEngineComponents(ComponentRegistry& registry) {
+  registry.Register<Camera>();
+  registry.Register<MeshRenderer>();
+  registry.Register<Animator>();
+  registry.Register<TextLabel>();
+  registry.Register<BoxCollider>();
+  registry.Register<SphereCollider>();
+  registry.Register<CapsuleCollider>();
+  registry.Register<Body>();
+#ifdef MS_HAVE_UI_TOOLKIT
+  RegisterUiToolkitComponents(registry);
+#endif
+}
+
+}  // namespace engine

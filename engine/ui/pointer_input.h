@@ -1,0 +1,51 @@
+#pragma once
+// The primary pointer (the mouse, or on a touch screen the touch) and the screen size, as
+// the host reports them. One per world; the host (or the headless input replay, or a test)
+// sets them, the UI pointer routing and game code read them.
+
+#include <cstddef>
+#include <vector>
+
+#include "engine/math/vec.h"
+
+namespace engine {
+
+class World;
+
+// A change of the pressed state, kept until the pointer routing takes it, so that a press
+// and a release reported between two frames are both seen.
+struct PointerTransition {
+  Vec2 position{0.0f};
+  bool pressed = false;
+};
+
+class PointerInput {
+ public:
+  static PointerInput& Of(World& world);
+
+  // Screen pixels, x right, y up, origin at the bottom-left corner.
+  Vec2 Position() const { return position_; }
+  bool Pressed() const { return pressed_; }
+  // Records the pointer's state; a change of `pressed` is also queued for the routing.
+  void SetPointer(Vec2 position, bool pressed);
+
+  // Screen size in pixels; 750 x 1334 until a host sets it. Sizes that are not positive
+  // are ignored.
+  Vec2 ScreenSize() const { return screen_size_; }
+  void SetScreenSize(Vec2 size);
+
+  // The queued changes of the pressed state, oldest first; the queue is left empty.
+  std::vector<PointerTransition> TakeTransitions();
+
+  // Older changes are dropped beyond this many (nobody is taking them).
+  static constexpr size_t kMaxQueuedTransitions = 32;
+
+ private:
+  Vec2 position_{0.0f};
+  bool pressed_ = false;
+  bool queued_pressed_ = false;  // the pressed state after the last queued change
+  Vec2 screen_size_{750.0f, 1334.0f};
+  std::vector<PointerTransition> transitions_;
+};
+
+}  // namespace engine

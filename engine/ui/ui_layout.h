@@ -1,0 +1,53 @@
+#pragma once
+// Where UI objects are on the screen: the walk over every UI branch in drawing order, and
+// the screen rectangle of one object.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "engine/math/vec.h"
+#include "engine/ui/ui_types.h"
+
+namespace engine {
+
+class World;
+class SceneObject;
+class Canvas;
+
+// Pixels per reference-canvas unit: the screen width divided by 750.
+float UiScale(World& world);
+
+// One UI object as the drawing-order walk meets it.
+struct UiNode {
+  SceneObject* object = nullptr;
+  UiScreenRect rect;         // screen pixels
+  int32_t sortingOrder = 0;  // of the canvas it draws in (Canvas)
+  int32_t drawOrder = 0;     // 0, 1, 2… in depth-first child order over all UI branches
+  float scale = 1.0f;        // UiScale at the time of the walk
+};
+
+// Visits every UI object that is active in the hierarchy, in depth-first child order
+// (scene roots in order, each object before its children): the drawing order, later nodes
+// over earlier ones within one sorting order. A UI branch starts at the topmost object
+// carrying a Canvas; a branch below a switched-off canvas, and anything not under a
+// canvas, is skipped. The visitor must not add, remove or re-parent objects.
+void ForEachUiNode(World& world, const std::function<void(const UiNode&)>& visit);
+
+// The rectangle of `object` inside its parent's rectangle (see UiRect).
+UiScreenRect LayoutInParent(const SceneObject& object, const UiScreenRect& parent, float scale);
+
+// The object's screen rectangle, whatever its active state, or nothing when it is not
+// below a canvas. A root canvas covers the whole screen.
+std::optional<UiScreenRect> ScreenRectOf(const SceneObject& object);
+std::optional<Vec2> ScreenCentreOf(const SceneObject& object);
+
+// QA "click by name": the centre of the screen rectangle of the first active object of
+// that name (depth-first over the scene) that is under a canvas; nothing when there is none.
+std::optional<Vec2> FindUiCentre(World& world, std::string_view name);
+
+// The topmost canvas above or on `object` (the one that makes it UI), or null.
+Canvas* RootCanvasOf(const SceneObject& object);
+
+}  // namespace engine

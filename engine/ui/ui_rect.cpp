@@ -1,0 +1,15 @@
+#include "engine/ui/ui_rect.h"
+
+#include "engine/resources/field_visitor.h"
+
+namespace engine {
+
+void UiRect::VisitFields(FieldVisitor& v) {
+  v.Field("anchorMin", anchorMin);
+  v.Field("anchorMax", anchorMax);
+  v.Field("pivot", pivot);
+  v.Field("anchoredPosition", anchoredPosition);
+  v.Field("sizeDelta", sizeDelta);
+}
+
+}  // namespace engine

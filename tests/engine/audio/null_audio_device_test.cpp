@@ -1,0 +1,171 @@
+#include "engine/audio/null_audio_device.h"
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+namespace engine {
+namespace {
+
+// A mono clip of `seconds` at 100 frames per second.
+std::shared_ptr<const AudioClip> MakeClip(const std::string& path, float seconds) {
+  auto clip = std::make_shared<AudioClip>();
+  clip->sampleRate = 100;
+  clip->channels = 1;
+  clip->samples.assign(static_cast<size_t>(std::lround(seconds * 100.0f)), 0);
+  clip->SetResourcePath(path);
+  return clip;
+}
+
+class NullAudioDeviceTest : public ::testing::Test {
+ protected:
+  NullAudioDevice device;
+  std::shared_ptr<const AudioClip> music = MakeClip("music/theme", 2.0f);
+  std::shared_ptr<const AudioClip> coin = MakeClip("sfx/coin", 0.5f);
+};
+
+TEST_F(NullAudioDeviceTest, SourceIdsAreNeverReusedAndDeadIdsAreIgnored) {
+  const AudioSourceId a = device.CreateSource();
+  const AudioSourceId b = device.CreateSource();
+  EXPECT_TRUE(a);
+  EXPECT_NE(a, b);
+  device.DestroySource(a);
+  EXPECT_FALSE(device.SourceExists(a));
+  EXPECT_EQ(device.Find(a), nullptr);
+  const AudioSourceId c = device.CreateSource();
+  EXPECT_NE(c, a);
+
+  // Nothing of this may bring `a` back or touch the live sources.
+  for (AudioSourceId dead : {a, AudioSourceId{}, AudioSourceId{999}}) {
+    device.SetClip(dead, music);
+    device.SetMuted(dead, true);
+    device.Play(dead);
+    device.PlayOneShot(dead, coin);
+    device.Stop(dead);
+    device.DestroySource(dead);
+    EXPECT_FALSE(device.IsPlaying(dead));
+  }
+  EXPECT_EQ(device.SourceCount(), 2u);
+  EXPECT_TRUE(device.OneShotsStarted().empty());
+  EXPECT_FALSE(device.Find(b)->muted);
+}
+
+TEST_F(NullAudioDeviceTest, MainClipPlaysFromTheStartAndStopsAtItsEndUnlessLooping) {
+  const AudioSourceId source = device.CreateSource();
+  device.Play(source);
+  EXPECT_FALSE(device.IsPlaying(source)) << "no clip, nothing to play";
+
+  device.SetClip(source, music);
+  device.Play(source);
+  EXPECT_EQ(device.PlayingClipPath(source), "music/theme");
+  device.Update(1.5f);
+  EXPECT_FLOAT_EQ(device.Find(source)->position, 1.5f);
+  device.Play(source);  // restarts
+  EXPECT_EQ(device.Find(source)->position, 0.0f);
+  EXPECT_EQ(device.Find(source)->playCount, 2);
+  device.Update(1.5f);
+  EXPECT_TRUE(device.IsPlaying(source));
+  device.Update(0.5f);
+  EXPECT_FALSE(device.IsPlaying(source));
+  EXPECT_EQ(device.PlayingClipPath(source), "");
+
+  device.SetLooping(source, true);
+  device.Play(source);
+  device.Update(2.5f);
+  EXPECT_TRUE(device.IsPlaying(source));
+  EXPECT_FLOAT_EQ(device.Find(source)->position, 0.5f);
+}
+
+TEST_F(NullAudioDeviceTest, ChangingTheClipStopsTheMainClipButNotOneShots) {
+  const AudioSourceId source = device.CreateSource();
+  device.SetClip(source, music);
+  device.Play(source);
+  device.PlayOneShot(source, coin);
+  device.SetClip(source, coin);
+  EXPECT_FALSE(device.IsPlaying(source));
+  EXPECT_EQ(device.SoundingOneShotCount(source), 1u);
+}
+
+TEST_F(NullAudioDeviceTest, MutedSourcesPlayOnSilentlyAndOneShotsRecordTheMute) {
+  const AudioSourceId source = device.CreateSource();
+  device.SetClip(source, music);
+  device.Play(source);
+  device.SetMuted(source, true);
+  EXPECT_TRUE(device.IsPlaying(source));
+  EXPECT_TRUE(device.Find(source)->muted);
+  device.PlayOneShot(source, coin);
+  device.SetMuted(source, false);
+  device.PlayOneShot(source, coin);
+  ASSERT_EQ(device.OneShotsStarted().size(), 2u);
+  EXPECT_TRUE(device.OneShotsStarted()[0].muted);
+  EXPECT_FALSE(device.OneShotsStarted()[1].muted);
+}
+
+TEST_F(NullAudioDeviceTest, OneShotsOverlapAndEndWithTheirClips) {
+  const AudioSourceId source = device.CreateSource();
+  const AudioSourceId other = device.CreateSource();
+  device.PlayOneShot(source, coin, 0.5f);
+  device.Update(0.25f);
+  device.PlayOneShot(source, coin);
+  device.PlayOneShot(source, music);
+  device.PlayOneShot(other, coin);
+  device.PlayOneShot(source, nullptr);
+  EXPECT_EQ(device.SoundingOneShotCount(source), 3u);
+  device.Update(0.25f);  // the first coin ends
+  EXPECT_EQ(device.SoundingOneShotCount(source), 2u);
+  device.Update(0.25f);  // the second coin ends
+  EXPECT_EQ(device.SoundingOneShotCount(source), 1u);
+  EXPECT_EQ(device.SoundingOneShotCount(other), 0u);
+  EXPECT_FALSE(device.IsPlaying(source)) << "one-shots are not the main clip";
+
+  const auto& started = device.OneShotsStarted();
+  ASSERT_EQ(started.size(), 4u);
+  EXPECT_EQ(started[0].clip->ResourcePath(), "sfx/coin");
+  EXPECT_EQ(started[0].volumeScale, 0.5f);
+  EXPECT_EQ(started[2].clip, music);
+  EXPECT_EQ(started[3].source, other);
+  device.ClearOneShotHistory();
+  EXPECT_TRUE(device.OneShotsStarted().empty());
+}
+
+TEST_F(NullAudioDeviceTest, StopAndDestroyEndOneShotsOfThatSourceOnly) {
+  const AudioSourceId a = device.CreateSource();
+  const AudioSourceId b = device.CreateSource();
+  device.SetClip(a, music);
+  device.Play(a);
+  device.PlayOneShot(a, coin);
+  device.PlayOneShot(b, coin);
+  device.Stop(a);
+  EXPECT_FALSE(device.IsPlaying(a));
+  EXPECT_EQ(device.SoundingOneShotCount(a), 0u);
+  EXPECT_EQ(device.SoundingOneShotCount(b), 1u);
+  device.DestroySource(b);
+  EXPECT_EQ(device.SoundingOneShotCount(b), 0u);
+}
+
+TEST_F(NullAudioDeviceTest, VolumesAreClampedToTheUnitRange) {
+  const struct {
+    float given;
+    float kept;
+  } cases[] = {{0.25f, 0.25f}, {1.5f, 1.0f}, {-0.5f, 0.0f}, {NAN, 0.0f}, {0.0f, 0.0f}};
+  const AudioSourceId source = device.CreateSource();
+  EXPECT_EQ(device.ListenerVolume(), 1.0f);
+  for (const auto& c : cases) {
+    device.SetListenerVolume(c.given);
+    EXPECT_EQ(device.ListenerVolume(), c.kept) << c.given;
+    device.PlayOneShot(source, coin, c.given);
+    EXPECT_EQ(device.OneShotsStarted().back().volumeScale, c.kept) << c.given;
+  }
+}
+
+TEST_F(NullAudioDeviceTest, BadFrameTimesDoNotMovePlayback) {
+  const AudioSourceId source = device.CreateSource();
+  device.SetClip(source, music);
+  device.Play(source);
+  for (float dt : {-1.0f, NAN, INFINITY}) device.Update(dt);
+  EXPECT_TRUE(device.IsPlaying(source));
+  EXPECT_EQ(device.Find(source)->position, 0.0f);
+}
+
+}  // namespace
+}  // namespace engine

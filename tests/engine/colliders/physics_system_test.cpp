@@ -1,0 +1,162 @@
+// Colliders in the scene: entries delivered at the start of the frame to every component
+// of both objects, once per overlap, swept so that fast bodies do not pass thin volumes.
+#include "engine/colliders/physics_system.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/colliders/collider.h"
+#include "engine/scene/world.h"
+
+namespace engine {
+namespace {
+
+class EntryLog final : public Component {
+  MS_COMPONENT(EntryLog)
+  std::vector<std::string>* journal = nullptr;
+  void OnTriggerEntry(Collider& other) override {
+    journal->push_back(Owner().Name() + "<" + other.Owner().Name());
+  }
+  void OnCollisionEntry(const Collision& c) override {
+    journal->push_back(Owner().Name() + "#" + c.collider->Owner().Name() + ":" +
+                       std::to_string(c.contacts.size()));
+  }
+};
+
+class PhysicsSystemTest : public ::testing::Test {
+ protected:
+  SceneObject* Volume(const std::string& name, Vec3 at, Vec3 size, bool trigger = true) {
+    SceneObject* o = world.CreateObject(name);
+    o->SetPosition(at);
+    auto* box = o->AddComponent<BoxCollider>();
+    box->size = size;
+    box->isTrigger = trigger;
+    o->AddComponent<EntryLog>()->journal = &journal;
+    return o;
+  }
+  SceneObject* Swimmer(const std::string& name, Vec3 at, float radius = 0.25f) {
+    SceneObject* o = world.CreateObject(name);
+    o->SetPosition(at);
+    o->AddComponent<SphereCollider>()->radius = radius;
+    o->AddComponent<Body>();
+    o->AddComponent<EntryLog>()->journal = &journal;
+    return o;
+  }
+  std::vector<std::string> journal;
+  World world;
+};
+
+TEST_F(PhysicsSystemTest, ATriggerIsEnteredOnceUntilTheBodyLeavesIt) {
+  Volume("gate", Vec3(0, 0, 5), Vec3(4, 2, 1));
+  SceneObject* s = Swimmer("s", Vec3(0, 0, 0));
+  world.Tick(0.1f);
+  EXPECT_TRUE(journal.empty());
+  for (float z : {5.0f, 5.2f, 5.4f}) {
+    s->SetPosition(Vec3(0, 0, z));
+    world.Tick(0.1f);
+  }
+  // Both objects hear of it, the body's side first.
+  EXPECT_EQ(journal, (std::vector<std::string>{"s<gate", "gate<s"}));
+  journal.clear();
+  s->SetPosition(Vec3(0, 0, 20));
+  world.Tick(0.1f);
+  s->SetPosition(Vec3(0, 0, 5));  // back in: a new entry (swept through it, too)
+  world.Tick(0.1f);
+  EXPECT_EQ(journal, (std::vector<std::string>{"s<gate", "gate<s"}));
+}
+
+TEST_F(PhysicsSystemTest, ASwitchedOffColliderTakesNoPartAndEntersAgainWhenOn) {
+  SceneObject* gate = Volume("gate", Vec3(0, 0, 0), Vec3(4, 2, 4));
+  Swimmer("s", Vec3(0, 0, 0));
+  world.Tick(0.1f);
+  ASSERT_EQ(journal.size(), 2u);
+  journal.clear();
+  auto* box = gate->GetComponent<BoxCollider>();
+  box->SetEnabled(false);
+  world.Tick(0.1f);
+  EXPECT_TRUE(journal.empty());
+  box->SetEnabled(true);
+  world.Tick(0.1f);
+  EXPECT_EQ(journal.size(), 2u);
+}
+
+TEST_F(PhysicsSystemTest, EntriesReachSwitchedOffComponents) {
+  SceneObject* gate = Volume("gate", Vec3(0, 0, 0), Vec3(4, 2, 4));
+  gate->GetComponent<EntryLog>()->SetEnabled(false);
+  Swimmer("s", Vec3(0, 0, 0));
+  world.Tick(0.1f);
+  EXPECT_EQ(journal, (std::vector<std::string>{"s<gate", "gate<s"}));
+}
+
+TEST_F(PhysicsSystemTest, ADeactivatedObjectTakesNoPart) {
+  SceneObject* gate = Volume("gate", Vec3(0, 0, 0), Vec3(4, 2, 4));
+  gate->SetActive(false);
+  Swimmer("s", Vec3(0, 0, 0));
+  world.Tick(0.1f);
+  EXPECT_TRUE(journal.empty());
+}
+
+TEST_F(PhysicsSystemTest, SeveralEntriesInOneFrameComeInAStableOrder) {
+  Volume("gate", Vec3(0, 0, 0), Vec3(10, 2, 1));
+  std::vector<SceneObject*> swimmers;
+  for (int i = 0; i < 4; ++i) swimmers.push_back(Swimmer("s" + std::to_string(i), Vec3(i - 2.0f, 0, -3)));
+  world.Tick(0.1f);
+  for (SceneObject* s : swimmers) s->SetPosition(s->Position() + Vec3(0, 0, 3));
+  world.Tick(0.1f);
+  EXPECT_EQ(journal, (std::vector<std::string>{"s0<gate", "gate<s0", "s1<gate", "gate<s1",
+                                               "s2<gate", "gate<s2", "s3<gate", "gate<s3"}));
+}
+
+struct SweepCase {
+  float speed;
+  float dt;
+  float thickness;
+};
+
+class NoTunnelling : public PhysicsSystemTest, public ::testing::WithParamInterface<SweepCase> {};
+
+TEST_P(NoTunnelling, AFastBodyEntersAThinVolume) {
+  const SweepCase c = GetParam();
+  Volume("wall", Vec3(0, 0, 10.05f), Vec3(4, 2, c.thickness));
+  SceneObject* s = Swimmer("s", Vec3(0, 0, 0), 0.1f);
+  world.Tick(c.dt);
+  // The frame loop clamps long frames to 1/3 s; the swimmer moves by what the frame took.
+  for (int i = 0; i < 200 && s->Position().z < 20.0f; ++i) {
+    s->SetPosition(s->Position() + Vec3(0, 0, c.speed * std::min(c.dt, World::kMaxFrameTime)));
+    world.Tick(c.dt);
+  }
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "s<wall"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameTimes, NoTunnelling,
+                         ::testing::Values(SweepCase{10, 1.0f / 3.0f, 0.2f},
+                                           SweepCase{10, 0.5f, 0.2f},
+                                           SweepCase{10, 1.0f / 120.0f, 0.2f},
+                                           SweepCase{3, 1.0f / 3.0f, 0.05f}));
+
+TEST_F(PhysicsSystemTest, SolidContactCarriesContactPointsToBothSides) {
+  Volume("egg", Vec3(0, 0, 5), Vec3(2, 2, 2), false);
+  SceneObject* s = Swimmer("s", Vec3(0, 0, 0));
+  world.Tick(0.1f);
+  s->SetPosition(Vec3(0, 0, 4.5f));
+  world.Tick(0.1f);
+  EXPECT_EQ(journal, (std::vector<std::string>{"s#egg:1", "egg#s:1"}));
+}
+
+TEST_F(PhysicsSystemTest, ACallbackDestroyingTheOtherSideIsSafe) {
+  SceneObject* gate = Volume("gate", Vec3(0, 0, 0), Vec3(4, 2, 4));
+  Swimmer("s", Vec3(0, 0, 0));
+  struct Killer final : Component {
+    MS_COMPONENT(Killer)
+    void OnTriggerEntry(Collider& other) override { GetWorld().DestroyNow(&other.Owner()); }
+  };
+  gate->AddComponent<Killer>();
+  world.Tick(0.1f);
+  EXPECT_EQ(world.FindObjectByName("s"), nullptr);
+}
+
+}  // namespace
+}  // namespace engine

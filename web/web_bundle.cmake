@@ -1,0 +1,32 @@
+# ms_web_bundle(<target> [DIST <dir>] [PRELOAD <source>@<path-in-bundle> ...])
+#
+# Turns an Emscripten executable into a playable web bundle in DIST (default
+# ${CMAKE_BINARY_DIR}/dist): <target>.js, <target>.wasm, <target>.data when something is
+# preloaded, index.html, manifest.webmanifest, icons/ and a service worker (sw.js) whose cache
+# name is a hash of the bundle, so that a new build replaces the cached one and an unchanged
+# build plays offline.
+set(MS_WEB_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+function(ms_web_bundle target)
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "DIST" "PRELOAD")
+  if(NOT ARG_DIST)
+    set(ARG_DIST ${CMAKE_BINARY_DIR}/dist)
+  endif()
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ARG_DIST} SUFFIX ".js")
+  target_link_options(${target} PRIVATE -sENVIRONMENT=web)
+  foreach(entry ${ARG_PRELOAD})
+    target_link_options(${target} PRIVATE "SHELL:--preload-file ${entry}")
+    string(REGEX REPLACE "@.*$" "" source "${entry}")
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${source})
+  endforeach()
+
+  set(MS_WEB_SCRIPT ${target}.js)
+  set(staging ${CMAKE_CURRENT_BINARY_DIR}/${target}-web)
+  configure_file(${MS_WEB_DIR}/index.html ${staging}/index.html @ONLY)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy ${staging}/index.html ${MS_WEB_DIR}/manifest.webmanifest ${ARG_DIST}
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${MS_WEB_DIR}/icons ${ARG_DIST}/icons
+    COMMAND ${CMAKE_COMMAND} -DDIST=${ARG_DIST} -DTEMPLATE=${MS_WEB_DIR}/sw.js.in
+            -P ${MS_WEB_DIR}/make_service_worker.cmake
+    VERBATIM)
+endfunction()
