@@ -1,5 +1,7 @@
 #pragma once
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "core/game_event.h"
 #include "engine/assets/material.h"
@@ -21,10 +23,20 @@ class Game final : public engine::Component {
 
   enum class State : int32_t { None = 0, Ready = 1, Runing = 2, Win = 3, WaitWin = 4, Lose = 5, WaitLose = 6 };
 
+  static constexpr std::string_view kScenePrefix = "Scenes/Morrowseed_";
+
+  // The current game; null once its object has been destroyed.
   static Game* Instance();
   // Destroys the current game and creates the one for the saved level number `lev`.
+  // Null (after one log line) when no game can be made: an empty level table, or no
+  // scene template that loads with a Game at its root.
   static Game* CreateGame(int lev);
   static void DestroyGame();
+  // The index in `levels` of the entry that saved level `lev` plays: the first whose ID
+  // is lev reduced to 1 … N − 1 (the remainder keeps the sign of lev; 0 becomes N − 1).
+  // The first entry, after one log line, when the table has fewer than two entries or no
+  // entry has that ID; -1 for an empty table.
+  static int ChooseLevel(const std::vector<LevelData>& levels, int lev);
 
   State GameState() const { return _gameState; }
   engine::Camera* Camera();
@@ -42,6 +54,10 @@ class Game final : public engine::Component {
   void on_GamePlayerGetDiamonds(EventPayload para);
   void on_GameShoalMoveEndless(EventPayload para);
 
+  // The progress sent every frame: the swarm's z in the game's own space ÷ the runway's
+  // length (not clamped; 0 while the runway has no length).
+  float Progress() const;
+
   std::shared_ptr<engine::Material> LevelMat;
 
   void VisitFields(engine::FieldVisitor& v) override;
@@ -52,11 +68,17 @@ class Game final : public engine::Component {
   void OnUpdate() override;
 
  private:
+  void CloseGamingUI();
+  void SendChosenToEgg();
+
   State _gameState = State::None;
   engine::Ref<engine::Camera> _camera;
   engine::Ref<Runway> _runway;
   engine::Ref<ShoalSperm> _shoalSperm;
   GameRunTimeData _runtimeData;
+  // The endless finale, from the arrival event until the chosen member reaches the egg.
+  engine::Ref<EndlessCell> _endlessCell;
+  engine::Ref<Sperm> _chosenSperm;
 };
 
 // Names of the states, as the trace writes them.

@@ -58,6 +58,12 @@ bool LevelConfig::Parse(const std::string& text, const std::string& source, Leve
   return true;
 }
 
+void LevelConfig::Use(LevelConfig table) {
+  LoadedLevelConfig& slot = engine::World::Current().State<LoadedLevelConfig>();
+  slot.loaded = true;
+  slot.table = std::move(table);
+}
+
 LevelConfig& LevelConfig::Instance() {
   engine::World& world = engine::World::Current();
   LoadedLevelConfig& slot = world.State<LoadedLevelConfig>();

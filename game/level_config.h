@@ -23,6 +23,8 @@ struct LevelConfig {
   // The loaded table; an empty one (after one clear log line) when the resource is
   // missing or broken.
   static LevelConfig& Instance();
+  // Makes `table` the running world's table in place of the resource (tools and tests).
+  static void Use(LevelConfig table);
   // Parses the table text; false with `error` naming the place when it is not a table.
   static bool Parse(const std::string& text, const std::string& source, LevelConfig& out,
                     std::string& error);

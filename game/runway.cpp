@@ -140,7 +140,7 @@ void Runway::ClearCell() {
 }
 
 void Runway::OnUpdate() {
-  const engine::ColorRGBA blue(0.0f, 0.0f, 1.0f, 1.0f);
+  const engine::ColorRGBA blue{0.0f, 0.0f, 1.0f, 1.0f};
   for (size_t i = 1; i < _roadPoints.size(); ++i) {
     engine::DebugDraw::Line(_roadPoints[i - 1], _roadPoints[i], blue);
   }

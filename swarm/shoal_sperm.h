@@ -15,10 +15,19 @@ class Sperm;
 
 // The swarm the player steers: follows the road points, keeps its members in a circular
 // formation whose radius follows their number, steers on drag events.
+//
+// Three levels of the scene graph: the swarm's own object moves along the path and faces
+// the road point ahead; ShoalAnchor, its child, carries the steering offset in its local
+// x; the members are children of the anchor, placed around the anchor's origin.
 class ShoalSperm final : public engine::Component {
   MS_COMPONENT(ShoalSperm)
 
   static constexpr int kMaxMembers = 251;  // AddSperm refuses above 250
+  // Below these counts the tail uses TailMats[0], then [1]; from the second one on, [2].
+  static constexpr int kTailMatThreshold1 = 50;
+  static constexpr int kTailMatThreshold2 = 100;
+  // A drag of this many screen pixels moves the anchor by MaxOffset × OffsetSpeed × 2.
+  static constexpr float kReferenceScreenWidth = 750.0f;
 
   std::shared_ptr<engine::Template> SpermTemplate;
   engine::Ref<engine::SceneObject> ShoalAnchor;
@@ -43,21 +52,37 @@ class ShoalSperm final : public engine::Component {
   int SpermCount() const { return static_cast<int>(_sperms.size()); }
   float CurRadius() const { return FormationRadius(SpermCount()); }
   bool IsMoving() const { return _isMove; }
+  // The index of the road point being approached, and the formation radius of the last
+  // pass (for the game flow's trace and for tests).
+  int CurMoveIndex() const { return _curMoveIndex; }
+  float LastShoalRadius() const { return _lastShoalRadius; }
 
   void on_GamingInputMove(EventPayload para);
+
+  // The screen width in pixels that a drag is measured against.
+  float ScreenWidth() const;
 
   void VisitFields(engine::FieldVisitor& v) override;
 
  protected:
   void OnStart() override;
   void OnUpdate() override;
+  void OnLateUpdate() override;
   void OnDestroy() override;
 
  private:
+  void DropDestroyedMembers();
+  void CheckFormation();
+  void ApplyTailMaterial();
+  void FollowPath();
+  void SetEveryAni(int value);
+  void EndCameraVisualAngle();
+
   std::vector<engine::Ref<Sperm>> _sperms;
   bool _isMove = false;
   int _lastSpermCount = 0;
   float _lastShoalRadius = 0.0f;
   std::vector<engine::Vec3> _path;
   int _curMoveIndex = 0;
+  bool _registered = false;
 };

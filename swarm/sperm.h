@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -14,15 +15,30 @@ class ShoalSperm;
 
 // One swimmer of the swarm: swims in a straight line to target positions in its
 // parent's space, grows in when created, dies with an effect and a vibration.
+//
+// Targets are requests: SetTargetLocalPos only stores the newest one, and the motion
+// starts in the member's after-update step, so that every target set during a frame's
+// updates is taken in that same frame and only the last one counts.
 class Sperm final : public engine::Component {
   MS_COMPONENT(Sperm)
 
+  // Radius of one member in the formation (the swarm's radius is built from it).
   static constexpr float RADIUS = 0.75f;
+  // A target nearer than this to where the member stands starts no motion.
+  static constexpr float kMinMoveDistance = 0.0001f;
+  // Scale-in: from kScaleInStart to 1 in kScaleInSeconds.
+  static constexpr float kScaleInStart = 0.1f;
+  static constexpr float kScaleInSeconds = 0.5f;
+  // Death: effect lifetime and vibration length.
+  static constexpr float kDieEffectSeconds = 2.0f;
+  static constexpr int64_t kDieVibrationMs = 250;
 
   engine::Ref<engine::Animator> Animator;
   engine::Ref<ShoalSperm> Shoal;
   engine::Ref<engine::Body> Rigidbody;
+  // 0 until a formation pass has placed the member (the swarm's "fresh" mark).
   float LastShoalRadius = 0.0f;
+  // Called once when the current motion reaches its target, then cleared.
   std::function<void()> OnMoveComplete;
   engine::Ref<engine::MeshRenderer> TailRenderer;
 
@@ -30,9 +46,13 @@ class Sperm final : public engine::Component {
   void SetSpeed(float speed) { _speed = speed; }
   std::optional<engine::Vec3> TargetLocalPos() const { return _targetLocalPos; }
   bool IsKilled() const { return _isKilled; }
+  // Whether a motion timer is running.
+  bool IsMoving() const { return static_cast<bool>(_timer); }
 
   void SetTargetLocalPos(engine::Vec3 localPos);
   void DoScale();
+  // No guard of its own: a second call before the object is gone plays the effect and the
+  // vibration again (the removal then finds nothing to remove).
   void Kill();
   // Sets the animation parameter "Ani" (no-op without an animator).
   void SetAni(int value);
@@ -43,6 +63,9 @@ class Sperm final : public engine::Component {
   void OnLateUpdate() override;
 
  private:
+  void StepMotion();
+  void DrawDebug() const;
+
   float _speed = 1.0f;
   engine::Ref<MonoTimer> _timer;
   std::optional<engine::Vec3> _targetLocalPos;

@@ -9,7 +9,8 @@
 #include "engine/ui/image.h"
 
 // The one holder of every screen: screens are templates instantiated as its direct
-// children and live for the whole process.
+// children and live for the whole process. Its on-creation work is only the single-instance
+// registration. Callers show a screen by find, else load, then Show (ShowUI does all three).
 class UIRoot final : public MonoSingleton<UIRoot> {
   MS_COMPONENT(UIRoot)
 
@@ -47,14 +48,15 @@ T* UIRoot::LoadUI(std::string_view name) {
   return screen != nullptr ? screen->GetComponent<T>() : nullptr;
 }
 
-void LogMissingScreen(std::string_view name);
+// One log line: the screen template at `name` is missing or its root has no `type`.
+void LogMissingScreen(std::string_view name, std::string_view type);
 
 template <class T>
 T* UIRoot::ShowUI(std::string_view name) {
   T* screen = FindUI<T>();
   if (screen == nullptr) screen = LoadUI<T>(name);
   if (screen == nullptr) {
-    LogMissingScreen(name);
+    LogMissingScreen(name, T::kTypeName);
     return nullptr;
   }
   screen->Show();

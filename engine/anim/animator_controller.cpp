@@ -111,8 +111,8 @@ bool AnimatorControllerFromJson(const nlohmann::json& json, AnimatorController& 
     error = std::string("expected an animator controller object, found ") + Describe(json);
     return false;
   }
-  if (!anim_json::CheckKnownKeys(json, {"parameter", "clips", "default", "animations", "comment"}, "",
-                                 error)) {
+  if (!anim_json::CheckKnownKeys(json, {"parameter", "clips", "default", "animations", "comment"},
+                                 "", error)) {
     return false;
   }
   for (const char* required : {"parameter", "clips", "animations"}) {

@@ -28,9 +28,9 @@ void MeshRenderer::VisitFields(FieldVisitor& v) {
   const auto index = static_cast<size_t>(mesh);
   std::string name = index < std::size(kMeshNames) ? kMeshNames[index] : "none";
   v.Field("mesh", name);
-  mesh = PrimitiveMesh::None;
+  mesh = MeshShape::None;
   for (size_t i = 0; i < std::size(kMeshNames); ++i) {
-    if (name == kMeshNames[i]) mesh = static_cast<PrimitiveMesh>(i);
+    if (name == kMeshNames[i]) mesh = static_cast<MeshShape>(i);
   }
   v.Field("material", sharedMaterial);
   v.Field("layer", layer);

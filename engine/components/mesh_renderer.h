@@ -7,7 +7,7 @@
 
 namespace engine {
 
-enum class PrimitiveMesh : int32_t {
+enum class MeshShape : int32_t {
   None = 0, Box = 1, Sphere = 2, Capsule = 3, Cylinder = 4, Plane = 5, Octahedron = 6, Quad = 7
 };
 
@@ -16,7 +16,7 @@ enum class PrimitiveMesh : int32_t {
 // renderer a private copy on first use, so changes through it stay on this renderer.
 class MeshRenderer : public Component {
   MS_COMPONENT(MeshRenderer)
-  PrimitiveMesh mesh = PrimitiveMesh::Box;
+  MeshShape mesh = MeshShape::Box;
   std::shared_ptr<Material> sharedMaterial;
   int32_t layer = 0;  // cameras draw the layers in their culling mask
 

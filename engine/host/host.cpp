@@ -32,6 +32,7 @@ std::shared_ptr<const FontAtlas> LoadFont(const std::string& path) {
 
 }  // namespace
 
+Host::Host() = default;
 Host::~Host() = default;
 
 Renderer& Host::GetRenderer() { return *renderer_; }

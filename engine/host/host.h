@@ -90,7 +90,7 @@ class Host {
   bool Screenshot(const std::string& path, std::string* error = nullptr);
 
  protected:
-  Host() = default;
+  Host();  // out of line: the members need GlRenderer complete
 
   // The one frame step both loops call: events, the body, presenting. False: stop.
   bool RunOneFrame(double nowSeconds);

@@ -46,8 +46,8 @@ void CellTable::Erase(uint64_t key) {
   for (size_t next = (hole + 1) & mask; entries_[next].key != kEmptyKey; next = (next + 1) & mask) {
     const size_t home = Home(entries_[next].key);
     // `next` may move to `hole` only if its home is not cyclically within (hole, next].
-    const bool homeAfterHole = hole <= next ? (home > hole && home <= next)
-                                            : (home > hole || home <= next);
+    const bool homeAfterHole =
+        hole <= next ? (home > hole && home <= next) : (home > hole || home <= next);
     if (homeAfterHole) continue;
     entries_[hole] = entries_[next];
     hole = next;

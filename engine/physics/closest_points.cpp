@@ -1,6 +1,8 @@
 #include "engine/physics/closest_points.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 namespace engine {
 namespace {
@@ -61,6 +63,66 @@ SegmentPair ClosestPointsOfSegments(Vec3 p0, Vec3 p1, Vec3 q0, Vec3 q1) {
     }
   }
   return SegmentPair{p0 + d1 * s, q0 + d2 * t};
+}
+
+SegmentPair ClosestPointsOfSegmentAndBox(Vec3 p0, Vec3 p1, Vec3 center, const glm::mat3& axes,
+                                         Vec3 halfExtents) {
+  // In the box's frame the squared distance along the segment, f(t), is a sum of one convex
+  // piecewise quadratic per axis, with breaks where the segment crosses a face plane. Between
+  // breaks f is one quadratic; the least of the interval minima is the answer.
+  const glm::mat3 toLocal = glm::transpose(axes);
+  const Vec3 a = toLocal * (p0 - center);
+  const Vec3 d = toLocal * (p1 - p0);
+  std::array<float, 8> breaks{};
+  int count = 0;
+  breaks[count++] = 0.0f;
+  for (int i = 0; i < 3; ++i) {
+    if (std::fabs(d[i]) <= 1.0e-12f) continue;
+    for (const float face : {-halfExtents[i], halfExtents[i]}) {
+      const float t = (face - a[i]) / d[i];
+      if (t > 0.0f && t < 1.0f) breaks[count++] = t;
+    }
+  }
+  breaks[count++] = 1.0f;
+  for (int i = 1; i < count; ++i) {  // insertion sort: at most eight values
+    const float value = breaks[i];
+    int j = i;
+    for (; j > 0 && breaks[j - 1] > value; --j) breaks[j] = breaks[j - 1];
+    breaks[j] = value;
+  }
+
+  const auto outside = [&halfExtents](Vec3 p) {
+    return p - glm::clamp(p, -halfExtents, halfExtents);
+  };
+  float bestT = 0.0f;
+  float bestDistanceSquared = INFINITY;
+  for (int k = 0; k + 1 < count; ++k) {
+    const float lo = breaks[k];
+    const float hi = breaks[k + 1];
+    const Vec3 middle = a + d * (0.5f * (lo + hi));
+    // f(t) = sum over the axes outside the box of (u + v t)^2.
+    float uv = 0.0f;
+    float vv = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+      const float side =
+          middle[i] > halfExtents[i] ? 1.0f : (middle[i] < -halfExtents[i] ? -1.0f : 0.0f);
+      if (side == 0.0f) continue;
+      const float u = side * a[i] - halfExtents[i];
+      const float v = side * d[i];
+      uv += u * v;
+      vv += v * v;
+    }
+    const float t = vv > 0.0f ? std::clamp(-uv / vv, lo, hi) : lo;
+    const Vec3 gap = outside(a + d * t);
+    const float distanceSquared = glm::dot(gap, gap);
+    if (distanceSquared < bestDistanceSquared) {
+      bestDistanceSquared = distanceSquared;
+      bestT = t;
+    }
+  }
+  const Vec3 onSegment = a + d * bestT;
+  const Vec3 onBox = glm::clamp(onSegment, -halfExtents, halfExtents);
+  return SegmentPair{p0 + (p1 - p0) * bestT, center + axes * onBox};
 }
 
 }  // namespace engine

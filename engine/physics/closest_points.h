@@ -20,4 +20,9 @@ struct SegmentPair {
 // Nearest points between the segments p0..p1 and q0..q1; either may be a point.
 SegmentPair ClosestPointsOfSegments(Vec3 p0, Vec3 p1, Vec3 q0, Vec3 q1);
 
+// Nearest points between the segment p0..p1 (onFirst) and a solid box (onSecond), given as in
+// ClosestPointOnBox. Any common point when the segment enters the box.
+SegmentPair ClosestPointsOfSegmentAndBox(Vec3 p0, Vec3 p1, Vec3 center, const glm::mat3& axes,
+                                         Vec3 halfExtents);
+
 }  // namespace engine

@@ -5,38 +5,40 @@
 namespace engine {
 namespace {
 
-ConvexCore MakeFrom(const ShapeSphere& s) {
-  ConvexCore core;
+void AssignFrom(const ShapeSphere& s, ConvexCore& core) {
   core.kind = ConvexCore::Kind::kPoint;
   core.p0 = s.center;
   core.p1 = s.center;
   core.radius = s.radius;
-  return core;
 }
 
-ConvexCore MakeFrom(const ShapeCapsule& c) {
-  ConvexCore core;
+void AssignFrom(const ShapeCapsule& c, ConvexCore& core) {
   core.kind = ConvexCore::Kind::kSegment;
   core.p0 = c.a;
   core.p1 = c.b;
   core.radius = c.radius;
-  return core;
 }
 
-ConvexCore MakeFrom(const ShapeBox& b) {
-  ConvexCore core;
+void AssignFrom(const ShapeBox& b, ConvexCore& core) {
   core.kind = ConvexCore::Kind::kBox;
   core.p0 = b.center;
   core.p1 = b.center;
   core.axes = glm::mat3_cast(glm::normalize(b.rotation));
   core.halfExtents = b.halfExtents;
-  return core;
+  core.radius = 0.0f;
 }
 
 }  // namespace
 
+void AssignCore(const Shape& shape, ConvexCore& core) {
+  core.sweep = Vec3(0.0f);
+  std::visit([&core](const auto& s) { AssignFrom(s, core); }, shape);
+}
+
 ConvexCore MakeCore(const Shape& shape) {
-  return std::visit([](const auto& s) { return MakeFrom(s); }, shape);
+  ConvexCore core;
+  AssignCore(shape, core);
+  return core;
 }
 
 ConvexCore Translated(ConvexCore core, Vec3 offset) {

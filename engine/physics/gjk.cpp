@@ -143,10 +143,8 @@ TetrahedronResult SolveTetrahedron(const Simplex& s) {
     const Vertex* r;
     const Vertex* opposite;
   };
-  const std::array<Face, 4> faces{{{&v0, &v1, &v2, &v3},
-                                   {&v0, &v2, &v3, &v1},
-                                   {&v0, &v3, &v1, &v2},
-                                   {&v1, &v3, &v2, &v0}}};
+  const std::array<Face, 4> faces{
+      {{&v0, &v1, &v2, &v3}, {&v0, &v2, &v3, &v1}, {&v0, &v3, &v1, &v2}, {&v1, &v3, &v2, &v0}}};
   TetrahedronResult result;
   bool anyFace = false;
   for (const Face& f : faces) {

@@ -31,10 +31,6 @@ bool AsSegment(const ConvexCore& core, Segment& out) {
   return false;
 }
 
-bool IsStillPoint(const ConvexCore& core) {
-  return core.kind == ConvexCore::Kind::kPoint && core.sweep == Vec3(0.0f);
-}
-
 bool IsStillBox(const ConvexCore& core) {
   return core.kind == ConvexCore::Kind::kBox && core.sweep == Vec3(0.0f);
 }
@@ -45,28 +41,30 @@ CoreDistance FromPoints(Vec3 onA, Vec3 onB) {
 
 bool HasClosedForm(const ConvexCore& a, const ConvexCore& b) {
   Segment unused;
-  return (AsSegment(a, unused) && AsSegment(b, unused)) || (IsStillPoint(a) && IsStillBox(b)) ||
-         (IsStillBox(a) && IsStillPoint(b));
+  return (AsSegment(a, unused) && (AsSegment(b, unused) || IsStillBox(b))) ||
+         (IsStillBox(a) && AsSegment(b, unused));
 }
 
 CoreDistance DistanceNearOrigin(const ConvexCore& a, const ConvexCore& b) {
   Segment sa;
   Segment sb;
-  if (AsSegment(a, sa) && AsSegment(b, sb)) {
-    const SegmentPair nearest = ClosestPointsOfSegments(sa.a, sa.b, sb.a, sb.b);
-    return FromPoints(nearest.onFirst, nearest.onSecond);
+  if (AsSegment(a, sa)) {
+    if (AsSegment(b, sb)) {
+      const SegmentPair nearest = ClosestPointsOfSegments(sa.a, sa.b, sb.a, sb.b);
+      return FromPoints(nearest.onFirst, nearest.onSecond);
+    }
+    if (IsStillBox(b)) {
+      const SegmentPair nearest =
+          ClosestPointsOfSegmentAndBox(sa.a, sa.b, b.p0, b.axes, b.halfExtents);
+      return FromPoints(nearest.onFirst, nearest.onSecond);
+    }
   }
-  if (IsStillPoint(a) && IsStillBox(b)) {
-    return FromPoints(a.p0, ClosestPointOnBox(a.p0, b.p0, b.axes, b.halfExtents));
-  }
-  if (IsStillBox(a) && IsStillPoint(b)) {
-    return FromPoints(ClosestPointOnBox(b.p0, a.p0, a.axes, a.halfExtents), b.p0);
+  if (IsStillBox(a) && AsSegment(b, sb)) {
+    const SegmentPair nearest =
+        ClosestPointsOfSegmentAndBox(sb.a, sb.b, a.p0, a.axes, a.halfExtents);
+    return FromPoints(nearest.onSecond, nearest.onFirst);
   }
   return GjkDistance(a, b);
-}
-
-Vec3 CoreCenter(const ConvexCore& core) {
-  return core.kind == ConvexCore::Kind::kSegment ? 0.5f * (core.p0 + core.p1) : core.p0;
 }
 
 Vec3 NormalizedOr(Vec3 v, Vec3 fallback) {
@@ -146,6 +144,10 @@ bool Touch(const ConvexCore& a, const ConvexCore& b) {
   const ConvexCore nearA = Translated(a, -origin);
   const ConvexCore nearB = Translated(b, -origin);
   if (HasClosedForm(nearA, nearB)) return DistanceNearOrigin(nearA, nearB).distance <= reach;
+  // Most pairs asked about touch where the step ends; that is cheap to show for a still capsule.
+  ConvexCore end = nearA;
+  end.sweep = Vec3(0.0f);
+  if (HasClosedForm(end, nearB) && DistanceNearOrigin(end, nearB).distance <= reach) return true;
   return GjkWithin(nearA, nearB, reach);
 }
 

@@ -31,13 +31,15 @@ const PhysicsScene::Proxy* PhysicsScene::Resolve(ProxyId id) const {
   return const_cast<PhysicsScene*>(this)->Resolve(id);
 }
 
-bool PhysicsScene::IsValid(ProxyId id) const { return Resolve(id) != nullptr; }
+bool PhysicsScene::IsValid(ProxyId id) const {
+  return Resolve(id) != nullptr;
+}
 
 void PhysicsScene::AssignShape(Proxy& proxy, const Shape& shape) {
   proxy.shape = shape;
-  proxy.core = MakeCore(shape);
-  proxy.bounds = ShapeBounds(shape);
-  proxy.center = ShapeCenter(shape);
+  AssignCore(shape, proxy.core);
+  proxy.bounds = CoreBounds(proxy.core);
+  proxy.center = CoreCenter(proxy.core);
   proxy.swept = SweptBounds(proxy);
 }
 
@@ -84,8 +86,9 @@ ProxyId PhysicsScene::Create(const ProxyDesc& desc) {
   proxy.body = desc.body;
   proxy.userData = desc.userData;
   proxy.serial = nextSerial_++;
-  proxy.previousCenter = ShapeCenter(desc.shape);
   AssignShape(proxy, desc.shape);
+  proxy.previousCenter = proxy.center;
+  proxy.swept = proxy.bounds;
   if (proxy.body) AddBody(slot);
   MarkPending(slot);
   ++liveCount_;
@@ -234,8 +237,7 @@ void PhysicsScene::MakeEntries() {
   auto previous = touching_.begin();
   for (const Pair& pair : scratch_) {
     while (previous != touching_.end() && *previous < pair) ++previous;
-    const bool touchedBefore =
-        previous != touching_.end() && !(pair < *previous);  // equal serials
+    const bool touchedBefore = previous != touching_.end() && !(pair < *previous);  // equal serials
     if (touchedBefore) continue;
     const Proxy& a = proxies_[pair.slotA];
     const Proxy& b = proxies_[pair.slotB];

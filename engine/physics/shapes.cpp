@@ -1,18 +1,24 @@
 #include "engine/physics/shapes.h"
 
+#include "engine/physics/convex_core.h"
+
 #include <cmath>
 #include <sstream>
 
 namespace engine {
 namespace {
 
-bool IsUsableCoordinate(float v) { return std::isfinite(v) && std::fabs(v) <= kMaxShapeCoordinate; }
+bool IsUsableCoordinate(float v) {
+  return std::isfinite(v) && std::fabs(v) <= kMaxShapeCoordinate;
+}
 
 bool IsUsablePoint(Vec3 p) {
   return IsUsableCoordinate(p.x) && IsUsableCoordinate(p.y) && IsUsableCoordinate(p.z);
 }
 
-bool IsUsableSize(float v) { return std::isfinite(v) && v >= 0.0f && v <= kMaxShapeCoordinate; }
+bool IsUsableSize(float v) {
+  return std::isfinite(v) && v >= 0.0f && v <= kMaxShapeCoordinate;
+}
 
 std::string Describe(Vec3 v) {
   std::ostringstream out;
@@ -42,7 +48,9 @@ bool IsUsableRotation(Quat q) {
   return std::isfinite(lengthSquared) && lengthSquared >= 1.0e-12f;
 }
 
-bool IsUsable(const ShapeSphere& s) { return IsUsablePoint(s.center) && IsUsableSize(s.radius); }
+bool IsUsable(const ShapeSphere& s) {
+  return IsUsablePoint(s.center) && IsUsableSize(s.radius);
+}
 
 bool IsUsable(const ShapeBox& b) {
   return IsUsablePoint(b.center) && IsUsableSize(b.halfExtents.x) &&
@@ -81,24 +89,6 @@ std::string Validate(const ShapeCapsule& c) {
   return problem;
 }
 
-Aabb Bounds(const ShapeSphere& s) {
-  const Vec3 r(s.radius);
-  return Aabb{s.center - r, s.center + r};
-}
-
-Aabb Bounds(const ShapeBox& b) {
-  const glm::mat3 axes = glm::mat3_cast(glm::normalize(b.rotation));
-  // Each world extent is the sum of the local half extents projected on that world axis.
-  const Vec3 extent = glm::abs(axes[0]) * b.halfExtents.x + glm::abs(axes[1]) * b.halfExtents.y +
-                      glm::abs(axes[2]) * b.halfExtents.z;
-  return Aabb{b.center - extent, b.center + extent};
-}
-
-Aabb Bounds(const ShapeCapsule& c) {
-  const Vec3 r(c.radius);
-  return Aabb{glm::min(c.a, c.b) - r, glm::max(c.a, c.b) + r};
-}
-
 }  // namespace
 
 ShapeCapsule CapsuleFromAxis(Vec3 center, Vec3 axis, float halfLength, float radius) {
@@ -117,15 +107,11 @@ std::string ValidateShape(const Shape& shape) {
 }
 
 Vec3 ShapeCenter(const Shape& shape) {
-  if (const auto* capsule = std::get_if<ShapeCapsule>(&shape)) {
-    return 0.5f * (capsule->a + capsule->b);
-  }
-  if (const auto* box = std::get_if<ShapeBox>(&shape)) return box->center;
-  return std::get<ShapeSphere>(shape).center;
+  return CoreCenter(MakeCore(shape));
 }
 
 Aabb ShapeBounds(const Shape& shape) {
-  return std::visit([](const auto& s) { return Bounds(s); }, shape);
+  return CoreBounds(MakeCore(shape));
 }
 
 }  // namespace engine

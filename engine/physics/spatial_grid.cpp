@@ -14,9 +14,10 @@ int32_t CellCoordinate(float v, float inverseCellSize) {
   constexpr float kLimit = static_cast<float>(kCellCoordinateLimit);
   if (!(cell > -kLimit)) return -kCellCoordinateLimit;  // also catches NaN
   if (cell >= kLimit) return kCellCoordinateLimit;
-  // Truncation rounds towards zero; step down for negative fractions to get the floor.
-  const int32_t truncated = static_cast<int32_t>(cell);
-  return static_cast<float>(truncated) > cell ? truncated - 1 : truncated;
+  // Shifted to positive, truncation is the floor (without a branch that mispredicts along the
+  // track's edges); double keeps the fraction exact.
+  constexpr double kShift = 2.0 * (1 << 20);
+  return static_cast<int32_t>(static_cast<double>(cell) + kShift) - static_cast<int32_t>(kShift);
 }
 
 void RemoveFromList(std::vector<uint32_t>& list, uint32_t item) {

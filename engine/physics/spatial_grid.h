@@ -59,12 +59,12 @@ class SpatialGrid {
   void NextQueryStamp();
 
   float inverseCellSize_ = 1.0f;
-  CellTable cellIndex_;                       // cell key -> index into cellItems_
+  CellTable cellIndex_;  // cell key -> index into cellItems_
   std::vector<std::vector<uint32_t>> cellItems_;
-  std::vector<uint32_t> freeCells_;           // indices of cellItems_ not in use
-  std::vector<Placement> placements_;         // indexed by item
-  std::vector<Candidate> candidates_;         // indexed by item
-  std::vector<uint32_t> placed_;              // every placed item, unordered
+  std::vector<uint32_t> freeCells_;    // indices of cellItems_ not in use
+  std::vector<Placement> placements_;  // indexed by item
+  std::vector<Candidate> candidates_;  // indexed by item
+  std::vector<uint32_t> placed_;       // every placed item, unordered
   std::vector<uint32_t> oversized_;
   // Each query stamps the items it meets, so an item in several cells is visited once.
   uint32_t queryStamp_ = 0;

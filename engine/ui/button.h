@@ -10,7 +10,9 @@ namespace engine {
 // Listeners run in the order they were added.
 class Button : public Selectable {
   MS_COMPONENT(Button)
-  void AddClickListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
+  void AddClickListener(std::function<void()> listener) {
+    listeners_.push_back(std::move(listener));
+  }
   // Runs every listener, whatever the button's state (the pointer routing clicks only live,
   // interactable buttons; QA scripts may call it directly). A listener may destroy the
   // button; the remaining listeners still run.

@@ -6,7 +6,9 @@
 
 namespace engine {
 
-PointerInput& PointerInput::Of(World& world) { return world.State<PointerInput>(); }
+PointerInput& PointerInput::Of(World& world) {
+  return world.State<PointerInput>();
+}
 
 void PointerInput::SetPointer(Vec2 position, bool pressed) {
   position_ = position;

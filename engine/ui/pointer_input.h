@@ -4,6 +4,8 @@
 // sets them, the UI pointer routing and game code read them.
 
 #include <cstddef>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "engine/math/vec.h"
@@ -47,5 +49,10 @@ class PointerInput {
   Vec2 screen_size_{750.0f, 1334.0f};
   std::vector<PointerTransition> transitions_;
 };
+
+// QA "click by name": the centre (screen pixels) of the screen rectangle of the first UI
+// object of that name that is active, in drawing order; nothing when there is none.
+// Defined with the UI layout (ui_layout.cpp).
+std::optional<Vec2> ScreenCentreOf(World& world, std::string_view name);
 
 }  // namespace engine

@@ -53,7 +53,9 @@ Selectable* PointerHandlerFor(SceneObject* target) {
   return nullptr;
 }
 
-void UiPointerRouter::BeforeFrame(float /*dt*/) { Route(); }
+void UiPointerRouter::BeforeFrame(float /*dt*/) {
+  Route();
+}
 
 void UiPointerRouter::Route() {
   PointerInput& input = PointerInput::Of(world_);

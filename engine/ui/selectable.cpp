@@ -24,13 +24,17 @@ bool Selectable::IsSelected() const {
   return GetWorld().State<UiSelection>().current.Get() == this;
 }
 
-void Selectable::Select() { GetWorld().State<UiSelection>().current = this; }
+void Selectable::Select() {
+  GetWorld().State<UiSelection>().current = this;
+}
 
 Selectable* Selectable::CurrentSelected(World& world) {
   return world.State<UiSelection>().current.Get();
 }
 
-void Selectable::ClearSelection(World& world) { world.State<UiSelection>().current.Reset(); }
+void Selectable::ClearSelection(World& world) {
+  world.State<UiSelection>().current.Reset();
+}
 
 void Selectable::OnPointerDown(const PointerEventData& /*data*/) {
   if (!interactable || !IsLive()) return;
@@ -38,15 +42,25 @@ void Selectable::OnPointerDown(const PointerEventData& /*data*/) {
   pointer_down_ = true;
 }
 
-void Selectable::OnPointerUp(const PointerEventData& /*data*/) { pointer_down_ = false; }
+void Selectable::OnPointerUp(const PointerEventData& /*data*/) {
+  pointer_down_ = false;
+}
 
-void Selectable::OnPointerEnter(const PointerEventData& /*data*/) { pointer_inside_ = true; }
+void Selectable::OnPointerEnter(const PointerEventData& /*data*/) {
+  pointer_inside_ = true;
+}
 
-void Selectable::OnPointerExit(const PointerEventData& /*data*/) { pointer_inside_ = false; }
+void Selectable::OnPointerExit(const PointerEventData& /*data*/) {
+  pointer_inside_ = false;
+}
 
-void Selectable::VisitFields(FieldVisitor& v) { v.Field("interactable", interactable); }
+void Selectable::VisitFields(FieldVisitor& v) {
+  v.Field("interactable", interactable);
+}
 
-void Selectable::OnCreate() { GetWorld().System<UiPointerRouter>(); }
+void Selectable::OnCreate() {
+  GetWorld().System<UiPointerRouter>();
+}
 
 void Selectable::OnDisable() {
   pointer_down_ = false;

@@ -67,7 +67,9 @@ struct Walk {
 
 }  // namespace
 
-float UiScale(World& world) { return ScreenRectangle(world).width / kReferenceCanvasWidth; }
+float UiScale(World& world) {
+  return ScreenRectangle(world).width / kReferenceCanvasWidth;
+}
 
 void ForEachUiNode(World& world, const std::function<void(const UiNode&)>& visit) {
   Walk walk{visit, UiScale(world), ScreenRectangle(world), 0};
@@ -124,7 +126,7 @@ std::optional<Vec2> ScreenCentreOf(const SceneObject& object) {
   return rect->Centre();
 }
 
-std::optional<Vec2> FindUiCentre(World& world, std::string_view name) {
+std::optional<Vec2> ScreenCentreOf(World& world, std::string_view name) {
   std::optional<Vec2> found;
   ForEachUiNode(world, [&](const UiNode& node) {
     if (!found && node.object->Name() == name) found = node.rect.Centre();

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <string_view>
 
 #include "engine/math/vec.h"
 #include "engine/ui/ui_types.h"
@@ -42,10 +41,6 @@ UiScreenRect LayoutInParent(const SceneObject& object, const UiScreenRect& paren
 // below a canvas. A root canvas covers the whole screen.
 std::optional<UiScreenRect> ScreenRectOf(const SceneObject& object);
 std::optional<Vec2> ScreenCentreOf(const SceneObject& object);
-
-// QA "click by name": the centre of the screen rectangle of the first active object of
-// that name (depth-first over the scene) that is under a canvas; nothing when there is none.
-std::optional<Vec2> FindUiCentre(World& world, std::string_view name);
 
 // The topmost canvas above or on `object` (the one that makes it UI), or null.
 Canvas* RootCanvasOf(const SceneObject& object);

@@ -178,7 +178,7 @@ bool Step(Demo& demo, float dt) {
 int main(int argc, char** argv) {
   HostOptions options;
   options.title = "Morrowseed render demo";
-  options.fontPath = "fonts/DejaVuSans.ttf";
+  options.fontPath = MS_DEMO_FONT_PATH;
   // Kept on the heap: on the web, Run never returns and main's stack is gone.
   auto* demo = new Demo();
   for (int i = 1; i + 1 < argc; i += 2) {

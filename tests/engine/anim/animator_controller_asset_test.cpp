@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "engine/anim/animator_controller.h"
 #include "engine/platform/log.h"
@@ -15,7 +18,9 @@ namespace fs = std::filesystem;
 class AnimatorControllerAssetTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = fs::path(::testing::TempDir()) / "animator_controller_asset";
+    // The process id keeps suites of different builds that run at once apart.
+    root = fs::path(::testing::TempDir()) /
+           ("animator_controller_asset_" + std::to_string(::getpid()));
     fs::remove_all(root);
     fs::create_directories(root / "anim");
     resources.SetRoot(root);

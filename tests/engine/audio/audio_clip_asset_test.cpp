@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/platform/log.h"
@@ -28,8 +31,9 @@ std::vector<uint8_t> TinyWav() {
 class AudioClipAssetTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The process id keeps suites of different builds that run at once apart.
     root = fs::path(::testing::TempDir()) /
-           ("audio_clip_asset_" +
+           ("audio_clip_asset_" + std::to_string(::getpid()) + "_" +
             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(root);
     resources.SetRoot(root);

@@ -118,7 +118,9 @@ float SampledDistanceToBox(const std::vector<Vec3>& samples, const ConvexCore& b
   return best;
 }
 
-TEST(GjkDistance, MatchesSampledDistanceForSweptSegmentsAgainstTurnedBoxes) {
+// Still segments take the closed form, swept ones GJK; both are checked against sampling, and
+// GJK against the closed form.
+TEST(DistanceBetween, MatchesSampledDistanceForSegmentsAgainstTurnedBoxes) {
   Numbers numbers(12345u);
   constexpr int kSamples = 40;
   for (int trial = 0; trial < 300; ++trial) {
@@ -140,15 +142,18 @@ TEST(GjkDistance, MatchesSampledDistanceForSweptSegmentsAgainstTurnedBoxes) {
     const float spacing =
         (glm::length(segment.p1 - segment.p0) + glm::length(segment.sweep)) / kSamples;
     const float reference = SampledDistanceToBox(samples, box);
-    const CoreDistance gjk = DistanceBetween(segment, box);
+    const CoreDistance found = DistanceBetween(segment, box);
     SCOPED_TRACE("trial " + std::to_string(trial));
-    EXPECT_LE(gjk.distance, reference + 1e-3f);
-    EXPECT_GE(gjk.distance, reference - spacing - 1e-3f);
+    EXPECT_LE(found.distance, reference + 1e-3f);
+    EXPECT_GE(found.distance, reference - spacing - 1e-3f);
+    if (!swept) {
+      EXPECT_NEAR(GjkDistance(segment, box).distance, found.distance, 1e-3f);
+    }
     // The reported points realise the reported distance and lie on their shapes.
-    if (gjk.distance > 0.0f) {
-      EXPECT_NEAR(glm::length(gjk.pointA - gjk.pointB), gjk.distance, 1e-3f);
-      const Vec3 onBox = ClosestPointOnBox(gjk.pointB, box.p0, box.axes, box.halfExtents);
-      EXPECT_NEAR(glm::length(onBox - gjk.pointB), 0.0f, 1e-3f);
+    if (found.distance > 0.0f) {
+      EXPECT_NEAR(glm::length(found.pointA - found.pointB), found.distance, 1e-3f);
+      const Vec3 onBox = ClosestPointOnBox(found.pointB, box.p0, box.axes, box.halfExtents);
+      EXPECT_NEAR(glm::length(onBox - found.pointB), 0.0f, 1e-3f);
     }
   }
 }

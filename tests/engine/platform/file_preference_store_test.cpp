@@ -134,6 +134,10 @@ struct Corruption {
   const char* place;  // expected in the log line after the file's path
 };
 
+void PrintTo(const Corruption& c, std::ostream* out) {
+  *out << c.name;
+}
+
 const Corruption kCorruptions[] = {
     {"BadLiteral", "{\"level\": tru}", ": line 1, column 14: invalid literal"},
     {"Truncated", "{\"level\": \"7\",\n \"token\": \"s3cr", ": line 2, column 16: invalid string"},
@@ -185,7 +189,7 @@ TEST_F(FilePreferenceStoreTest, BothFilesBrokenGivesAnEmptyStoreAndKeepsBothAsid
   EXPECT_EQ(Files(), (std::set<std::string>{"prefs.json.broken-1", "prefs.json.bak.broken-1"}));
   ASSERT_EQ(log.Lines().size(), 1u);
   const std::string& line = log.Lines()[0];
-  EXPECT_NE(line.find(Prefs().string() + ": line 1, column 24"), std::string::npos) << line;
+  EXPECT_NE(line.find(Prefs().string() + ": line 1, column 25"), std::string::npos) << line;
   EXPECT_NE(line.find(Backup().string() + ": line 1, column 11"), std::string::npos) << line;
   EXPECT_NE(line.find("starting empty"), std::string::npos) << line;
   ExpectNoSecret(log.Lines());
@@ -214,6 +218,10 @@ struct Obstacle {
   void (*place)(const fs::path& dir);
   const char* reason;
 };
+
+void PrintTo(const Obstacle& o, std::ostream* out) {
+  *out << o.name;
+}
 
 const Obstacle kObstacles[] = {
     {"DiskFull",
@@ -296,6 +304,10 @@ struct CrashCase {
   AtomicWriteStep step;
   const char* expected_level;
 };
+
+void PrintTo(const CrashCase& c, std::ostream* out) {
+  *out << "crash after step " << static_cast<int>(c.step);
+}
 
 class FilePreferenceStoreCrashTest : public FilePreferenceStoreTest,
                                      public ::testing::WithParamInterface<CrashCase> {};

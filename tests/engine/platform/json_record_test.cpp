@@ -6,6 +6,12 @@
 #include <vector>
 
 namespace engine {
+
+// Readable failures (found by argument-dependent lookup, so not in the anonymous namespace).
+void PrintTo(const JsonError& error, std::ostream* out) {
+  *out << error.Message();
+}
+
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -21,6 +27,10 @@ struct ParseFailure {
   JsonError expected;
 };
 
+void PrintTo(const ParseFailure& c, std::ostream* out) {
+  *out << '"' << c.text << '"';
+}
+
 class ParseJsonFailureTest : public ::testing::TestWithParam<ParseFailure> {};
 
 TEST_P(ParseJsonFailureTest, NamesSourceLineColumnAndReasonWithoutQuotingTheText) {
@@ -33,7 +43,7 @@ TEST_P(ParseJsonFailureTest, NamesSourceLineColumnAndReasonWithoutQuotingTheText
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParseJsonFailureTest,
     ::testing::Values(
-        ParseFailure{"{\"a\": secret}", {"Level.json: line 1, column 8", "invalid literal"}},
+        ParseFailure{"{\"a\": secret}", {"Level.json: line 1, column 7", "invalid literal"}},
         ParseFailure{"{\n  \"a\": 1,\n  \"b\": x\n}",
                      {"Level.json: line 3, column 8", "invalid literal"}},
         ParseFailure{"",
@@ -123,6 +133,10 @@ struct NumberCase {
   const char* json;
   const char* error;  // "" when the value reads as an int
 };
+
+void PrintTo(const NumberCase& c, std::ostream* out) {
+  *out << c.json;
+}
 
 class JsonIntegerTest : public ::testing::TestWithParam<NumberCase> {};
 

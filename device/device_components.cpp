@@ -1,0 +1,8 @@
+#include "device/device_components.h"
+
+#include "device/vibrator.h"
+#include "engine/resources/component_registry.h"
+
+void RegisterDeviceComponents(engine::ComponentRegistry& registry) {
+  registry.Register<Vibrator>();
+}

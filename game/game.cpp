@@ -1,0 +1,339 @@
+#include "game/game.h"
+
+#include <string>
+
+#include "core/mono_timer.h"
+#include "device/vibrator.h"
+#include "engine/platform/log.h"
+#include "engine/resources/field_visitor.h"
+#include "engine/resources/template.h"
+#include "engine/runtime/runtime.h"
+#include "engine/scene/world.h"
+#include "game/level_config.h"
+#include "game/runway.h"
+#include "game/user.h"
+#include "services/analytics_helper.h"
+#include "swarm/camera_ctrl.h"
+#include "swarm/shoal_sperm.h"
+#include "swarm/sperm.h"
+#include "ui/game_lose_ui.h"
+#include "ui/game_start_ui.h"
+#include "ui/game_win_ui.h"
+#include "ui/gaming_ui.h"
+#include "ui/ui_root.h"
+#include "ui/win_perform.h"
+
+using engine::Ref;
+using engine::SceneObject;
+
+namespace {
+
+// The current game of the running world. Set on the creation of every game and never
+// cleared: it tests empty once that game's object is destroyed.
+struct CurrentGame {
+  Ref<Game> instance;
+};
+
+CurrentGame& Current() { return engine::World::Current().State<CurrentGame>(); }
+
+constexpr float kWaitLose = 1.0f;
+constexpr float kWaitWinShort = 1.0f;
+constexpr float kWaitWinWithPerform = 3.0f;
+constexpr float kFinaleDelay = 0.5f;
+constexpr float kFinaleSpeed = 5.0f;
+constexpr int kFinaleAnimation = 2;
+
+}  // namespace
+
+const char* GameStateName(Game::State state) {
+  switch (state) {
+    case Game::State::None: return "None";
+    case Game::State::Ready: return "Ready";
+    case Game::State::Runing: return "Runing";
+    case Game::State::Win: return "Win";
+    case Game::State::WaitWin: return "WaitWin";
+    case Game::State::Lose: return "Lose";
+    case Game::State::WaitLose: return "WaitLose";
+  }
+  return "?";
+}
+
+// ---- creating and destroying ----
+
+Game* Game::Instance() { return Current().instance.Get(); }
+
+void Game::DestroyGame() {
+  if (Game* game = Instance()) game->GetWorld().Destroy(&game->Owner());
+}
+
+int Game::ChooseLevel(const std::vector<LevelData>& levels, int lev) {
+  const int n = static_cast<int>(levels.size());
+  if (n == 0) {
+    engine::Log("CreateGame: the level table has no entry; no game is created");
+    return -1;
+  }
+  if (n < 2) {
+    engine::Log("CreateGame: the level table has 1 entry, the level cycle needs 2; playing the "
+                "first entry (ID " + std::to_string(levels[0].ID) + ")");
+    return 0;
+  }
+  // C++'s % keeps the sign of the dividend, as the reduction wants.
+  int r = lev % (n - 1);
+  if (r == 0) r = n - 1;
+  for (int i = 0; i < n; ++i) {
+    if (levels[static_cast<size_t>(i)].ID == r) return i;
+  }
+  engine::Log("CreateGame: no level has ID " + std::to_string(r) + " (saved level " +
+              std::to_string(lev) + ", " + std::to_string(n) + " entries); playing the first entry (ID " +
+              std::to_string(levels[0].ID) + ")");
+  return 0;
+}
+
+namespace {
+
+// Instantiates the level scene of `entry` at the scene root; its Game, or null (after one
+// log line, with nothing left behind).
+Game* InstantiateLevel(engine::World& world, const LevelData& entry) {
+  const std::string path = std::string(Game::kScenePrefix) + std::to_string(entry.SceneId);
+  SceneObject* root = engine::InstantiatePath(world, path, nullptr);
+  if (root == nullptr) {
+    engine::Log("CreateGame: level ID " + std::to_string(entry.ID) + ": the scene template \"" +
+                path + "\" does not load");
+    return nullptr;
+  }
+  Game* game = root->GetComponent<Game>();
+  if (game == nullptr) {
+    engine::Log(path + ".json: /: a level scene needs a Game at its root");
+    world.DestroyNow(root);
+  }
+  return game;
+}
+
+}  // namespace
+
+Game* Game::CreateGame(int lev) {
+  DestroyGame();
+  engine::World& world = engine::World::Current();
+  const std::vector<LevelData>& levels = LevelConfig::Instance().Level;
+  const int index = ChooseLevel(levels, lev);
+  if (index < 0) return nullptr;
+  const LevelData* entry = &levels[static_cast<size_t>(index)];
+  Game* game = InstantiateLevel(world, *entry);
+  if (game == nullptr && index != 0) {
+    entry = &levels[0];
+    engine::Log("CreateGame: playing the first entry (ID " + std::to_string(entry->ID) +
+                ") instead");
+    game = InstantiateLevel(world, *entry);
+  }
+  if (game == nullptr) return nullptr;
+  game->GameReady(*entry);
+  return game;
+}
+
+// ---- lifecycle ----
+
+void Game::VisitFields(engine::FieldVisitor& v) { v.Field("LevelMat", LevelMat); }
+
+void Game::OnCreate() {
+  Current().instance = this;
+  if (SceneObject* child = Owner().FindChild("Runway")) _runway = child->GetComponent<Runway>();
+  if (SceneObject* child = Owner().FindChild("ShoalSperm")) {
+    _shoalSperm = child->GetComponent<ShoalSperm>();
+  }
+  if (!_runway) engine::Log("Game on \"" + Owner().Name() + "\": no child \"Runway\" with a Runway");
+  if (!_shoalSperm) {
+    engine::Log("Game on \"" + Owner().Name() + "\": no child \"ShoalSperm\" with a ShoalSperm");
+  }
+  GameEvent<GEvent>::Add(GEvent::GamingInputDown, EventHandler::Of(this, &Game::StartGame));
+  GameEvent<GEvent>::Add(GEvent::GamePlayerGetDiamonds,
+                         EventHandler::Of(this, &Game::on_GamePlayerGetDiamonds));
+  GameEvent<GEvent>::Add(GEvent::GameShoalMoveEndless,
+                         EventHandler::Of(this, &Game::on_GameShoalMoveEndless));
+}
+
+void Game::OnDestroy() {
+  GameEvent<GEvent>::Remove(GEvent::GamingInputDown, EventHandler::Of(this, &Game::StartGame));
+  GameEvent<GEvent>::Remove(GEvent::GamePlayerGetDiamonds,
+                            EventHandler::Of(this, &Game::on_GamePlayerGetDiamonds));
+  GameEvent<GEvent>::Remove(GEvent::GameShoalMoveEndless,
+                            EventHandler::Of(this, &Game::on_GameShoalMoveEndless));
+}
+
+float Game::Progress() const {
+  const Runway* runway = _runway.Get();
+  const ShoalSperm* shoal = _shoalSperm.Get();
+  if (runway == nullptr || shoal == nullptr || runway->Length() == 0.0f) return 0.0f;
+  // In the game's own space, so that the value stays right while the swarm is held under
+  // another parent; equal to the swarm's local z while it is the game's direct child.
+  const float z = Owner().InverseTransformPoint(shoal->Owner().Position()).z;
+  return z / runway->Length();
+}
+
+void Game::OnUpdate() {
+  GameEvent<GEvent>::Dispatch(GEvent::GameLevelProcessUpdate, EventPayload(Progress()));
+  const ShoalSperm* shoal = _shoalSperm.Get();
+  if (_gameState == State::Runing && shoal != nullptr && shoal->SpermCount() <= 0) {
+    if (_runtimeData.EndLessPos != 0) {
+      GameWaitWin(false);
+    } else {
+      GameWaitLose();
+    }
+  }
+}
+
+// ---- properties ----
+
+engine::Camera* Game::Camera() {
+  if (!_camera) {
+    if (SceneObject* child = Owner().FindChild("Camera")) {
+      _camera = child->GetComponent<engine::Camera>();
+    }
+  }
+  return _camera.Get();
+}
+
+Runway* Game::GetRunway() const { return _runway.Get(); }
+ShoalSperm* Game::GetShoalSperm() const { return _shoalSperm.Get(); }
+
+// ---- the flow ----
+
+void Game::CloseGamingUI() {
+  if (GamingUI* hud = UIRoot::Instance().FindUI<GamingUI>()) hud->Close();
+}
+
+void Game::GameReady(const LevelData& data) {
+  if (_gameState != State::None) return;
+  _gameState = State::Ready;
+  if (Runway* runway = _runway.Get()) runway->ApplyLevelData(data);
+  if (ShoalSperm* shoal = _shoalSperm.Get()) shoal->AddSperm();
+  WinPerform::Instance().Hide();
+  UIRoot& ui = UIRoot::Instance();
+  ui.ShowUI<GameStartUI>("UI/GameStartUI");
+  ui.ShowUI<GamingUI>("UI/GamingUI");
+  GameEvent<GEvent>::Dispatch(GEvent::GameReady, EventPayload(Ref<Game>(this)));
+}
+
+void Game::StartGame(EventPayload /*para*/) {
+  if (_gameState != State::Ready) return;
+  engine::Log("游戏开始：" + Owner().Name());
+  _gameState = State::Runing;
+  if (ShoalSperm* shoal = _shoalSperm.Get()) {
+    const Runway* runway = _runway.Get();
+    shoal->Move(runway != nullptr ? runway->RoadPoints() : std::vector<engine::Vec3>());
+  }
+  AnalyticsHelper::Instance().LogLevelStart(User::Instance().Data().level);
+  if (GameStartUI* start = UIRoot::Instance().FindUI<GameStartUI>()) start->Close();
+  GameEvent<GEvent>::Dispatch(GEvent::GameStart, EventPayload(Ref<Game>(this)));
+}
+
+void Game::GameWaitLose() {
+  if (_gameState != State::Runing) return;
+  _gameState = State::WaitLose;
+  if (ShoalSperm* shoal = _shoalSperm.Get()) shoal->Pause();
+  Vibrator::Instance().Vibrate(Vibration::LONG);
+  // No scope: the wait outlives the game's object. A game destroyed meanwhile is not
+  // called (its memory is gone, and its screens would land on the next game).
+  Ref<Game> self(this);
+  MonoTimer::Start(
+      kWaitLose, nullptr,
+      [self] {
+        if (Game* game = self.Get()) game->GameLose();
+      },
+      nullptr);
+}
+
+void Game::GameWaitWin(bool showWinPerform) {
+  if (_gameState != State::Runing) return;
+  _gameState = State::WaitWin;
+  CloseGamingUI();
+  if (ShoalSperm* shoal = _shoalSperm.Get()) shoal->Pause();
+  float delay = kWaitWinShort;
+  if (showWinPerform) {
+    WinPerform::Instance().Show();
+    delay = kWaitWinWithPerform;
+  }
+  Ref<Game> self(this);
+  MonoTimer::Start(
+      delay, nullptr,
+      [self] {
+        if (Game* game = self.Get()) game->GameWin();
+      },
+      nullptr);
+}
+
+void Game::GameWin() {
+  if (_gameState == State::Win || _gameState == State::Lose) return;
+  _gameState = State::Win;
+  engine::Log("游戏胜利");
+  CloseGamingUI();
+  UIRoot::Instance().ShowUI<GameWinUI>("UI/GameWinUI");
+}
+
+void Game::GameLose() {
+  if (_gameState == State::Win || _gameState == State::Lose) return;
+  _gameState = State::Lose;
+  engine::Log("游戏失败");
+  AnalyticsHelper::Instance().LogLevelFail(User::Instance().Data().level);
+  if (ShoalSperm* shoal = _shoalSperm.Get()) shoal->Pause();
+  CloseGamingUI();
+  UIRoot::Instance().ShowUI<GameLoseUI>("UI/GameLoseUI");
+}
+
+void Game::on_GamePlayerGetDiamonds(EventPayload /*para*/) { _runtimeData.Diamonds += 1; }
+
+void Game::on_GameShoalMoveEndless(EventPayload /*para*/) {
+  // No state test here: a late or repeated arrival is made harmless by the states of
+  // GameWaitWin and of the finale's own steps.
+  ShoalSperm* shoal = _shoalSperm.Get();
+  const Runway* runway = _runway.Get();
+  EndlessCell* endless = nullptr;
+  if (runway != nullptr && !runway->Cells.empty()) {
+    if (RunwayCell* last = runway->Cells.back().Get()) {
+      endless = last->Owner().GetComponent<EndlessCell>();
+    }
+  }
+  // An endless cell without its egg has nowhere to send the member: an ordinary end.
+  if (endless == nullptr || !endless->Egg || shoal == nullptr || shoal->SpermCount() < 1) {
+    GameWaitWin(true);
+    return;
+  }
+  CloseGamingUI();
+  shoal->Pause();
+  const std::vector<Ref<Sperm>> sperms = shoal->Sperms();
+  const int n = static_cast<int>(sperms.size());
+  _endlessCell = endless;
+  _chosenSperm = n > 0 ? sperms[static_cast<size_t>(engine::RandomInt(0, n))] : Ref<Sperm>();
+  // Scoped to the game's object: it dies with the game.
+  Ref<Game> self(this);
+  MonoTimer::Start(
+      kFinaleDelay, nullptr,
+      [self] {
+        if (Game* game = self.Get()) game->SendChosenToEgg();
+      },
+      Ref<SceneObject>(&Owner()));
+}
+
+void Game::SendChosenToEgg() {
+  Sperm* sperm = _chosenSperm.Get();
+  EndlessCell* cell = _endlessCell.Get();
+  if (sperm == nullptr || cell == nullptr || !cell->Egg) {
+    // The member died or the cell went in the half second: the swarm did reach the end.
+    GameWaitWin(true);
+    return;
+  }
+  SceneObject* egg = cell->Egg.Get();
+  sperm->Owner().SetParent(&cell->Owner(), true);
+  sperm->SetSpeed(kFinaleSpeed);
+  sperm->SetTargetLocalPos(egg->LocalPosition());
+  sperm->SetAni(kFinaleAnimation);
+  if (engine::Camera* camera = Camera()) {
+    if (auto* follow = camera->Owner().GetComponent<CameraCtrl>()) {
+      follow->followTarget = egg;
+      follow->DoLookAt(egg);
+    }
+  }
+  Ref<Game> self(this);
+  sperm->OnMoveComplete = [self] {
+    if (Game* game = self.Get()) game->GameWaitWin(true);
+  };
+}

@@ -1,0 +1,16 @@
+#include "game/game_components.h"
+
+#include "engine/resources/component_registry.h"
+#include "game/game.h"
+#include "game/init.h"
+#include "game/runway.h"
+#include "game/user.h"
+
+void RegisterGameComponents(engine::ComponentRegistry& registry) {
+  registry.Register<Game>();
+  registry.Register<Runway>();
+  registry.Register<RunwayCell>();
+  registry.Register<EndlessCell>();
+  registry.Register<User>();
+  registry.Register<Init>();
+}

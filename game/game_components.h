@@ -1,0 +1,8 @@
+#pragma once
+
+namespace engine {
+class ComponentRegistry;
+}
+
+// Registers every component type of game/.
+void RegisterGameComponents(engine::ComponentRegistry& registry);

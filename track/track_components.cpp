@@ -1,0 +1,22 @@
+#include "track/track_components.h"
+
+#include "engine/resources/component_registry.h"
+#include "track/diamonds.h"
+#include "track/door.h"
+#include "track/effect.h"
+#include "track/egg.h"
+#include "track/end_less_trigger.h"
+#include "track/hymen.h"
+#include "track/obstacle.h"
+#include "track/tentacle.h"
+
+void RegisterTrackComponents(engine::ComponentRegistry& registry) {
+  registry.Register<Door>();
+  registry.Register<Hymen>();
+  registry.Register<Tentacle>();
+  registry.Register<Obstacle>();
+  registry.Register<Diamonds>();
+  registry.Register<Egg>();
+  registry.Register<EndLessTrigger>();
+  registry.Register<Effect>();
+}

@@ -1,0 +1,32 @@
+#pragma once
+#include <optional>
+
+#include "engine/math/vec.h"
+#include "engine/ui/selectable.h"
+
+// The touch area of the HUD: a press sends GamingInputDown, every frame of the press sends
+// GamingInputMove with the pointer's movement since the previous frame (screen pixels, no
+// scaling), and a release or an exit from the area sends GamingInputUp. Coming back over
+// the area without a new press does not resume the drag.
+class GamingInput final : public engine::Selectable {
+  MS_COMPONENT(GamingInput)
+
+  void OnPointerDown(const engine::PointerEventData& data) override;
+  void OnPointerUp(const engine::PointerEventData& data) override;
+  void OnPointerExit(const engine::PointerEventData& data) override;
+
+  bool PointMove() const { return _pointMove; }
+  std::optional<engine::Vec3> LastMousePoint() const { return _lastMousePoint; }
+
+ protected:
+  void OnUpdate() override;  // the drag sample
+
+ private:
+  // The primary pointer now, in screen pixels, z 0.
+  engine::Vec3 CurrentPointer() const;
+  void EndPress();
+
+  // Invariant: _pointMove is true exactly when _lastMousePoint holds a position.
+  bool _pointMove = false;
+  std::optional<engine::Vec3> _lastMousePoint;
+};

@@ -1,0 +1,13 @@
+#include "ui/money_text.h"
+
+#include <string>
+
+#include "engine/platform/device.h"
+#include "engine/runtime/runtime.h"
+#include "game/user.h"
+
+void MoneyText::OnUpdate() {
+  TextLabel::OnUpdate();
+  if (!engine::CurrentDevice().IsPlaying()) return;
+  SetText(std::to_string(User::Instance().Data().money));
+}
