@@ -10,7 +10,7 @@
 #include "engine/resources/template.h"
 #include "engine/runtime/runtime.h"
 #include "engine/ui/pointer_input.h"
-#include "services/service_clients.h"
+#include "engine/services/service_clients.h"
 
 GameApp::GameApp(AppOptions options) : options_(std::move(options)) {}
 
@@ -36,7 +36,7 @@ bool GameApp::Boot(const std::filesystem::path& resources, std::string& error) {
     device.SetNetworkOverride(std::nullopt);
     device.SetNetworkProbe(engine::DesktopNetworkReachable);
   }
-  SetServiceClientsDataDir(world, data_dir);
+  engine::ServiceClients::Of(world).SetDataDir(data_dir);
 
   engine::Resources::Of(world).SetRoot(resources);
   engine::PointerInput::Of(world).SetScreenSize(
@@ -67,4 +67,4 @@ void GameApp::Frame(float dt) {
   if (trace_.IsOpen()) trace_.Write(TraceRecord(world, frames_run_, world.Time()));
 }
 
-bool GameApp::Done() const { return options_.frames && frames_run_ >= *options_.frames; }
+bool GameApp::Done() const { return options_.frames && frames_run_ >= static_cast<uint64_t>(*options_.frames); }

@@ -2,6 +2,8 @@
 
 #include "engine/scene/world.h"
 #include "game/game.h"
+#include "game/level_config.h"
+#include "game/user.h"
 
 namespace {
 struct ProbeSlot {
@@ -37,6 +39,8 @@ void TraceProbe::on_GameLevelProcessUpdate(EventPayload para) {
 }
 
 void TraceProbe::on_GameReady(EventPayload) {
-  Game* game = Game::Instance();
-  entry = game != nullptr ? std::optional<int>(game->EntryId()) : std::nullopt;
+  // The entry that the game flow chose for the saved level, by the same rule.
+  const auto& levels = LevelConfig::Instance().Level;
+  const int index = Game::ChooseLevel(levels, User::Instance().Data().level);
+  entry = index >= 0 ? std::optional<int>(levels[static_cast<size_t>(index)].ID) : std::nullopt;
 }

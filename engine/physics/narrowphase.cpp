@@ -45,7 +45,8 @@ bool HasClosedForm(const ConvexCore& a, const ConvexCore& b) {
          (IsStillBox(a) && AsSegment(b, unused));
 }
 
-CoreDistance DistanceNearOrigin(const ConvexCore& a, const ConvexCore& b) {
+// Only for pairs with HasClosedForm.
+CoreDistance ClosedFormDistance(const ConvexCore& a, const ConvexCore& b) {
   Segment sa;
   Segment sb;
   if (AsSegment(a, sa)) {
@@ -64,7 +65,17 @@ CoreDistance DistanceNearOrigin(const ConvexCore& a, const ConvexCore& b) {
         ClosestPointsOfSegmentAndBox(sb.a, sb.b, a.p0, a.axes, a.halfExtents);
     return FromPoints(nearest.onSecond, nearest.onFirst);
   }
-  return GjkDistance(a, b);
+  return CoreDistance{};
+}
+
+// GJK's support points sum large coordinates, so it works on the pair moved next to the
+// origin; the closed forms only ever subtract nearby points and need no such move.
+CoreDistance GjkDistanceNearOrigin(const ConvexCore& a, const ConvexCore& b) {
+  const Vec3 origin = b.p0;
+  CoreDistance d = GjkDistance(Translated(a, -origin), Translated(b, -origin));
+  d.pointA += origin;
+  d.pointB += origin;
+  return d;
 }
 
 Vec3 NormalizedOr(Vec3 v, Vec3 fallback) {
@@ -131,24 +142,20 @@ void AddCapsuleEnds(const ConvexCore& a, const ConvexCore& b, Contact& contact) 
 }  // namespace
 
 CoreDistance DistanceBetween(const ConvexCore& a, const ConvexCore& b) {
-  const Vec3 origin = b.p0;
-  CoreDistance d = DistanceNearOrigin(Translated(a, -origin), Translated(b, -origin));
-  d.pointA += origin;
-  d.pointB += origin;
-  return d;
+  return HasClosedForm(a, b) ? ClosedFormDistance(a, b) : GjkDistanceNearOrigin(a, b);
 }
 
 bool Touch(const ConvexCore& a, const ConvexCore& b) {
   const float reach = a.radius + b.radius;
-  const Vec3 origin = b.p0;
-  const ConvexCore nearA = Translated(a, -origin);
-  const ConvexCore nearB = Translated(b, -origin);
-  if (HasClosedForm(nearA, nearB)) return DistanceNearOrigin(nearA, nearB).distance <= reach;
+  if (HasClosedForm(a, b)) return ClosedFormDistance(a, b).distance <= reach;
   // Most pairs asked about touch where the step ends; that is cheap to show for a still capsule.
-  ConvexCore end = nearA;
-  end.sweep = Vec3(0.0f);
-  if (HasClosedForm(end, nearB) && DistanceNearOrigin(end, nearB).distance <= reach) return true;
-  return GjkWithin(nearA, nearB, reach);
+  if (a.sweep != Vec3(0.0f)) {
+    ConvexCore end = a;
+    end.sweep = Vec3(0.0f);
+    if (HasClosedForm(end, b) && ClosedFormDistance(end, b).distance <= reach) return true;
+  }
+  const Vec3 origin = b.p0;
+  return GjkWithin(Translated(a, -origin), Translated(b, -origin), reach);
 }
 
 Contact FirstContact(const ConvexCore& a, Vec3 motion, const ConvexCore& b) {

@@ -10,9 +10,9 @@
 
 namespace engine {
 
-// Distance between the cores (radii left out). Closed forms for point/segment pairs and a
-// still point against a box; GJK for the rest. The pair is moved next to the origin first, so
-// precision does not depend on where along the track it sits.
+// Distance between the cores (radii left out). Closed forms for a point or segment (a swept
+// point is a segment) against another or against a still box; GJK, on the pair moved next to
+// the origin, for the rest. Precision does not depend on where along the track the pair is.
 CoreDistance DistanceBetween(const ConvexCore& a, const ConvexCore& b);
 
 // True when the inflated (and swept) shapes share a point; touching counts.

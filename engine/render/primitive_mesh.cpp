@@ -102,8 +102,8 @@ MeshData Capsule() {
   MeshBuilder b;
   // Rings 0..caps are the top hemisphere around y = +0.5, the rest the bottom one around -0.5;
   // the step from ring `caps` to `caps + 1` is the straight side.
-  const int caps = kCapsuleCapRings;
-  RoundSurface(b, 2 * caps + 1, kCapsuleSegments, 0.5f, [caps](int i) {
+  RoundSurface(b, 2 * kCapsuleCapRings + 1, kCapsuleSegments, 0.5f, [](int i) {
+    constexpr int caps = kCapsuleCapRings;
     const float halfPi = std::numbers::pi_v<float> / 2.0f;
     if (i <= caps) return std::pair{halfPi * static_cast<float>(i) / caps, 0.5f};
     return std::pair{halfPi + halfPi * static_cast<float>(i - caps - 1) / caps, -0.5f};

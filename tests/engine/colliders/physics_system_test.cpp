@@ -26,6 +26,12 @@ class EntryLog final : public Component {
   }
 };
 
+// Destroys whatever enters it.
+class Killer final : public Component {
+  MS_COMPONENT(Killer)
+  void OnTriggerEntry(Collider& other) override { GetWorld().DestroyNow(&other.Owner()); }
+};
+
 class PhysicsSystemTest : public ::testing::Test {
  protected:
   SceneObject* Volume(const std::string& name, Vec3 at, Vec3 size, bool trigger = true) {
@@ -149,10 +155,6 @@ TEST_F(PhysicsSystemTest, SolidContactCarriesContactPointsToBothSides) {
 TEST_F(PhysicsSystemTest, ACallbackDestroyingTheOtherSideIsSafe) {
   SceneObject* gate = Volume("gate", Vec3(0, 0, 0), Vec3(4, 2, 4));
   Swimmer("s", Vec3(0, 0, 0));
-  struct Killer final : Component {
-    MS_COMPONENT(Killer)
-    void OnTriggerEntry(Collider& other) override { GetWorld().DestroyNow(&other.Owner()); }
-  };
   gate->AddComponent<Killer>();
   world.Tick(0.1f);
   EXPECT_EQ(world.FindObjectByName("s"), nullptr);

@@ -1,0 +1,107 @@
+#include "game/level_config.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "engine/platform/log.h"
+#include "engine/resources/resources.h"
+#include "engine/scene/world.h"
+
+namespace {
+
+TEST(LevelCellData, RandomDrawsOneCandidateOrNothing) {
+  engine::World world;
+  EXPECT_EQ(LevelCellData{}.Random(), "");
+  const LevelCellData single{{"0_00"}};
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(single.Random(), "0_00");
+
+  const LevelCellData three{{"a", "b", "c"}};
+  std::map<std::string, int> seen;
+  for (int i = 0; i < 3000; ++i) ++seen[three.Random()];
+  ASSERT_EQ(seen.size(), 3u);
+  for (const auto& [id, count] : seen) {
+    EXPECT_GT(count, 850) << id;
+    EXPECT_LT(count, 1150) << id;
+  }
+}
+
+TEST(LevelConfig, ParsesTheTableInFileOrder) {
+  const std::string text =
+      R"({"Level":[{"ID":1,"SceneId":1,"Cell":[{"Data":["0_00"]}]},)"
+      R"({"ID":2,"SceneId":3,"Cell":[{"Data":["0_00","0_01"]},{"Data":[]}]}]})";
+  LevelConfig table;
+  std::string error;
+  ASSERT_TRUE(LevelConfig::Parse(text, "Level.json", table, error)) << error;
+  ASSERT_EQ(table.Level.size(), 2u);
+  EXPECT_EQ(table.Level[0].ID, 1);
+  EXPECT_EQ(table.Level[1].SceneId, 3);
+  ASSERT_EQ(table.Level[1].Cell.size(), 2u);
+  EXPECT_EQ(table.Level[1].Cell[0].Data, (std::vector<std::string>{"0_00", "0_01"}));
+  EXPECT_TRUE(table.Level[1].Cell[1].Data.empty());
+}
+
+TEST(LevelConfig, ParseNamesThePlaceOfAWrongShape) {
+  struct Case {
+    const char* text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {R"({"Levels":[]})", "Level.json: /Level: missing required field"},
+      {R"({"Level":{}})", "Level.json: /Level: expected an array, found object"},
+      {R"({"Level":[{"ID":1,"SceneId":"one"}]})",
+       "Level.json: /Level/0/SceneId: expected an integer, found string"},
+      {R"({"Level":[{"ID":1,"SceneId":1,"Cell":[{"Data":[7]}]}]})",
+       "Level.json: /Level/0/Cell/0/Data/0: expected a string, found number 7"},
+      {R"({"Level":[{"SceneId":1},{"ID":2}]})",
+       "Level.json: /Level/0/ID: missing required field (and 1 more)"},
+      {"{\"Level\":[\n{\"ID\":1,}]}", "Level.json: line 2, column 8"},
+  };
+  for (const Case& c : cases) {
+    LevelConfig table;
+    table.Level.resize(1);  // untouched on failure
+    std::string error;
+    EXPECT_FALSE(LevelConfig::Parse(c.text, "Level.json", table, error)) << c.text;
+    EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+    EXPECT_EQ(table.Level.size(), 1u);
+  }
+}
+
+TEST(LevelConfig, InstanceReadsTheResourceOnceAndKeepsIt) {
+  engine::World world;
+  engine::Resources::Of(world).SetRoot(MS_TEST_DATA_DIR "/game");
+  LevelConfig& first = LevelConfig::Instance();
+  EXPECT_EQ(first.Level.size(), 11u);
+  engine::Resources::Of(world).SetRoot(MS_TEST_DATA_DIR "/game/no-such-folder");
+  engine::ScopedLogCapture log;
+  EXPECT_EQ(&LevelConfig::Instance(), &first);
+  EXPECT_EQ(LevelConfig::Instance().Level.size(), 11u);
+  EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST(LevelConfig, ABadResourceGivesOneLineAndAnEmptyTable) {
+  struct Case {
+    const char* root;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"/game/no-such-folder",
+       "Level.json: the level table (resource \"Level\") is missing; no level can be played"},
+      {"/game/broken_level",
+       "Level.json: line 2, column 17: unexpected string literal; expected '}'; the level "
+       "table is not loaded, no level can be played"},
+      {"/game/wrong_level",
+       "Level.json: /Level/1/SceneId: expected an integer, found string; the level table is "
+       "not loaded, no level can be played"},
+  };
+  for (const Case& c : cases) {
+    engine::World world;
+    engine::Resources::Of(world).SetRoot(std::string(MS_TEST_DATA_DIR) + c.root);
+    engine::ScopedLogCapture log;
+    EXPECT_TRUE(LevelConfig::Instance().Level.empty()) << c.root;
+    EXPECT_TRUE(LevelConfig::Instance().Level.empty()) << c.root;
+    EXPECT_EQ(log.Lines(), (std::vector<std::string>{c.line}));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+#include "game/user.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "game_fixture.h"
+
+namespace {
+
+using game_test::GameFixture;
+
+constexpr const char* kKey = "Morrowseed_SAVE_DATA";
+
+class UserTest : public GameFixture {};
+
+TEST_F(UserTest, FirstStartHasTheInitialRecordAndStoresNothing) {
+  User& user = User::Instance();
+  EXPECT_EQ(user.Data().money, 0);
+  EXPECT_EQ(user.Data().level, 1);
+  EXPECT_TRUE(Store().Current().empty());
+}
+
+TEST_F(UserTest, SaveStoresTheRecordInFieldOrderAndFlushesAtOnce) {
+  User& user = User::Instance();
+  user.Data().money = User::SaturatingAdd(user.Data().money, 30);
+  user.Data().level = User::SaturatingAdd(user.Data().level, 1);
+  user.save();
+  EXPECT_EQ(Store().Saved().at(kKey), R"({"money":30,"level":2})");
+  EXPECT_EQ(Store().FlushCount(), 1);
+}
+
+TEST_F(UserTest, ChangesWithoutSaveAreLostAtTheNextLoad) {
+  Store().SetString(kKey, R"({"money":5,"level":4})");
+  User& user = User::Instance();
+  EXPECT_EQ(user.Data().level, 4);
+  user.Data().level = 9;
+  user.load();
+  EXPECT_EQ(user.Data().level, 4);
+  EXPECT_EQ(user.Data().money, 5);
+}
+
+TEST_F(UserTest, TheKeyFollowsTheGameName) {
+  User::Instance().Data().level = 3;
+  User::Instance().save();
+  engine::Resources::Of(world).SetRoot(MS_TEST_DATA_DIR "/game/other_project");
+  engine::Resources::Of(world).ClearCache();
+  User::Instance().load();
+  EXPECT_EQ(User::Instance().Data().level, 1);  // "Other_SAVE_DATA" holds nothing yet
+  User::Instance().Data().level = 7;
+  User::Instance().save();
+  EXPECT_EQ(Store().Saved().at("Morrowseed_SAVE_DATA"), R"({"money":0,"level":3})");
+  EXPECT_EQ(Store().Saved().at("Other_SAVE_DATA"), R"({"money":0,"level":7})");
+}
+
+TEST_F(UserTest, ARecordThatCannotBeReadIsKeptAndMissingFieldsStartFresh) {
+  struct Case {
+    const char* stored;
+    int32_t money;
+    int32_t level;
+    bool kept;  // under the backup key
+  };
+  const Case cases[] = {
+      {R"({"money":12,"level":5})", 12, 5, false},
+      {R"({"level":7})", 0, 7, false},
+      {R"({"money":40})", 40, 1, false},
+      {R"({})", 0, 1, false},
+      {"", 0, 1, false},
+      {"  \n", 0, 1, false},
+      {R"({"money":12,"lev)", 0, 1, true},
+      {"not json", 0, 1, true},
+      {"[1,2]", 0, 1, true},
+      {R"({"money":"lots","level":3})", 0, 3, true},
+      {R"({"money":3000000000,"level":2})", 0, 2, true},
+      {R"({"money":1.5,"level":2})", 0, 2, true},
+  };
+  for (const Case& c : cases) {
+    engine::World fresh;
+    engine::Resources::Of(fresh).SetRoot(MS_TEST_DATA_DIR "/game");
+    auto& store = static_cast<engine::MemoryPreferenceStore&>(engine::Preferences());
+    store.SetString(kKey, c.stored);
+    engine::ScopedLogCapture log;
+    User& user = User::Instance();
+    EXPECT_EQ(user.Data().money, c.money) << c.stored;
+    EXPECT_EQ(user.Data().level, c.level) << c.stored;
+    const auto backup = store.Get(std::string(kKey) + "_UNREADABLE");
+    EXPECT_EQ(backup.has_value(), c.kept) << c.stored;
+    if (c.kept) {
+      EXPECT_EQ(*backup, c.stored);
+      ASSERT_EQ(log.Lines().size(), 1u) << c.stored;
+      EXPECT_NE(log.Lines()[0].find("kept under \"Morrowseed_SAVE_DATA_UNREADABLE\""),
+                std::string::npos)
+          << log.Lines()[0];
+    }
+    // The unreadable text stays in place until a save replaces it, with its copy kept.
+    EXPECT_EQ(*store.Get(kKey), c.stored);
+    user.save();
+    if (c.kept) EXPECT_EQ(store.Saved().at(std::string(kKey) + "_UNREADABLE"), c.stored);
+  }
+}
+
+TEST_F(UserTest, AnEarlierDifferentBackupIsNeverOverwritten) {
+  Store().SetString(kKey, "first broken");
+  Store().SetString(std::string(kKey) + "_UNREADABLE", "older broken");
+  User::Instance();
+  EXPECT_EQ(*Store().Get(std::string(kKey) + "_UNREADABLE"), "older broken");
+  EXPECT_EQ(*Store().Get(std::string(kKey) + "_UNREADABLE_2"), "first broken");
+}
+
+TEST(UserSaturatingAdd, HoldsAtTheThirtyTwoBitLimits) {
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+  struct Case {
+    int32_t a, b, sum;
+  };
+  const Case cases[] = {{0, 30, 30},        {1, 1, 2},          {kMax, 1, kMax},
+                        {kMax - 5, 10, kMax}, {kMin, -1, kMin},   {kMax, kMin, -1},
+                        {-5, 3, -2},        {kMax, kMax, kMax}, {kMin, kMin, kMin}};
+  for (const Case& c : cases) EXPECT_EQ(User::SaturatingAdd(c.a, c.b), c.sum) << c.a << "+" << c.b;
+}
+
+}  // namespace
