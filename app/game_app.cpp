@@ -61,6 +61,7 @@ bool GameApp::Boot(const std::filesystem::path& resources, std::string& error) {
 
 void GameApp::Frame(float dt) {
   engine::World& world = *world_;
+  if (frame_hook_) frame_hook_(world);
   replay_.Apply(world, world.Time());
   world.Tick(dt);
   ++frames_run_;

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,8 @@ class GameApp {
   // Sets up the world's services and resources and instantiates the first scene.
   bool Boot(const std::filesystem::path& resources, std::string& error);
   void Frame(float dt);
+  // Runs at the start of every frame, before the input replay (the autoplay bot).
+  void SetFrameHook(std::function<void(engine::World&)> hook) { frame_hook_ = std::move(hook); }
   // True once --frames is reached.
   bool Done() const;
 
@@ -33,6 +36,7 @@ class GameApp {
   InputReplay replay_;
   TraceWriter trace_;
   uint64_t frames_run_ = 0;
+  std::function<void(engine::World&)> frame_hook_;
 };
 
 // Registers every component type of the engine and the game (idempotent).

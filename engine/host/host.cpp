@@ -35,7 +35,9 @@ std::shared_ptr<const FontAtlas> LoadFont(const std::string& path) {
 Host::Host() = default;
 Host::~Host() = default;
 
-Renderer& Host::GetRenderer() { return *renderer_; }
+Renderer& Host::GetRenderer() {
+  return *renderer_;
+}
 
 void Host::Run(FrameBody body) {
   body_ = std::move(body);
@@ -83,9 +85,13 @@ bool Host::CreateRenderer(const HostOptions& options, std::string* error) {
   return renderer_ != nullptr;
 }
 
-void Host::DestroyRenderer() { renderer_.reset(); }
+void Host::DestroyRenderer() {
+  renderer_.reset();
+}
 
-Image Host::ReadFramebuffer() { return renderer_->ReadPixels(widthPx_, heightPx_); }
+Image Host::ReadFramebuffer() {
+  return renderer_->ReadPixels(widthPx_, heightPx_);
+}
 
 bool Host::Screenshot(const std::string& path, std::string* error) {
   const std::vector<std::uint8_t> png = EncodePng(ReadFramebuffer());

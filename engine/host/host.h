@@ -32,7 +32,7 @@ struct HostOptions {
 
 // The mouse on desktop, the first finger on the web (or the mouse there).
 struct PointerState {
-  Vec2 position{0.0f};  // framebuffer pixels, x right, y up, origin bottom-left
+  Vec2 position{0.0f};             // framebuffer pixels, x right, y up, origin bottom-left
   bool pressed = false;            // held down as this frame began
   bool pressedThisFrame = false;   // went down since the previous frame (perhaps up again)
   bool releasedThisFrame = false;  // went up since the previous frame
@@ -70,7 +70,9 @@ class Host {
   const PointerState& Pointer() const { return pointer_; }
   bool PointerPressed() const { return pointer_.pressed; }
   Vec2 PointerPosition() const { return pointer_.position; }
-  Vec2 ScreenSize() const { return Vec2(static_cast<float>(widthPx_), static_cast<float>(heightPx_)); }
+  Vec2 ScreenSize() const {
+    return Vec2(static_cast<float>(widthPx_), static_cast<float>(heightPx_));
+  }
   // Framebuffer pixels per window coordinate (desktop) or per CSS pixel (web).
   float PixelRatio() const { return pixelRatio_; }
   // Toggled by F3 (desktop keyboard, or a keyboard on the web).

@@ -38,8 +38,9 @@ class WebHost final : public Host {
     context_ = emscripten_webgl_create_context(canvas_.c_str(), &attributes);
     if (context_ <= 0) {
       self.reset();
-      return {nullptr, HostError::NoGraphicsContext,
-              "no WebGL2 context on " + canvas_ + " (the browser lacks WebGL2 or it is switched off)"};
+      return {
+          nullptr, HostError::NoGraphicsContext,
+          "no WebGL2 context on " + canvas_ + " (the browser lacks WebGL2 or it is switched off)"};
     }
     emscripten_webgl_make_context_current(context_);
     RegisterInput();
@@ -61,7 +62,8 @@ class WebHost final : public Host {
     emscripten_set_mousedown_callback(canvas, this, EM_TRUE, &WebHost::OnMouse);
     emscripten_set_mousemove_callback(canvas, this, EM_TRUE, &WebHost::OnMouse);
     // Released outside the canvas still ends the press.
-    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, &WebHost::OnMouse);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE,
+                                    &WebHost::OnMouse);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, &WebHost::OnKey);
   }
 

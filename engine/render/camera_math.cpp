@@ -14,15 +14,17 @@ Mat4 ViewFromPose(Vec3 position, Quat rotation) {
 
 Mat4 ProjectionMatrix(const CameraView& camera, float aspect) {
   if (!(aspect > 0.0f) || !std::isfinite(aspect)) aspect = 1.0f;
-  const float fov = std::clamp(std::isfinite(camera.fovYDegrees) ? camera.fovYDegrees : 60.0f,
-                               1.0f, 179.0f);
-  const float nearPlane = std::max(std::isfinite(camera.nearPlane) ? camera.nearPlane : 0.3f, 0.001f);
+  const float fov =
+      std::clamp(std::isfinite(camera.fovYDegrees) ? camera.fovYDegrees : 60.0f, 1.0f, 179.0f);
+  const float nearPlane =
+      std::max(std::isfinite(camera.nearPlane) ? camera.nearPlane : 0.3f, 0.001f);
   float farPlane = std::isfinite(camera.farPlane) ? camera.farPlane : 1000.0f;
   if (!(farPlane > nearPlane * 1.001f)) farPlane = nearPlane * 1.001f + 0.001f;
   return glm::perspectiveLH_NO(glm::radians(fov), aspect, nearPlane, farPlane);
 }
 
-PixelRect ViewportPixels(const ViewportRect& viewport, int framebufferWidth, int framebufferHeight) {
+PixelRect ViewportPixels(const ViewportRect& viewport, int framebufferWidth,
+                         int framebufferHeight) {
   auto edge = [](float fraction, int size) {
     const float f = std::isfinite(fraction) ? std::clamp(fraction, 0.0f, 1.0f) : 0.0f;
     return static_cast<int>(std::lround(f * static_cast<float>(size)));

@@ -29,10 +29,9 @@ struct Bitmap {
 
 // Places bitmaps on shelves, tallest first; returns the height the atlas needs.
 int PackShelves(std::vector<Bitmap*>& bitmaps, int atlasWidth) {
-  std::sort(bitmaps.begin(), bitmaps.end(),
-            [](const Bitmap* a, const Bitmap* b) {
-              return a->height != b->height ? a->height > b->height : a->codepoint < b->codepoint;
-            });
+  std::sort(bitmaps.begin(), bitmaps.end(), [](const Bitmap* a, const Bitmap* b) {
+    return a->height != b->height ? a->height > b->height : a->codepoint < b->codepoint;
+  });
   int x = 0;
   int y = 0;
   int shelfHeight = 0;
@@ -74,15 +73,16 @@ std::vector<char32_t> DefaultFontCodepoints() {
   std::vector<char32_t> codepoints;
   for (char32_t c = 0x20; c <= 0x7E; ++c) codepoints.push_back(c);
   for (char32_t c = 0xA0; c <= 0xFF; ++c) codepoints.push_back(c);
-  for (char32_t c : {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC,
-                     0x2190, 0x2191, 0x2192, 0x2193}) {
+  for (char32_t c : {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC, 0x2190,
+                     0x2191, 0x2192, 0x2193}) {
     codepoints.push_back(c);
   }
   return codepoints;
 }
 
-std::optional<FontAtlas> BakeFontAtlas(std::span<const std::uint8_t> ttf, std::string_view sourceName,
-                                       const FontBakeOptions& options, std::string* error) {
+std::optional<FontAtlas> BakeFontAtlas(std::span<const std::uint8_t> ttf,
+                                       std::string_view sourceName, const FontBakeOptions& options,
+                                       std::string* error) {
   auto fail = [&](const std::string& why) -> std::optional<FontAtlas> {
     if (error) *error = std::string(sourceName) + ": " + why;
     return std::nullopt;
@@ -125,9 +125,9 @@ std::optional<FontAtlas> BakeFontAtlas(std::span<const std::uint8_t> ttf, std::s
     bitmap.codepoint = codepoint;
     bitmap.glyphIndex = index;
     // pixel_dist_scale maps `padding` texels of distance onto the 128 values either side.
-    unsigned char* sdf = stbtt_GetGlyphSDF(&info, scale, index, options.padding, 128,
-                                           128.0f / static_cast<float>(options.padding), &bitmap.width,
-                                           &bitmap.height, &bitmap.xOffset, &bitmap.yOffset);
+    unsigned char* sdf = stbtt_GetGlyphSDF(
+        &info, scale, index, options.padding, 128, 128.0f / static_cast<float>(options.padding),
+        &bitmap.width, &bitmap.height, &bitmap.xOffset, &bitmap.yOffset);
     if (sdf != nullptr) {
       bitmap.pixels.assign(sdf, sdf + static_cast<std::size_t>(bitmap.width) * bitmap.height);
       stbtt_FreeSDF(sdf, nullptr);
@@ -164,8 +164,8 @@ std::optional<FontAtlas> BakeFontAtlas(std::span<const std::uint8_t> ttf, std::s
   for (const Bitmap& b : bitmaps) {
     for (int row = 0; row < b.height; ++row) {
       std::copy_n(b.pixels.begin() + static_cast<std::ptrdiff_t>(row) * b.width, b.width,
-                  atlas.distance.begin() + static_cast<std::ptrdiff_t>(b.atlasY + row) * atlas.width +
-                      b.atlasX);
+                  atlas.distance.begin() +
+                      static_cast<std::ptrdiff_t>(b.atlasY + row) * atlas.width + b.atlasX);
     }
     if (b.solid) {
       atlas.solidU = (static_cast<float>(b.atlasX) + kSolidBlock * 0.5f) / w;
@@ -185,7 +185,8 @@ std::optional<FontAtlas> BakeFontAtlas(std::span<const std::uint8_t> ttf, std::s
   }
 
   std::vector<int> indices;
-  for (const Glyph& g : glyphs) indices.push_back(stbtt_FindGlyphIndex(&info, static_cast<int>(g.codepoint)));
+  for (const Glyph& g : glyphs)
+    indices.push_back(stbtt_FindGlyphIndex(&info, static_cast<int>(g.codepoint)));
   for (std::size_t i = 0; i < glyphs.size(); ++i) {
     for (std::size_t j = 0; j < glyphs.size(); ++j) {
       const int kern = stbtt_GetGlyphKernAdvance(&info, indices[i], indices[j]);

@@ -39,11 +39,11 @@ struct FontAtlas {
   int width = 0;
   int height = 0;
   std::vector<std::uint8_t> distance;
-  float ascent = 0.8f;    // baseline to highest ascender
-  float descent = -0.2f;  // baseline to lowest descender (negative)
-  float lineGap = 0.0f;   // extra space between lines
-  std::vector<Glyph> glyphs;          // sorted by codepoint
-  std::vector<KerningPair> kerning;   // sorted by (first, second); only non-zero pairs
+  float ascent = 0.8f;               // baseline to highest ascender
+  float descent = -0.2f;             // baseline to lowest descender (negative)
+  float lineGap = 0.0f;              // extra space between lines
+  std::vector<Glyph> glyphs;         // sorted by codepoint
+  std::vector<KerningPair> kerning;  // sorted by (first, second); only non-zero pairs
   // A texel deep inside the solid block that every atlas holds: flat-coloured quads sample it so
   // that they can share a draw call with text.
   float solidU = 0.0f;
@@ -68,7 +68,8 @@ std::vector<char32_t> DefaultFontCodepoints();
 
 // Bakes the atlas from the bytes of a TrueType font; `sourceName` names it in error messages.
 // Code points the font lacks are left out (Find falls back to '?').
-std::optional<FontAtlas> BakeFontAtlas(std::span<const std::uint8_t> ttf, std::string_view sourceName,
-                                       const FontBakeOptions& options, std::string* error);
+std::optional<FontAtlas> BakeFontAtlas(std::span<const std::uint8_t> ttf,
+                                       std::string_view sourceName, const FontBakeOptions& options,
+                                       std::string* error);
 
 }  // namespace engine

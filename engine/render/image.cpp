@@ -20,8 +20,9 @@ namespace engine {
 std::optional<Image> DecodeImage(std::span<const std::uint8_t> bytes, std::string_view sourceName,
                                  std::string* error) {
   if (bytes.empty() || bytes.size() > 0x7fffffffu) {
-    if (error) *error = std::string(sourceName) + ": not an image (" +
-                        (bytes.empty() ? "empty file" : "file too large") + ")";
+    if (error)
+      *error = std::string(sourceName) + ": not an image (" +
+               (bytes.empty() ? "empty file" : "file too large") + ")";
     return std::nullopt;
   }
   int width = 0;
@@ -30,7 +31,8 @@ std::optional<Image> DecodeImage(std::span<const std::uint8_t> bytes, std::strin
   stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width,
                                           &height, &channels, 4);
   if (pixels == nullptr) {
-    if (error) *error = std::string(sourceName) + ": cannot decode image (" + stbi_failure_reason() + ")";
+    if (error)
+      *error = std::string(sourceName) + ": cannot decode image (" + stbi_failure_reason() + ")";
     return std::nullopt;
   }
   Image image;

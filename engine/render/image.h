@@ -30,7 +30,6 @@ bool WriteFileBytes(const std::string& path, std::span<const std::uint8_t> bytes
                     std::string* error);
 
 // The whole file, or empty with *error set.
-std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::string& path,
-                                                       std::string* error);
+std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::string& path, std::string* error);
 
 }  // namespace engine

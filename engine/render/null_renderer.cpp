@@ -6,7 +6,8 @@ RenderStats StatsOfPlan(const FramePlan& plan) {
   RenderStats stats;
   stats.drawCalls = plan.DrawCalls();
   stats.meshBatches = plan.MeshBatches();
-  for (const CameraPass& pass : plan.passes) stats.meshInstances += static_cast<int>(pass.instances.size());
+  for (const CameraPass& pass : plan.passes)
+    stats.meshInstances += static_cast<int>(pass.instances.size());
   stats.cameras = static_cast<int>(plan.passes.size());
   stats.uiElements = static_cast<int>(plan.uiOrder.size());
   return stats;

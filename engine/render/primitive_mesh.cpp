@@ -116,7 +116,8 @@ MeshData Cylinder() {
   const float radius = 0.5f;
   std::vector<std::uint16_t> top, bottom, topCap, bottomCap;
   for (int j = 0; j < kCylinderSegments; ++j) {
-    const float angle = 2.0f * std::numbers::pi_v<float> * static_cast<float>(j) / kCylinderSegments;
+    const float angle =
+        2.0f * std::numbers::pi_v<float> * static_cast<float>(j) / kCylinderSegments;
     const Vec3 radial = OnCircle(angle, 1.0f, 0.0f);
     top.push_back(b.Vertex(OnCircle(angle, radius, 1.0f), radial));
     bottom.push_back(b.Vertex(OnCircle(angle, radius, -1.0f), radial));
@@ -168,13 +169,20 @@ MeshData Octahedron() {
 
 MeshData GeneratePrimitiveMesh(PrimitiveMesh mesh) {
   switch (mesh) {
-    case PrimitiveMesh::Box: return Box();
-    case PrimitiveMesh::Sphere: return Sphere();
-    case PrimitiveMesh::Capsule: return Capsule();
-    case PrimitiveMesh::Cylinder: return Cylinder();
-    case PrimitiveMesh::Plane: return Plane();
-    case PrimitiveMesh::Quad: return Quad();
-    case PrimitiveMesh::Octahedron: return Octahedron();
+    case PrimitiveMesh::Box:
+      return Box();
+    case PrimitiveMesh::Sphere:
+      return Sphere();
+    case PrimitiveMesh::Capsule:
+      return Capsule();
+    case PrimitiveMesh::Cylinder:
+      return Cylinder();
+    case PrimitiveMesh::Plane:
+      return Plane();
+    case PrimitiveMesh::Quad:
+      return Quad();
+    case PrimitiveMesh::Octahedron:
+      return Octahedron();
   }
   return {};
 }

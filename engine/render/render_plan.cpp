@@ -15,7 +15,9 @@ bool LayerVisible(LayerMask mask, int layer) {
   return layer >= 0 && layer < kLayerCount && ((mask >> layer) & 1u) != 0;
 }
 
-bool IsMirrored(const Mat4& model) { return glm::determinant(glm::mat3(model)) < 0.0f; }
+bool IsMirrored(const Mat4& model) {
+  return glm::determinant(glm::mat3(model)) < 0.0f;
+}
 
 // Batch keys are small integers so that opaque grouping is a counting sort.
 constexpr int kShadingVariants = 4;  // unlit x mirrored
@@ -46,7 +48,8 @@ void PlanMeshes(const RenderFrame& frame, const CameraView& camera, CameraPass& 
     if (!LayerVisible(camera.cullingMask, draw.layer)) continue;
     if (static_cast<int>(draw.mesh) >= kPrimitiveMeshCount) continue;
     if (draw.material.transparent) {
-      if (draw.material.color.a > 0.0f) transparent.emplace_back(ViewDepth(camera.view, draw.model), i);
+      if (draw.material.color.a > 0.0f)
+        transparent.emplace_back(ViewDepth(camera.view, draw.model), i);
     } else {
       ++start[OpaqueKey(draw) + 1];
     }
@@ -138,7 +141,9 @@ void PlanUi(const RenderFrame& frame, FramePlan& plan) {
 
 }  // namespace
 
-float ViewDepth(const Mat4& view, const Mat4& model) { return (view * model[3]).z; }
+float ViewDepth(const Mat4& view, const Mat4& model) {
+  return (view * model[3]).z;
+}
 
 int FramePlan::DrawCalls() const {
   int calls = MeshBatches() + static_cast<int>(uiBatches.size()) + (overlayText ? 1 : 0);
@@ -160,7 +165,8 @@ void PlanFrame(const RenderFrame& frame, int framebufferWidth, int framebufferHe
                FramePlan& plan) {
   std::vector<std::uint32_t> cameraOrder;
   for (std::uint32_t i = 0; i < frame.cameras.size(); ++i) {
-    const PixelRect rect = ViewportPixels(frame.cameras[i].viewport, framebufferWidth, framebufferHeight);
+    const PixelRect rect =
+        ViewportPixels(frame.cameras[i].viewport, framebufferWidth, framebufferHeight);
     if (rect.width > 0 && rect.height > 0) cameraOrder.push_back(i);
   }
   std::stable_sort(cameraOrder.begin(), cameraOrder.end(), [&](std::uint32_t a, std::uint32_t b) {
@@ -178,10 +184,10 @@ void PlanFrame(const RenderFrame& frame, int framebufferWidth, int framebufferHe
     pass.texts.clear();
     PlanMeshes(frame, camera, pass);
     PlanTexts(frame, camera, pass);
-    pass.debugLines = frame.debugOverlay &&
-                      std::any_of(frame.debugLines.begin(), frame.debugLines.end(), [&](const DebugLine& l) {
-                        return LayerVisible(camera.cullingMask, l.layer);
-                      });
+    pass.debugLines =
+        frame.debugOverlay &&
+        std::any_of(frame.debugLines.begin(), frame.debugLines.end(),
+                    [&](const DebugLine& l) { return LayerVisible(camera.cullingMask, l.layer); });
   }
   plan.uiOrder.clear();
   plan.uiBatches.clear();

@@ -22,12 +22,12 @@ struct MeshBatch {
 };
 
 struct CameraPass {
-  std::uint32_t camera = 0;               // index in RenderFrame::cameras
-  std::vector<std::uint32_t> instances;   // indices in RenderFrame::meshes, batch after batch
-  std::vector<MeshBatch> opaque;          // grouped by mesh and shading, submission order within
-  std::vector<MeshBatch> transparent;     // back to front; consecutive equal draws merge
-  std::vector<std::uint32_t> texts;       // indices in RenderFrame::texts, back to front
-  bool debugLines = false;                // the overlay is on and the camera sees a line
+  std::uint32_t camera = 0;              // index in RenderFrame::cameras
+  std::vector<std::uint32_t> instances;  // indices in RenderFrame::meshes, batch after batch
+  std::vector<MeshBatch> opaque;         // grouped by mesh and shading, submission order within
+  std::vector<MeshBatch> transparent;    // back to front; consecutive equal draws merge
+  std::vector<std::uint32_t> texts;      // indices in RenderFrame::texts, back to front
+  bool debugLines = false;               // the overlay is on and the camera sees a line
 };
 
 struct UiBatch {
@@ -37,8 +37,8 @@ struct UiBatch {
 };
 
 struct FramePlan {
-  std::vector<CameraPass> passes;        // ascending camera depth, ties in list order
-  std::vector<std::uint32_t> uiOrder;    // indices in RenderFrame::ui; invisible ones left out
+  std::vector<CameraPass> passes;      // ascending camera depth, ties in list order
+  std::vector<std::uint32_t> uiOrder;  // indices in RenderFrame::ui; invisible ones left out
   std::vector<UiBatch> uiBatches;
   bool overlayText = false;
 

@@ -7,7 +7,9 @@
 namespace engine {
 namespace {
 
-bool IsSpace(char32_t c) { return c == ' ' || c == '\t' || c == 0xA0; }
+bool IsSpace(char32_t c) {
+  return c == ' ' || c == '\t' || c == 0xA0;
+}
 
 // Width of codepoints [begin, end) laid out on one line, without trailing spaces.
 float LineWidth(const FontAtlas& font, const std::vector<char32_t>& text, std::size_t begin,
@@ -39,8 +41,8 @@ std::vector<Line> BreakLines(const FontAtlas& font, const std::vector<char32_t>&
     std::size_t lineBegin = begin;
     while (wrapWidth > 0.0f && LineWidth(font, text, lineBegin, i) > wrapWidth) {
       std::size_t breakAt = i;
-      while (breakAt > lineBegin &&
-             (!IsSpace(text[breakAt - 1]) || LineWidth(font, text, lineBegin, breakAt) > wrapWidth)) {
+      while (breakAt > lineBegin && (!IsSpace(text[breakAt - 1]) ||
+                                     LineWidth(font, text, lineBegin, breakAt) > wrapWidth)) {
         --breakAt;
       }
       if (breakAt == lineBegin) {  // no space fits: break after the first word
@@ -67,7 +69,8 @@ bool HasVisibleText(std::string_view utf8) {
   return false;
 }
 
-TextLayout LayoutText(const FontAtlas& font, std::string_view utf8, const TextLayoutOptions& options) {
+TextLayout LayoutText(const FontAtlas& font, std::string_view utf8,
+                      const TextLayoutOptions& options) {
   TextLayout layout;
   if (!(options.size > 0.0f)) return layout;
   std::vector<char32_t> text;

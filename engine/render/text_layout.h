@@ -37,7 +37,8 @@ struct TextLayout {
   int lines = 0;
 };
 
-TextLayout LayoutText(const FontAtlas& font, std::string_view utf8, const TextLayoutOptions& options);
+TextLayout LayoutText(const FontAtlas& font, std::string_view utf8,
+                      const TextLayoutOptions& options);
 
 // True when the text has something to draw (any character other than white space).
 bool HasVisibleText(std::string_view utf8);

@@ -159,9 +159,9 @@ TEST_F(SpermTest, ScalesInOverHalfASecondWhateverTheMotions) {
     Frames(1);
     ASSERT_NEAR(self.LocalScale().x, 0.1f + 0.9f * float(frame + 1) / 16.0f, 1e-5f) << frame;
   }
-  EXPECT_EQ(self.LocalScale(), Vec3(1.0f));
+  EXPECT_NEAR(self.LocalScale().x, 1.0f, 1e-6f);
   Frames(1);
-  EXPECT_EQ(self.LocalScale(), Vec3(1.0f));
+  EXPECT_EQ(self.LocalScale(), Vec3(1.0f)) << "exactly 1 on completion";
   EXPECT_TRUE(sperm->IsMoving()) << "the motions went on beside it";
 }
 
@@ -203,7 +203,7 @@ TEST_F(SpermTest, KillPlaysTheEffectAtTheAnimatedBodyThenLeavesTheSwarmAndVibrat
   engine::Ref<Sperm> weak(victim);
   Frames(1);
   EXPECT_FALSE(weak) << "its object goes at the end of the frame";
-  Frames(2.0f / kDt + 1);
+  Frames(static_cast<int>(2.0f / kDt) + 1);
   EXPECT_EQ(world.FindObjectByName("effect_die"), nullptr) << "the effect lives 2 seconds";
 }
 

@@ -79,8 +79,9 @@ void BuildFrame(Demo& demo) {
   for (int i = -1; i < 12; ++i) {
     const float segment = std::floor(z / 10.0f) * 10.0f + static_cast<float>(i) * 10.0f;
     f.meshes.push_back({PrimitiveMesh::Plane, track, Place({0, 0, segment}, {0.8f, 1, 1})});
-    f.meshes.push_back({PrimitiveMesh::Box, obstacle,
-                        Place({(i % 2 ? -2.5f : 2.5f), 0.75f, segment + 5}, {1.5f, 1.5f, 1.5f}, 20.0f * i)});
+    f.meshes.push_back(
+        {PrimitiveMesh::Box, obstacle,
+         Place({(i % 2 ? -2.5f : 2.5f), 0.75f, segment + 5}, {1.5f, 1.5f, 1.5f}, 20.0f * i)});
   }
   for (int i = 0; i < kSwarmMembers; ++i) {
     const float angle = static_cast<float>(i) * 2.39996f;  // golden angle: an even disc
@@ -152,10 +153,12 @@ bool Step(Demo& demo, float dt) {
   ++demo.frameNumber;
   if (demo.time - demo.lastReport >= 1.0f || demo.frameNumber == 1) {
     const RenderStats& s = renderer.LastFrameStats();
-    std::printf("frame %d: %d draw calls, %d mesh batches, %d instances, screen %.0fx%.0f, pointer %s (%.0f, %.0f)\n",
-                demo.frameNumber, s.drawCalls, s.meshBatches, s.meshInstances, size.x, size.y,
-                demo.host->PointerPressed() ? "down" : "up", demo.host->PointerPosition().x,
-                demo.host->PointerPosition().y);
+    std::printf(
+        "frame %d: %d draw calls, %d mesh batches, %d instances, screen %.0fx%.0f, pointer %s "
+        "(%.0f, %.0f)\n",
+        demo.frameNumber, s.drawCalls, s.meshBatches, s.meshInstances, size.x, size.y,
+        demo.host->PointerPressed() ? "down" : "up", demo.host->PointerPosition().x,
+        demo.host->PointerPosition().y);
     std::fflush(stdout);
     demo.lastReport = demo.time;
   }

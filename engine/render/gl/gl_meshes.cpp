@@ -8,7 +8,9 @@
 namespace engine::gl {
 namespace {
 
-const void* Offset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+const void* Offset(std::size_t bytes) {
+  return reinterpret_cast<const void*>(bytes);
+}
 
 }  // namespace
 
@@ -29,7 +31,8 @@ void MeshSet::Upload() {
     glGenBuffers(1, &gpu.indices);
     glBindVertexArray(gpu.vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vertices);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
                  data.vertices.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(kMeshPosition);
     glVertexAttribPointer(kMeshPosition, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
@@ -57,8 +60,9 @@ void MeshSet::DrawInstanced(PrimitiveMesh mesh, GLuint instanceBuffer, std::uint
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
   const std::size_t base = static_cast<std::size_t>(firstInstance) * sizeof(InstanceData);
   for (unsigned column = 0; column < 4; ++column) {
-    glVertexAttribPointer(kMeshModelColumn0 + column, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
-                          Offset(base + offsetof(InstanceData, model) + column * 4 * sizeof(float)));
+    glVertexAttribPointer(
+        kMeshModelColumn0 + column, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+        Offset(base + offsetof(InstanceData, model) + column * 4 * sizeof(float)));
   }
   glVertexAttribPointer(kMeshColor, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
                         Offset(base + offsetof(InstanceData, color)));

@@ -28,8 +28,9 @@ GLuint Compile(GLenum stage, const char* source, const std::string& label, std::
   GLint ok = GL_FALSE;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
   if (ok != GL_TRUE) {
-    if (error) *error = label + (stage == GL_VERTEX_SHADER ? " vertex" : " fragment") +
-                        " shader does not compile: " + InfoLog(shader, false);
+    if (error)
+      *error = label + (stage == GL_VERTEX_SHADER ? " vertex" : " fragment") +
+               " shader does not compile: " + InfoLog(shader, false);
     glDeleteShader(shader);
     return 0;
   }

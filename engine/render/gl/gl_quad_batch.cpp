@@ -18,7 +18,9 @@ QuadVertex MakeVertex(Vec3 p, Vec2 uv, ColorRGBA c) {
   return {{p.x, p.y, p.z}, {uv.x, uv.y}, {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}};
 }
 
-const void* Offset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+const void* Offset(std::size_t bytes) {
+  return reinterpret_cast<const void*>(bytes);
+}
 
 // Points the attributes at the bound vertex buffer from byte `base` on.
 void PointAttributes(std::size_t base) {
@@ -54,12 +56,14 @@ void QuadBatch::Create() {
     for (std::uint16_t i : {0, 1, 2, 2, 3, 0}) indices.push_back(static_cast<std::uint16_t>(v + i));
   }
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)),
-               indices.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)), indices.data(),
+               GL_STATIC_DRAW);
   glBindVertexArray(0);
 }
 
-void QuadBatch::AddQuad(const Vec3 corners[4], Vec2 uvTopLeft, Vec2 uvBottomRight, ColorRGBA color) {
+void QuadBatch::AddQuad(const Vec3 corners[4], Vec2 uvTopLeft, Vec2 uvBottomRight,
+                        ColorRGBA color) {
   vertices_.push_back(MakeVertex(corners[0], uvTopLeft, color));
   vertices_.push_back(MakeVertex(corners[1], {uvBottomRight.x, uvTopLeft.y}, color));
   vertices_.push_back(MakeVertex(corners[2], uvBottomRight, color));

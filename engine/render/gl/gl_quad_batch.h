@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/render/gl/gl_api.h"
 #include "engine/math/vec.h"
+#include "engine/render/gl/gl_api.h"
 
 namespace engine::gl {
 

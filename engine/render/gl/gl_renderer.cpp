@@ -53,7 +53,8 @@ Mat4 BillboardMatrix(const Mat4& model, const Mat4& view) {
 
 }  // namespace
 
-std::unique_ptr<GlRenderer> GlRenderer::Create(const GlRendererOptions& options, std::string* error) {
+std::unique_ptr<GlRenderer> GlRenderer::Create(const GlRendererOptions& options,
+                                               std::string* error) {
   std::unique_ptr<GlRenderer> renderer(new GlRenderer());
   if (!renderer->Init(options, error)) return nullptr;
   return renderer;
@@ -64,12 +65,15 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::Init(const GlRendererOptions& options, std::string* error) {
-  if (!meshProgram_.Build("mesh", gl::kMeshVertexShader, gl::kMeshFragmentShader, error)) return false;
-  if (!quadProgram_.Build("quad", gl::kQuadVertexShader, gl::kQuadFragmentShader, error)) return false;
+  if (!meshProgram_.Build("mesh", gl::kMeshVertexShader, gl::kMeshFragmentShader, error))
+    return false;
+  if (!quadProgram_.Build("quad", gl::kQuadVertexShader, gl::kQuadFragmentShader, error))
+    return false;
   meshes_.Upload();
   quads_.Create();
   glGenBuffers(1, &instanceBuffer_);
-  font_ = options.font != nullptr && !options.font->distance.empty() ? options.font : SolidOnlyAtlas();
+  font_ =
+      options.font != nullptr && !options.font->distance.empty() ? options.font : SolidOnlyAtlas();
   atlasTexture_ = gl::UploadFontAtlas(*font_);
   glUseProgram(quadProgram_.id());
   glUniform1i(quadProgram_.Uniform("u_texture"), 0);
@@ -94,7 +98,8 @@ void GlRenderer::Draw(const RenderFrame& frame, int widthPx, int heightPx) {
   sprites_.DropExpired();
 }
 
-void GlRenderer::DrawPass(const RenderFrame& frame, const CameraPass& pass, int widthPx, int heightPx) {
+void GlRenderer::DrawPass(const RenderFrame& frame, const CameraPass& pass, int widthPx,
+                          int heightPx) {
   const CameraView& camera = frame.cameras[pass.camera];
   const PixelRect rect = ViewportPixels(camera.viewport, widthPx, heightPx);
   glViewport(rect.x, rect.y, rect.width, rect.height);
@@ -179,7 +184,8 @@ void GlRenderer::DrawMeshBatches(const RenderFrame& frame, const CameraPass& pas
   glDisable(GL_CULL_FACE);
 }
 
-void GlRenderer::DrawTexts3D(const RenderFrame& frame, const CameraPass& pass, const CameraView& camera) {
+void GlRenderer::DrawTexts3D(const RenderFrame& frame, const CameraPass& pass,
+                             const CameraView& camera) {
   quads_.Clear();
   for (std::uint32_t index : pass.texts) {
     const TextDraw3D& text = frame.texts[index];
@@ -187,10 +193,9 @@ void GlRenderer::DrawTexts3D(const RenderFrame& frame, const CameraPass& pass, c
     const TextLayout layout =
         LayoutText(*font_, text.utf8, {text.size, text.horizontal, text.vertical, 0.0f});
     for (const GlyphQuad& q : layout.quads) {
-      const Vec3 corners[4] = {Vec3(model * Vec4(q.left, q.top, 0, 1)),
-                               Vec3(model * Vec4(q.right, q.top, 0, 1)),
-                               Vec3(model * Vec4(q.right, q.bottom, 0, 1)),
-                               Vec3(model * Vec4(q.left, q.bottom, 0, 1))};
+      const Vec3 corners[4] = {
+          Vec3(model * Vec4(q.left, q.top, 0, 1)), Vec3(model * Vec4(q.right, q.top, 0, 1)),
+          Vec3(model * Vec4(q.right, q.bottom, 0, 1)), Vec3(model * Vec4(q.left, q.bottom, 0, 1))};
       quads_.AddQuad(corners, {q.u0, q.v0}, {q.u1, q.v1}, text.color);
     }
   }
@@ -207,7 +212,8 @@ void GlRenderer::DrawDebugLines(const RenderFrame& frame, const CameraView& came
                                 const Mat4& viewProj) {
   quads_.Clear();
   for (const DebugLine& line : frame.debugLines) {
-    if (line.layer < 0 || line.layer >= kLayerCount || ((camera.cullingMask >> line.layer) & 1u) == 0) {
+    if (line.layer < 0 || line.layer >= kLayerCount ||
+        ((camera.cullingMask >> line.layer) & 1u) == 0) {
       continue;
     }
     quads_.AddLine(line.a, line.b, line.color);
@@ -220,7 +226,8 @@ void GlRenderer::DrawDebugLines(const RenderFrame& frame, const CameraView& came
   glBindVertexArray(0);
 }
 
-void GlRenderer::UseQuadProgram(const Mat4& viewProj, const Mat4& view, int mode, const FogSettings* fog) {
+void GlRenderer::UseQuadProgram(const Mat4& viewProj, const Mat4& view, int mode,
+                                const FogSettings* fog) {
   glUseProgram(quadProgram_.id());
   glUniformMatrix4fv(quadProgram_.Uniform("u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
   glUniformMatrix4fv(quadProgram_.Uniform("u_view"), 1, GL_FALSE, glm::value_ptr(view));
@@ -236,12 +243,14 @@ void GlRenderer::AddUiText(const UiText& text) {
   float y = r.y + r.height;
   if (text.vertical == VerticalAlign::Middle) y = r.y + r.height * 0.5f;
   if (text.vertical == VerticalAlign::Bottom) y = r.y;
-  const TextLayout layout = LayoutText(
-      *font_, text.utf8,
-      {text.fontSizePx, text.horizontal, text.vertical, text.wrap ? std::max(r.width, 1.0f) : 0.0f});
+  const TextLayout layout = LayoutText(*font_, text.utf8,
+                                       {text.fontSizePx, text.horizontal, text.vertical,
+                                        text.wrap ? std::max(r.width, 1.0f) : 0.0f});
   for (const GlyphQuad& q : layout.quads) {
-    const Vec3 corners[4] = {{x + q.left, y + q.top, 0}, {x + q.right, y + q.top, 0},
-                             {x + q.right, y + q.bottom, 0}, {x + q.left, y + q.bottom, 0}};
+    const Vec3 corners[4] = {{x + q.left, y + q.top, 0},
+                             {x + q.right, y + q.top, 0},
+                             {x + q.right, y + q.bottom, 0},
+                             {x + q.left, y + q.bottom, 0}};
     quads_.AddQuad(corners, {q.u0, q.v0}, {q.u1, q.v1}, text.color);
   }
 }
@@ -254,7 +263,8 @@ void GlRenderer::DrawUi(const RenderFrame& frame, int widthPx, int heightPx) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  const Mat4 screen = glm::ortho(0.0f, static_cast<float>(widthPx), 0.0f, static_cast<float>(heightPx));
+  const Mat4 screen =
+      glm::ortho(0.0f, static_cast<float>(widthPx), 0.0f, static_cast<float>(heightPx));
   glActiveTexture(GL_TEXTURE0);
   const Vec2 solid{font_->solidU, font_->solidV};
   for (const UiBatch& batch : plan_.uiBatches) {
@@ -269,8 +279,10 @@ void GlRenderer::DrawUi(const RenderFrame& frame, int widthPx, int heightPx) {
       const UiQuad& quad = std::get<UiQuad>(element);
       const FilledQuad filled = FillQuad(quad);
       const ScreenRect& r = filled.rect;
-      const Vec3 corners[4] = {{r.x, r.y + r.height, 0}, {r.x + r.width, r.y + r.height, 0},
-                               {r.x + r.width, r.y, 0}, {r.x, r.y, 0}};
+      const Vec3 corners[4] = {{r.x, r.y + r.height, 0},
+                               {r.x + r.width, r.y + r.height, 0},
+                               {r.x + r.width, r.y, 0},
+                               {r.x, r.y, 0}};
       if (batch.sprite != nullptr) {
         sprite = quad.sprite;
         quads_.AddQuad(corners, {filled.u0, filled.v0}, {filled.u1, filled.v1}, quad.color);
@@ -279,7 +291,8 @@ void GlRenderer::DrawUi(const RenderFrame& frame, int widthPx, int heightPx) {
       }
     }
     const bool usesSprite = sprite != nullptr;
-    UseQuadProgram(screen, Mat4(1.0f), usesSprite ? gl::kQuadModeSprite : gl::kQuadModeDistance, nullptr);
+    UseQuadProgram(screen, Mat4(1.0f), usesSprite ? gl::kQuadModeSprite : gl::kQuadModeDistance,
+                   nullptr);
     glBindTexture(GL_TEXTURE_2D, usesSprite ? sprites_.Get(sprite) : atlasTexture_.id());
     drawCalls_ += quads_.DrawQuads();
   }
@@ -297,7 +310,8 @@ void GlRenderer::DrawOverlay(const RenderFrame& frame, int widthPx, int heightPx
   text.color = {1.0f, 1.0f, 0.4f, 1.0f};
   const float margin = text.fontSizePx * 0.4f;
   text.rect = {margin, 0.0f, static_cast<float>(widthPx), static_cast<float>(heightPx) - margin};
-  const TextLayout measured = LayoutText(*font_, text.utf8, {text.fontSizePx, text.horizontal, text.vertical, 0});
+  const TextLayout measured =
+      LayoutText(*font_, text.utf8, {text.fontSizePx, text.horizontal, text.vertical, 0});
 
   glViewport(0, 0, widthPx, heightPx);
   glDisable(GL_SCISSOR_TEST);
@@ -313,7 +327,8 @@ void GlRenderer::DrawOverlay(const RenderFrame& frame, int widthPx, int heightPx
   const Vec3 backdrop[4] = {{0, top, 0}, {right, top, 0}, {right, bottom, 0}, {0, bottom, 0}};
   quads_.AddQuad(backdrop, solid, solid, {0.0f, 0.0f, 0.0f, 0.6f});
   AddUiText(text);
-  const Mat4 screen = glm::ortho(0.0f, static_cast<float>(widthPx), 0.0f, static_cast<float>(heightPx));
+  const Mat4 screen =
+      glm::ortho(0.0f, static_cast<float>(widthPx), 0.0f, static_cast<float>(heightPx));
   UseQuadProgram(screen, Mat4(1.0f), gl::kQuadModeDistance, nullptr);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, atlasTexture_.id());

@@ -3,22 +3,22 @@
 namespace engine::gl {
 
 // The fog block is the same formula as engine::FogFactor (fog.cpp); the pixel tests compare them.
-#define MS_FOG_GLSL                                                          \
-  "uniform int u_fogMode;\n"                                                 \
-  "uniform vec3 u_fogParams;\n" /* density, start, end */                    \
-  "uniform vec3 u_fogColor;\n"                                               \
-  "float FogFactor(float d) {\n"                                             \
-  "  float f = 1.0;\n"                                                       \
-  "  if (u_fogMode == 1) {\n"                                                \
-  "    float start = u_fogParams.y, end = u_fogParams.z;\n"                  \
+#define MS_FOG_GLSL                                                            \
+  "uniform int u_fogMode;\n"                                                   \
+  "uniform vec3 u_fogParams;\n" /* density, start, end */                      \
+  "uniform vec3 u_fogColor;\n"                                                 \
+  "float FogFactor(float d) {\n"                                               \
+  "  float f = 1.0;\n"                                                         \
+  "  if (u_fogMode == 1) {\n"                                                  \
+  "    float start = u_fogParams.y, end = u_fogParams.z;\n"                    \
   "    f = end > start ? (end - d) / (end - start) : (d < end ? 1.0 : 0.0);\n" \
-  "  } else if (u_fogMode == 2) {\n"                                         \
-  "    f = exp(-u_fogParams.x * d);\n"                                       \
-  "  } else if (u_fogMode == 3) {\n"                                         \
-  "    float x = u_fogParams.x * d;\n"                                       \
-  "    f = exp(-x * x);\n"                                                   \
-  "  }\n"                                                                    \
-  "  return clamp(f, 0.0, 1.0);\n"                                           \
+  "  } else if (u_fogMode == 2) {\n"                                           \
+  "    f = exp(-u_fogParams.x * d);\n"                                         \
+  "  } else if (u_fogMode == 3) {\n"                                           \
+  "    float x = u_fogParams.x * d;\n"                                         \
+  "    f = exp(-x * x);\n"                                                     \
+  "  }\n"                                                                      \
+  "  return clamp(f, 0.0, 1.0);\n"                                             \
   "}\n"
 
 const char* const kMeshVertexShader = R"(#version 300 es
@@ -49,8 +49,9 @@ void main() {
 }
 )";
 
-const char* const kMeshFragmentShader = "#version 300 es\n"
-                                        "precision highp float;\n" MS_FOG_GLSL R"(
+const char* const kMeshFragmentShader =
+    "#version 300 es\n"
+    "precision highp float;\n" MS_FOG_GLSL R"(
 uniform vec3 u_lightDir;  // towards the light, unit length
 uniform vec3 u_lightColor;
 uniform vec3 u_ambient;
@@ -86,8 +87,9 @@ void main() {
 }
 )";
 
-const char* const kQuadFragmentShader = "#version 300 es\n"
-                                        "precision highp float;\n" MS_FOG_GLSL R"(
+const char* const kQuadFragmentShader =
+    "#version 300 es\n"
+    "precision highp float;\n" MS_FOG_GLSL R"(
 uniform sampler2D u_texture;
 uniform int u_quadMode;
 in vec2 v_uv;

@@ -122,9 +122,9 @@ struct SweepCase {
   float thickness;
 };
 
-class NoTunnelling : public PhysicsSystemTest, public ::testing::WithParamInterface<SweepCase> {};
+class SceneNoTunnelling : public PhysicsSystemTest, public ::testing::WithParamInterface<SweepCase> {};
 
-TEST_P(NoTunnelling, AFastBodyEntersAThinVolume) {
+TEST_P(SceneNoTunnelling, AFastBodyEntersAThinVolume) {
   const SweepCase c = GetParam();
   Volume("wall", Vec3(0, 0, 10.05f), Vec3(4, 2, c.thickness));
   SceneObject* s = Swimmer("s", Vec3(0, 0, 0), 0.1f);
@@ -137,7 +137,7 @@ TEST_P(NoTunnelling, AFastBodyEntersAThinVolume) {
   EXPECT_EQ(std::count(journal.begin(), journal.end(), "s<wall"), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(FrameTimes, NoTunnelling,
+INSTANTIATE_TEST_SUITE_P(FrameTimes, SceneNoTunnelling,
                          ::testing::Values(SweepCase{10, 1.0f / 3.0f, 0.2f},
                                            SweepCase{10, 0.5f, 0.2f},
                                            SweepCase{10, 1.0f / 120.0f, 0.2f},

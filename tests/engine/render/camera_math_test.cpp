@@ -32,12 +32,14 @@ TEST(WorldToScreen, MapsTheCamerasAxesOntoTheScreen) {
 TEST(WorldToScreen, UsesTheVerticalFieldOfViewAndTheViewportAspect) {
   const CameraView camera = CameraAt({0, 0, 0}, {0, 0, 0});
   // tan(30 degrees) * 10 up is the top edge of a 60-degree view.
-  const auto top = WorldToScreen(camera, kWidth, kHeight, {0, std::tan(glm::radians(30.0f)) * 10, 10});
+  const auto top =
+      WorldToScreen(camera, kWidth, kHeight, {0, std::tan(glm::radians(30.0f)) * 10, 10});
   ASSERT_TRUE(top);
   EXPECT_NEAR(top->y, kHeight, 1e-2f);
   // Horizontally the half-width is tan(30) * aspect.
   const float aspect = static_cast<float>(kWidth) / kHeight;
-  const auto edge = WorldToScreen(camera, kWidth, kHeight, {std::tan(glm::radians(30.0f)) * 10 * aspect, 0, 10});
+  const auto edge =
+      WorldToScreen(camera, kWidth, kHeight, {std::tan(glm::radians(30.0f)) * 10 * aspect, 0, 10});
   ASSERT_TRUE(edge);
   EXPECT_NEAR(edge->x, kWidth, 1e-2f);
 }

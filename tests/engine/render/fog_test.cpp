@@ -40,7 +40,8 @@ TEST(FogFactor, FollowsEachModesFormula) {
       {"exponential squared near", Fog(FogMode::ExponentialSquared, 0.05f, 0, 0), 10,
        std::exp(-0.25f)},
   };
-  for (const FogCase& c : cases) EXPECT_NEAR(FogFactor(c.fog, c.depth), c.expected, 1e-6f) << c.what;
+  for (const FogCase& c : cases)
+    EXPECT_NEAR(FogFactor(c.fog, c.depth), c.expected, 1e-6f) << c.what;
 }
 
 TEST(FogFactor, SwitchedOffFogLeavesColoursAlone) {

@@ -31,13 +31,14 @@ Rgb Expected(ColorRGBA c) {
 }
 
 ::testing::AssertionResult Near(Rgb actual, Rgb expected) {
-  if (std::abs(actual.r - expected.r) <= kTolerance && std::abs(actual.g - expected.g) <= kTolerance &&
+  if (std::abs(actual.r - expected.r) <= kTolerance &&
+      std::abs(actual.g - expected.g) <= kTolerance &&
       std::abs(actual.b - expected.b) <= kTolerance) {
     return ::testing::AssertionSuccess();
   }
-  return ::testing::AssertionFailure() << "pixel (" << actual.r << ", " << actual.g << ", " << actual.b
-                                       << ") expected (" << expected.r << ", " << expected.g << ", "
-                                       << expected.b << ")";
+  return ::testing::AssertionFailure()
+         << "pixel (" << actual.r << ", " << actual.g << ", " << actual.b << ") expected ("
+         << expected.r << ", " << expected.g << ", " << expected.b << ")";
 }
 
 Mat4 Place(Vec3 position, Vec3 scale) {
@@ -125,7 +126,8 @@ TEST_F(GlRendererDisplay, FogMatchesTheCpuFormulaInEveryMode) {
     frame.cameras.push_back(Camera());
     frame.fog = {true, {0.2f, 0.6f, 0.9f, 1}, c.mode, c.density, c.start, c.end};
     // A quad facing the camera and filling the view, at one view depth everywhere.
-    frame.meshes.push_back({PrimitiveMesh::Quad, kUnlitWhite, Place({0, 0, c.depth}, Vec3(200.0f))});
+    frame.meshes.push_back(
+        {PrimitiveMesh::Quad, kUnlitWhite, Place({0, 0, c.depth}, Vec3(200.0f))});
     Render(frame);
     EXPECT_TRUE(Near(Centre(), Expected(ApplyFog(frame.fog, {1, 1, 1, 1}, c.depth)))) << c.what;
     EXPECT_TRUE(Near(Pixel(2, 2), Centre())) << c.what << ": the same depth fogs the same";
@@ -143,8 +145,10 @@ TEST_F(GlRendererDisplay, AHigherDepthCameraDrawsOverALowerOne) {
   base.clear = {1, 0, 0, 1};
   base.cullingMask = 1u << 0;
   frame.cameras = {top, base};  // listed out of order on purpose
-  frame.meshes.push_back({PrimitiveMesh::Box, Material{{0, 1, 0, 1}, false, true}, Place({0, 0, 3}, Vec3(1)), 0});
-  frame.meshes.push_back({PrimitiveMesh::Box, Material{{0, 0, 1, 1}, false, true}, Place({0, 0, 20}, Vec3(2)), 1});
+  frame.meshes.push_back(
+      {PrimitiveMesh::Box, Material{{0, 1, 0, 1}, false, true}, Place({0, 0, 3}, Vec3(1)), 0});
+  frame.meshes.push_back(
+      {PrimitiveMesh::Box, Material{{0, 0, 1, 1}, false, true}, Place({0, 0, 20}, Vec3(2)), 1});
   Render(frame);
   // The far blue box is drawn after the near green one, over a cleared depth buffer.
   EXPECT_TRUE(Near(Centre(), {0, 0, 255}));
@@ -206,7 +210,8 @@ TEST_F(GlRendererDisplay, AWholeSwarmIsOneInstancedDrawAndEveryMemberShows) {
   EXPECT_EQ(Stats().meshInstances, 251);
   for (int i : {0, 100, 250}) {
     const Vec2 s = *WorldToScreen(frame.cameras[0], width_, height_, positions[i]);
-    EXPECT_TRUE(Near(Pixel(static_cast<int>(s.x), static_cast<int>(s.y)), Expected(member.color))) << i;
+    EXPECT_TRUE(Near(Pixel(static_cast<int>(s.x), static_cast<int>(s.y)), Expected(member.color)))
+        << i;
   }
 }
 
@@ -227,11 +232,13 @@ TEST_F(GlRendererDisplay, BackFacesAreCulledAndMirroredModelsStillShowTheirOutsi
   RenderFrame frame;
   frame.cameras.push_back(Camera());
   frame.cameras[0].clear = {0.5f, 0.5f, 0.5f, 1};
-  frame.meshes.push_back({PrimitiveMesh::Box, kUnlitWhite, Place({0, 0, 0}, Vec3(4))});  // around the camera
+  frame.meshes.push_back(
+      {PrimitiveMesh::Box, kUnlitWhite, Place({0, 0, 0}, Vec3(4))});  // around the camera
   Render(frame);
   EXPECT_TRUE(Near(Centre(), {128, 128, 128})) << "the inside of a box is not drawn";
 
-  frame.meshes = {{PrimitiveMesh::Box, Material{{1, 0.5f, 0, 1}, false, true}, Place({0, 0, 10}, {-2, 2, 2})}};
+  frame.meshes = {
+      {PrimitiveMesh::Box, Material{{1, 0.5f, 0, 1}, false, true}, Place({0, 0, 10}, {-2, 2, 2})}};
   Render(frame);
   EXPECT_TRUE(Near(Centre(), {255, 128, 0}));
 }
@@ -300,7 +307,8 @@ TEST_F(GlRendererDisplay, CountsTheDrawCallsTheHeadlessRendererPredicts) {
   frame.cameras.push_back(second);
   for (int i = 0; i < 40; ++i) {
     const auto mesh = static_cast<PrimitiveMesh>(i % kPrimitiveMeshCount);
-    frame.meshes.push_back({mesh, Material{{1, 1, 1, (i % 3 == 0) ? 0.5f : 1.0f}, i % 3 == 0, i % 2 == 0},
+    frame.meshes.push_back({mesh,
+                            Material{{1, 1, 1, (i % 3 == 0) ? 0.5f : 1.0f}, i % 3 == 0, i % 2 == 0},
                             Place({i % 5 - 2.0f, i / 10 - 2.0f, 8.0f + i}, Vec3(0.5f))});
   }
   TextDraw3D label;
@@ -324,7 +332,8 @@ TEST_F(GlRendererDisplay, ScreenshotWritesAPngOfTheFramebuffer) {
   RenderFrame frame;
   frame.cameras.push_back(Camera());
   Render(frame);
-  const std::string path = (std::filesystem::temp_directory_path() / "ms_render_display_shot.png").string();
+  const std::string path =
+      (std::filesystem::temp_directory_path() / "ms_render_display_shot.png").string();
   std::string error;
   ASSERT_TRUE(host_->Screenshot(path, &error)) << error;
   const auto bytes = ReadFileBytes(path, &error);
@@ -352,9 +361,10 @@ TEST(BakeFontAtlas, BakesEveryPrintableAsciiGlyphWithUnitLineHeight) {
     EXPECT_LE(glyph->u1, 1.0f);
     EXPECT_LE(glyph->v1, 1.0f);
   }
-  EXPECT_TRUE(std::is_sorted(atlas->kerning.begin(), atlas->kerning.end(), [](const auto& a, const auto& b) {
-    return std::pair{a.first, a.second} < std::pair{b.first, b.second};
-  }));
+  EXPECT_TRUE(std::is_sorted(atlas->kerning.begin(), atlas->kerning.end(),
+                             [](const auto& a, const auto& b) {
+                               return std::pair{a.first, a.second} < std::pair{b.first, b.second};
+                             }));
   const std::size_t solid = static_cast<std::size_t>(atlas->solidV * atlas->height) * atlas->width +
                             static_cast<std::size_t>(atlas->solidU * atlas->width);
   EXPECT_EQ(atlas->distance[solid], 255);

@@ -10,7 +10,8 @@ TEST(Png, EncodesAndDecodesTheSamePixels) {
   image.width = 3;
   image.height = 2;
   for (int i = 0; i < 6; ++i) {
-    image.rgba.insert(image.rgba.end(), {static_cast<std::uint8_t>(i * 40), 7, 200, static_cast<std::uint8_t>(255 - i)});
+    image.rgba.insert(image.rgba.end(), {static_cast<std::uint8_t>(i * 40), 7, 200,
+                                         static_cast<std::uint8_t>(255 - i)});
   }
   const std::vector<std::uint8_t> png = EncodePng(image);
   ASSERT_FALSE(png.empty());

@@ -12,8 +12,8 @@ namespace {
 struct MeshCase {
   PrimitiveMesh mesh;
   const char* name;
-  Vec3 extent;    // largest |coordinate| per axis
-  float volume;   // enclosed volume for closed solids, 0 for open surfaces
+  Vec3 extent;      // largest |coordinate| per axis
+  float volume;     // enclosed volume for closed solids, 0 for open surfaces
   float tolerance;  // relative, for the faceted volume
 };
 
@@ -22,7 +22,11 @@ constexpr float kPi = std::numbers::pi_v<float>;
 const MeshCase kCases[] = {
     {PrimitiveMesh::Box, "Box", {0.5f, 0.5f, 0.5f}, 1.0f, 1e-5f},
     {PrimitiveMesh::Sphere, "Sphere", {0.5f, 0.5f, 0.5f}, 4.0f / 3.0f * kPi * 0.125f, 0.05f},
-    {PrimitiveMesh::Capsule, "Capsule", {0.5f, 1.0f, 0.5f}, kPi * 0.25f + 4.0f / 3.0f * kPi * 0.125f, 0.05f},
+    {PrimitiveMesh::Capsule,
+     "Capsule",
+     {0.5f, 1.0f, 0.5f},
+     kPi * 0.25f + 4.0f / 3.0f * kPi * 0.125f,
+     0.05f},
     {PrimitiveMesh::Cylinder, "Cylinder", {0.5f, 1.0f, 0.5f}, kPi * 0.25f * 2.0f, 0.03f},
     {PrimitiveMesh::Plane, "Plane", {5.0f, 0.0f, 5.0f}, 0.0f, 0.0f},
     {PrimitiveMesh::Quad, "Quad", {0.5f, 0.5f, 0.0f}, 0.0f, 0.0f},
@@ -54,7 +58,8 @@ TEST_P(PrimitiveMeshTest, StaysWithinItsDocumentedSize) {
   const MeshData data = GeneratePrimitiveMesh(GetParam().mesh);
   Vec3 largest(0.0f);
   for (const MeshVertex& v : data.vertices) largest = glm::max(largest, glm::abs(v.position));
-  for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(largest[axis], GetParam().extent[axis], 1e-5f) << axis;
+  for (int axis = 0; axis < 3; ++axis)
+    EXPECT_NEAR(largest[axis], GetParam().extent[axis], 1e-5f) << axis;
 }
 
 // The winding the renderer culls by: (b - a) x (c - a) agrees with the surface normal.

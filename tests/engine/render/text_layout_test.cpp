@@ -79,16 +79,19 @@ TEST(LayoutText, StacksLinesAndCentresEachOnItsOwn) {
 
 TEST(LayoutText, WrapsBetweenWordsAndKeepsLongWordsWhole) {
   // "AA AA AAAA" with 12 units of room: each word on its own line.
-  const TextLayout layout = Layout("AA AA AAAA", HorizontalAlign::Left, VerticalAlign::Top, 10.0f, 12.0f);
+  const TextLayout layout =
+      Layout("AA AA AAAA", HorizontalAlign::Left, VerticalAlign::Top, 10.0f, 12.0f);
   EXPECT_EQ(layout.lines, 3);
   EXPECT_FLOAT_EQ(layout.width, 20.0f);  // the long word overflows rather than breaks
-  const TextLayout roomy = Layout("AA AA AAAA", HorizontalAlign::Left, VerticalAlign::Top, 10.0f, 30.0f);
+  const TextLayout roomy =
+      Layout("AA AA AAAA", HorizontalAlign::Left, VerticalAlign::Top, 10.0f, 30.0f);
   EXPECT_EQ(roomy.lines, 2);  // "AA AA" (22.5) fits, "AAAA" goes below
   EXPECT_EQ(Layout("AA AA", HorizontalAlign::Left, VerticalAlign::Top).lines, 1);
 }
 
 TEST(LayoutText, UnknownCharactersShowTheFallbackGlyph) {
-  const TextLayout layout = Layout("A\xE2\x82\xAC", HorizontalAlign::Left, VerticalAlign::Top);  // "A€"
+  const TextLayout layout =
+      Layout("A\xE2\x82\xAC", HorizontalAlign::Left, VerticalAlign::Top);  // "A€"
   ASSERT_EQ(layout.quads.size(), 2u);
   EXPECT_FLOAT_EQ(layout.quads[1].u0, 0.5f);  // '?'
 }
@@ -108,11 +111,15 @@ TEST(DecodeUtf8, DecodesAndReplacesMalformedSequences) {
       {"\xC3\xA9t\xC3\xA9", U"\u00E9t\u00E9"},
       {"\xE2\x86\x92", U"\u2192"},
       {"\xF0\x9F\x90\x9F", U"\U0001F41F"},
-      {"\x80" "a", U"\uFFFDa"},              // stray continuation byte
-      {"\xE2\x86" "a", U"\uFFFDa"},          // truncated sequence
-      {"\xC0\xAF", U"\uFFFD"},               // overlong '/'
-      {"\xED\xA0\x80", U"\uFFFD"},           // surrogate
-      {"\xF4\x90\x80\x80", U"\uFFFD"},       // beyond U+10FFFF
+      {"\x80"
+       "a",
+       U"\uFFFDa"},  // stray continuation byte
+      {"\xE2\x86"
+       "a",
+       U"\uFFFDa"},                     // truncated sequence
+      {"\xC0\xAF", U"\uFFFD"},          // overlong '/'
+      {"\xED\xA0\x80", U"\uFFFD"},      // surrogate
+      {"\xF4\x90\x80\x80", U"\uFFFD"},  // beyond U+10FFFF
   };
   for (const auto& [input, expected] : cases) {
     const std::vector<char32_t> decoded = DecodeUtf8(input);

@@ -33,25 +33,30 @@ TEST_P(UiLayoutTable, RectangleOnTheReferenceScreen) {
 INSTANTIATE_TEST_SUITE_P(
     Anchors, UiLayoutTable,
     ::testing::Values(
-        LayoutCase{"CentredFixedSize", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}},
+        LayoutCase{"CentredFixedSize",
+                   {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}},
                    {325, 642, 100, 50}},
-        LayoutCase{"StretchedWithMargins", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -40}},
+        LayoutCase{"StretchedWithMargins",
+                   {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -40}},
                    {10, 20, 730, 1294}},
-        LayoutCase{"PinnedBottomLeft", {{0, 0}, {0, 0}, {0, 0}, {30, 40}, {200, 60}},
-                   {30, 40, 200, 60}},
-        LayoutCase{"PinnedTopRight", {{1, 1}, {1, 1}, {1, 1}, {-30, -30}, {240, 60}},
+        LayoutCase{
+            "PinnedBottomLeft", {{0, 0}, {0, 0}, {0, 0}, {30, 40}, {200, 60}}, {30, 40, 200, 60}},
+        LayoutCase{"PinnedTopRight",
+                   {{1, 1}, {1, 1}, {1, 1}, {-30, -30}, {240, 60}},
                    {480, 1244, 240, 60}},
         LayoutCase{"TopStrip", {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 200}}, {0, 1134, 750, 200}},
-        LayoutCase{"LowerThreeQuarters", {{0, 0}, {1, 0.75f}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
+        LayoutCase{"LowerThreeQuarters",
+                   {{0, 0}, {1, 0.75f}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
                    {0, 0, 750, 1000.5f}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UiLayout, ScalesWithTheScreenWidth) {
   UiScene scene;
   PointerInput::Of(scene.world).SetScreenSize(Vec2(1500, 2000));  // twice the reference width
-  SceneObject* centred = scene.AddRect("C", scene.canvas, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
-                                                           {10, 0}, {100, 50}});
-  SceneObject* top = scene.AddRect("T", scene.canvas, {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 200}});
+  SceneObject* centred = scene.AddRect(
+      "C", scene.canvas, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {10, 0}, {100, 50}});
+  SceneObject* top =
+      scene.AddRect("T", scene.canvas, {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 200}});
   EXPECT_EQ(*ScreenRectOf(*centred), (UiScreenRect{670, 950, 200, 100}));
   EXPECT_EQ(*ScreenRectOf(*top), (UiScreenRect{0, 1600, 1500, 400}));
   EXPECT_FLOAT_EQ(UiScale(scene.world), 2.0f);
@@ -59,8 +64,8 @@ TEST(UiLayout, ScalesWithTheScreenWidth) {
 
 TEST(UiLayout, ObjectPositionMovesAndScaleGrowsAboutThePivot) {
   UiScene scene;
-  SceneObject* o = scene.AddRect("E", scene.canvas, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
-                                                     {0, 0}, {100, 50}});
+  SceneObject* o = scene.AddRect("E", scene.canvas,
+                                 {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}});
   o->SetLocalPosition(Vec3(-30, 5, 9));  // z plays no part
   EXPECT_EQ(*ScreenRectOf(*o), (UiScreenRect{295, 647, 100, 50}));
   o->SetLocalPosition(Vec3(0));
@@ -72,8 +77,8 @@ TEST(UiLayout, ObjectPositionMovesAndScaleGrowsAboutThePivot) {
 
 TEST(UiLayout, ChildrenLayOutInTheirParentAndPlainObjectsFillIt) {
   UiScene scene;
-  SceneObject* panel = scene.AddRect("Panel", scene.canvas, {{0, 0}, {0, 0}, {0, 0}, {100, 200},
-                                                             {300, 400}});
+  SceneObject* panel =
+      scene.AddRect("Panel", scene.canvas, {{0, 0}, {0, 0}, {0, 0}, {100, 200}, {300, 400}});
   SceneObject* plain = scene.world.CreateObject("Plain", panel);  // no UiRect
   SceneObject* corner = scene.AddRect("Corner", plain, {{1, 1}, {1, 1}, {1, 1}, {0, 0}, {50, 20}});
   EXPECT_EQ(*ScreenRectOf(*plain), (UiScreenRect{100, 200, 300, 400}));
@@ -94,8 +99,8 @@ TEST(UiLayout, OnlyObjectsUnderACanvasHaveAScreenRectangle) {
 
 TEST(UiLayout, ScreenCentreByNameFindsActiveUiObjectsOnly) {
   UiScene scene;
-  SceneObject* hidden = scene.AddRect("Button", scene.canvas, {{0, 0}, {0, 0}, {0, 0}, {0, 0},
-                                                               {10, 10}});
+  SceneObject* hidden =
+      scene.AddRect("Button", scene.canvas, {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {10, 10}});
   hidden->SetActive(false);
   scene.AddRect("Button", scene.canvas, {{0, 0}, {0, 0}, {0, 0}, {100, 100}, {50, 20}});
   scene.world.CreateObject("Elsewhere");  // not UI

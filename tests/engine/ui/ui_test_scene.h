@@ -79,8 +79,8 @@ class UiScene {
   // A recording widget with a centred rectangle of `size` at `position`.
   RecordingWidget* AddWidget(const std::string& name, SceneObject* parent, Vec2 position,
                              Vec2 size) {
-    SceneObject* o = AddRect(name, parent, RectSpec{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
-                                                    position, size});
+    SceneObject* o =
+        AddRect(name, parent, RectSpec{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size});
     RecordingWidget* w = o->AddComponent<RecordingWidget>();
     w->journal = &journal;
     return w;
