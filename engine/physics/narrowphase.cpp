@@ -12,6 +12,9 @@ constexpr int kMaxAdvanceSteps = 32;
 constexpr float kContactGap = 1.0e-4f;
 // A capsule end within this gap of b's surface also makes a contact point.
 constexpr float kEndPointGap = 1.0e-3f;
+// Cores nearer than this are taken to cut into each other: the direction between their
+// nearest points is rounding noise and gives no normal.
+constexpr float kCoresMeet = 1.0e-5f;
 
 struct Segment {
   Vec3 a{0.0f};
@@ -130,7 +133,7 @@ void AddCapsuleEnds(const ConvexCore& a, const ConvexCore& b, Contact& contact) 
     endCore.p0 = end;
     endCore.p1 = end;
     const CoreDistance d = DistanceBetween(endCore, b);
-    if (d.distance <= 0.0f || d.distance - (a.radius + b.radius) > kEndPointGap) continue;
+    if (d.distance <= kCoresMeet || d.distance - (a.radius + b.radius) > kEndPointGap) continue;
     ends[touching++] = d.pointB + (d.pointA - d.pointB) * (b.radius / d.distance);
   }
   if (touching == 2 && glm::length(ends[0] - ends[1]) > kEndPointGap) {
@@ -166,7 +169,7 @@ Contact FirstContact(const ConvexCore& a, Vec3 motion, const ConvexCore& b) {
   CoreDistance d = DistanceBetween(moved, b);
   for (int step = 0; step < kMaxAdvanceSteps; ++step) {
     const float gap = d.distance - (a.radius + b.radius);
-    if (d.distance <= 0.0f || gap <= kContactGap) break;
+    if (d.distance <= kCoresMeet || gap <= kContactGap) break;
     const float closing = -glm::dot(motion, (d.pointA - d.pointB) / d.distance);
     if (closing <= 0.0f) {
       fraction = 1.0f;
@@ -182,7 +185,7 @@ Contact FirstContact(const ConvexCore& a, Vec3 motion, const ConvexCore& b) {
   contact.fraction = fraction;
   contact.pointCount = 1;
   const Vec3 towardsA = NormalizedOr(-motion, Vec3(0.0f, 1.0f, 0.0f));
-  if (d.distance > 0.0f) {
+  if (d.distance > kCoresMeet) {
     contact.normal = (d.pointA - d.pointB) / d.distance;
     contact.points[0] = d.pointB + contact.normal * b.radius;
   } else {

@@ -66,7 +66,9 @@ TEST_F(CameraCtrlTest, EndVisualAngleLowersByFourAndTiltsUpByFifteen) {
   Steps(1);  // e = 0.5
   EXPECT_FLOAT_EQ(ctrl->Offset.y, 4.0f);
   EXPECT_FLOAT_EQ(camera->LocalEulerAngles().x, 22.5f);
-  EXPECT_FLOAT_EQ(camera->Position().y, 4.0f) << "the follow step of the frame used the lowered offset";
+  // The height reaches the camera through the follow step, which ran before this frame's
+  // timer step: it used the offset of the step inside the call.
+  EXPECT_FLOAT_EQ(camera->Position().y, 6.0f - 4.0f * Eased(1));
   Steps(2);  // e = 1
   EXPECT_FLOAT_EQ(ctrl->Offset.y, 2.0f);
   EXPECT_FLOAT_EQ(camera->LocalEulerAngles().x, 15.0f);

@@ -44,11 +44,15 @@ class TrackWorld : public ::testing::Test {
     world.SetFrameTime(kDt);
   }
 
+  // Instantiates `path` under a holder already standing at `position`, so that its
+  // colliders appear there: a volume created elsewhere and then moved would sweep over the
+  // way between in its first frame.
   engine::SceneObject* Spawn(std::string_view path, engine::Vec3 position = engine::Vec3(0.0f),
                              engine::SceneObject* parent = nullptr) {
-    engine::SceneObject* object = engine::InstantiatePath(world, path, parent);
+    engine::SceneObject* holder = world.CreateObject(std::string(path) + " holder", parent);
+    holder->SetPosition(position);
+    engine::SceneObject* object = engine::InstantiatePath(world, path, holder);
     EXPECT_NE(object, nullptr) << path;
-    if (object != nullptr) object->SetPosition(position);
     return object;
   }
 
@@ -61,8 +65,10 @@ class TrackWorld : public ::testing::Test {
   // A swarm of `members` at `position`, all of them at the anchor's origin.
   ShoalSperm* MakeShoal(int members, engine::Vec3 position = engine::Vec3(0.0f),
                         engine::SceneObject* parent = nullptr) {
-    engine::SceneObject* object = Spawn("Prefab/Shoal", position, parent);
+    engine::SceneObject* object = engine::InstantiatePath(world, "Prefab/Shoal", parent);
+    EXPECT_NE(object, nullptr);
     if (object == nullptr) return nullptr;
+    object->SetPosition(position);  // before the members, which have colliders
     auto* shoal = object->GetComponent<ShoalSperm>();
     for (int i = 0; i < members; ++i) shoal->AddSperm();
     EXPECT_EQ(shoal->SpermCount(), members);
