@@ -31,11 +31,13 @@ void AddTrack(PhysicsScene& scene, int volumeCount) {
     desc.userData = static_cast<uint64_t>(i);
     switch (i % 5) {
       case 0:  // a gate: thin, across the whole track
-        desc.shape = engine::ShapeBox{Vec3(0, 1, z), Vec3(kTrackHalfWidth, 2, 0.1f), Quat(1, 0, 0, 0)};
+        desc.shape =
+            engine::ShapeBox{Vec3(0, 1, z), Vec3(kTrackHalfWidth, 2, 0.1f), Quat(1, 0, 0, 0)};
         break;
       case 1:  // a barrier
         desc.trigger = false;
-        desc.shape = engine::ShapeBox{Vec3(side, 0.5f, z), Vec3(1.0f, 0.5f, 0.25f), Quat(1, 0, 0, 0)};
+        desc.shape =
+            engine::ShapeBox{Vec3(side, 0.5f, z), Vec3(1.0f, 0.5f, 0.25f), Quat(1, 0, 0, 0)};
         break;
       case 2:  // a hazard, turned
         desc.shape = engine::ShapeBox{Vec3(-side, 0.25f, z), Vec3(0.75f, 0.25f, 0.75f),
@@ -82,8 +84,11 @@ Swarm AddSwarm(PhysicsScene& scene, int count, Vec3 center) {
   return swarm;
 }
 
-void SwimAlongTrack(benchmark::State& state, int members, int volumes, float frameTime) {
-  PhysicsScene scene;
+void SwimAlongTrack(benchmark::State& state, int members, int volumes, float frameTime,
+                    bool bodyBodyPairs = false) {
+  engine::PhysicsSceneOptions options;
+  options.bodyBodyPairs = bodyBodyPairs;
+  PhysicsScene scene(options);
   AddTrack(scene, volumes);
   const float trackEnd = 10.0f + kVolumeSpacing * static_cast<float>(volumes) + 5.0f;
   Vec3 center(0, 0, 0);
@@ -120,7 +125,12 @@ void SwimAlongTrack(benchmark::State& state, int members, int volumes, float fra
 void BM_PhysicsStep_Members(benchmark::State& state) {
   SwimAlongTrack(state, static_cast<int>(state.range(0)), 100, 1.0f / 60.0f);
 }
-BENCHMARK(BM_PhysicsStep_Members)->Arg(16)->Arg(64)->Arg(251)->Arg(4096)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStep_Members)
+    ->Arg(16)
+    ->Arg(64)
+    ->Arg(251)
+    ->Arg(4096)
+    ->Unit(benchmark::kMicrosecond);
 
 // The longest frame (1/3 s): every member sweeps 3.3 units a step.
 void BM_PhysicsStep_SlowFrames(benchmark::State& state) {
@@ -133,5 +143,11 @@ void BM_PhysicsStep_Volumes(benchmark::State& state) {
   SwimAlongTrack(state, 251, static_cast<int>(state.range(0)), 1.0f / 60.0f);
 }
 BENCHMARK(BM_PhysicsStep_Volumes)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMicrosecond);
+
+// The option the game leaves off: every member against its neighbours as well.
+void BM_PhysicsStep_WithBodyPairs(benchmark::State& state) {
+  SwimAlongTrack(state, static_cast<int>(state.range(0)), 100, 1.0f / 60.0f, true);
+}
+BENCHMARK(BM_PhysicsStep_WithBodyPairs)->Arg(251)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

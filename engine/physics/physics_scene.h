@@ -84,14 +84,15 @@ class PhysicsScene {
   // call that creates, destroys or changes a proxy.
   struct ProxyView {
     const Shape& shape;
-    bool trigger;
-    bool enabled;
-    bool body;
-    uint64_t userData;
+    bool trigger = false;
+    bool enabled = false;
+    bool body = false;
+    uint64_t userData = 0;
   };
   std::optional<ProxyView> Find(ProxyId id) const;
 
-  // Whether the pair touched in the last Step (order of the two ids does not matter).
+  // Whether the pair touched in the last Step and has not been forgotten since (order of the
+  // two ids does not matter).
   bool Touching(ProxyId x, ProxyId y) const;
   size_t ProxyCount() const { return liveCount_; }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/components/camera.h"
+#include "engine/platform/log.h"
 #include "swarm/camera_ctrl.h"
 #include "swarm_test_world.h"
 

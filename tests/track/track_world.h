@@ -12,6 +12,7 @@
 #include "core/core_components.h"
 #include "engine/colliders/collider.h"
 #include "engine/platform/device.h"
+#include "engine/platform/log.h"
 #include "engine/platform/vibration_host.h"
 #include "engine/resources/component_registry.h"
 #include "engine/resources/resources.h"
@@ -77,6 +78,7 @@ class TrackWorld : public ::testing::Test {
 
   // The current game: an object named "Game" holding the swarm as its child.
   Game* MakeGame() {
+    engine::ScopedLogCapture quiet;  // a game without a runway says so
     engine::SceneObject* object = world.CreateObject("Game");
     return object->AddComponent<Game>();
   }

@@ -13,7 +13,9 @@
 namespace engine {
 namespace {
 
-Quat AboutY(float degrees) { return glm::angleAxis(glm::radians(degrees), Vec3(0, 1, 0)); }
+Quat AboutY(float degrees) {
+  return glm::angleAxis(glm::radians(degrees), Vec3(0, 1, 0));
+}
 
 // A small generator with the same sequence on every platform.
 class Numbers {
@@ -70,8 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TouchCase{"SpheresApart", ShapeSphere{Vec3(0), 1}, ShapeSphere{Vec3(2.1f, 0, 0), 1},
                   Vec3(0), false},
-        TouchCase{"SpheresJustTouching", ShapeSphere{Vec3(0), 1}, ShapeSphere{Vec3(0, 1.999f, 0), 1},
-                  Vec3(0), true},
+        TouchCase{"SpheresJustTouching", ShapeSphere{Vec3(0), 1},
+                  ShapeSphere{Vec3(0, 1.999f, 0), 1}, Vec3(0), true},
         TouchCase{"SphereNearBoxCornerOutside", ShapeSphere{Vec3(1.6f, 1.6f, 0), 0.8f}, kUnitBox,
                   Vec3(0), false},
         TouchCase{"SphereNearBoxFace", ShapeSphere{Vec3(1.7f, 0.9f, 0), 0.8f}, kUnitBox, Vec3(0),
@@ -91,8 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
                   ShapeCapsule{Vec3(0, 0.15f, -1), Vec3(0, 0.15f, 1), 0.1f}, Vec3(0), true},
         TouchCase{"CapsulesParallelApart", ShapeCapsule{Vec3(-1, 0, 0), Vec3(1, 0, 0), 0.1f},
                   ShapeCapsule{Vec3(-1, 0.25f, 0), Vec3(1, 0.25f, 0), 0.1f}, Vec3(0), false},
-        TouchCase{"BoxesTurnedApart", ShapeBox{Vec3(2.5f, 0, 0), Vec3(1), AboutY(45.0f)},
-                  kUnitBox, Vec3(0), false},
+        TouchCase{"BoxesTurnedApart", ShapeBox{Vec3(2.5f, 0, 0), Vec3(1), AboutY(45.0f)}, kUnitBox,
+                  Vec3(0), false},
         TouchCase{"BoxesTurnedTouching", ShapeBox{Vec3(2.2f, 0, 0), Vec3(1), AboutY(20.0f)},
                   kUnitBox, Vec3(0), true},
         TouchCase{"SweptSphereThroughThinBox", ShapeSphere{Vec3(0, 0, 2), 0.1f},
@@ -101,9 +103,11 @@ INSTANTIATE_TEST_SUITE_P(
                   ShapeBox{Vec3(0), Vec3(1, 1, 0.1f), Quat(1, 0, 0, 0)}, Vec3(0, 0, -4), false},
         TouchCase{"SweptSphereThroughSmallSphere", ShapeSphere{Vec3(0.2f, 0, 3), 0.1f},
                   ShapeSphere{Vec3(0), 0.15f}, Vec3(0, 0, -6), true},
-        TouchCase{"SweptCapsuleThroughThinBox", ShapeCapsule{Vec3(-0.3f, 0, 2), Vec3(0.3f, 0, 2), 0.1f},
+        TouchCase{"SweptCapsuleThroughThinBox",
+                  ShapeCapsule{Vec3(-0.3f, 0, 2), Vec3(0.3f, 0, 2), 0.1f},
                   ShapeBox{Vec3(0), Vec3(1, 1, 0.1f), Quat(1, 0, 0, 0)}, Vec3(0, 0, -4), true},
-        TouchCase{"SweptCapsuleBesideThinBox", ShapeCapsule{Vec3(1.2f, 0, 2), Vec3(1.8f, 0, 2), 0.1f},
+        TouchCase{"SweptCapsuleBesideThinBox",
+                  ShapeCapsule{Vec3(1.2f, 0, 2), Vec3(1.8f, 0, 2), 0.1f},
                   ShapeBox{Vec3(0), Vec3(1, 1, 0.1f), Quat(1, 0, 0, 0)}, Vec3(0, 0, -4), false}),
     [](const ::testing::TestParamInfo<TouchCase>& info) { return info.param.name; });
 
@@ -113,7 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
 float SampledDistanceToBox(const std::vector<Vec3>& samples, const ConvexCore& box) {
   float best = INFINITY;
   for (const Vec3 p : samples) {
-    best = std::fmin(best, glm::length(p - ClosestPointOnBox(p, box.p0, box.axes, box.halfExtents)));
+    best =
+        std::fmin(best, glm::length(p - ClosestPointOnBox(p, box.p0, box.axes, box.halfExtents)));
   }
   return best;
 }
@@ -124,10 +129,11 @@ TEST(DistanceBetween, MatchesSampledDistanceForSegmentsAgainstTurnedBoxes) {
   Numbers numbers(12345u);
   constexpr int kSamples = 40;
   for (int trial = 0; trial < 300; ++trial) {
-    ConvexCore box = MakeCore(ShapeBox{numbers.Point(1.0f),
-                                       Vec3(numbers.Between(0.05f, 1.5f), numbers.Between(0.05f, 1.5f),
-                                            numbers.Between(0.05f, 1.5f)),
-                                       numbers.Rotation()});
+    ConvexCore box =
+        MakeCore(ShapeBox{numbers.Point(1.0f),
+                          Vec3(numbers.Between(0.05f, 1.5f), numbers.Between(0.05f, 1.5f),
+                               numbers.Between(0.05f, 1.5f)),
+                          numbers.Rotation()});
     ConvexCore segment = MakeCore(ShapeCapsule{numbers.Point(3.0f), numbers.Point(3.0f), 0.0f});
     const bool swept = trial % 2 == 1;
     if (swept) segment.sweep = numbers.Point(2.0f);
@@ -164,8 +170,8 @@ TEST(GjkDistance, AgreesWithClosedFormsForPointsAndSegments) {
     const ConvexCore p = MakeCore(ShapeCapsule{numbers.Point(2.0f), numbers.Point(2.0f), 0.0f});
     const ConvexCore q = MakeCore(ShapeCapsule{numbers.Point(2.0f), numbers.Point(2.0f), 0.0f});
     const SegmentPair closed = ClosestPointsOfSegments(p.p0, p.p1, q.p0, q.p1);
-    const ConvexCore box = MakeCore(ShapeBox{numbers.Point(1.0f), Vec3(0.5f, 0.2f, 1.0f),
-                                             numbers.Rotation()});
+    const ConvexCore box =
+        MakeCore(ShapeBox{numbers.Point(1.0f), Vec3(0.5f, 0.2f, 1.0f), numbers.Rotation()});
     const Vec3 point = numbers.Point(2.0f);
     ConvexCore pointCore = MakeCore(ShapeSphere{point, 0.0f});
     SCOPED_TRACE("trial " + std::to_string(trial));

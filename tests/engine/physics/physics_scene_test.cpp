@@ -12,14 +12,18 @@ namespace {
 constexpr float kSlowFrame = 1.0f / 3.0f;  // the longest frame the loop allows
 constexpr float kFastSwimmer = 10.0f;      // units per second
 
-ShapeSphere SphereAt(Vec3 center, float radius = 0.25f) { return ShapeSphere{center, radius}; }
+ShapeSphere SphereAt(Vec3 center, float radius = 0.25f) {
+  return ShapeSphere{center, radius};
+}
 
 // A gate across the track at `z`: 4 wide, 4 high, 0.2 thick.
 ShapeBox GateAt(float z, float x = 0.0f) {
   return ShapeBox{Vec3(x, 0, z), Vec3(2.0f, 2.0f, 0.1f), Quat(1, 0, 0, 0)};
 }
 
-Quat AboutY(float degrees) { return glm::angleAxis(glm::radians(degrees), Vec3(0, 1, 0)); }
+Quat AboutY(float degrees) {
+  return glm::angleAxis(glm::radians(degrees), Vec3(0, 1, 0));
+}
 
 Shape MovedBy(const Shape& shape, Vec3 offset) {
   Shape moved = shape;
@@ -101,8 +105,8 @@ TEST_F(PhysicsSceneTest, EntersAgainOnlyAfterAStepApart) {
   };
   // In; still in; out, but the sweep starts inside; apart; in again; still in; out; straight
   // through and out the other side in one step (no Step apart, so no entry); apart; in again.
-  const std::vector<Move> moves{{0.0f, 1}, {0.5f, 0},  {3.0f, 0}, {4.0f, 0},  {0.2f, 1},
-                                {0.4f, 0}, {5.0f, 0},  {-5.0f, 0}, {-6.0f, 0}, {-0.5f, 1}};
+  const std::vector<Move> moves{{0.0f, 1}, {0.5f, 0}, {3.0f, 0},  {4.0f, 0},  {0.2f, 1},
+                                {0.4f, 0}, {5.0f, 0}, {-5.0f, 0}, {-6.0f, 0}, {-0.5f, 1}};
   for (size_t i = 0; i < moves.size(); ++i) {
     scene.SetShape(swimmer, SphereAt(Vec3(0, 0, moves[i].z)));
     EXPECT_EQ(scene.Step().size(), moves[i].expectedEntries) << "move " << i;
@@ -112,8 +116,8 @@ TEST_F(PhysicsSceneTest, EntersAgainOnlyAfterAStepApart) {
 
 struct SwitchCase {
   std::string name;
-  bool switchBody;       // otherwise the volume
-  bool stepWhileOff;     // a Step runs between switching off and on
+  bool switchBody;    // otherwise the volume
+  bool stepWhileOff;  // a Step runs between switching off and on
 };
 
 class SwitchedOff : public PhysicsSceneTest, public ::testing::WithParamInterface<SwitchCase> {};
@@ -135,13 +139,14 @@ TEST_P(SwitchedOff, TakesNoPartAndEntersAnewWhenOnAgain) {
   EXPECT_TRUE(scene.Step().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Colliders, SwitchedOff,
-    ::testing::Values(SwitchCase{"VolumeOffForSteps", false, true},
-                      SwitchCase{"VolumeOffAndOnBetweenSteps", false, false},
-                      SwitchCase{"BodyOffForSteps", true, true},
-                      SwitchCase{"BodyOffAndOnBetweenSteps", true, false}),
-    [](const ::testing::TestParamInfo<SwitchCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Colliders, SwitchedOff,
+                         ::testing::Values(SwitchCase{"VolumeOffForSteps", false, true},
+                                           SwitchCase{"VolumeOffAndOnBetweenSteps", false, false},
+                                           SwitchCase{"BodyOffForSteps", true, true},
+                                           SwitchCase{"BodyOffAndOnBetweenSteps", true, false}),
+                         [](const ::testing::TestParamInfo<SwitchCase>& info) {
+                           return info.param.name;
+                         });
 
 TEST_F(PhysicsSceneTest, DisabledVolumeIsSweptThroughWithoutEntry) {
   const ProxyId gate = Volume(GateAt(0.0f), 100);
@@ -231,8 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
                    SphereAt(Vec3(0, 0.3f, 0), 0.02f)},
         TunnelCase{"CapsuleThroughGate", GateAt(0.0f),
                    ShapeCapsule{Vec3(1.5f, -0.3f, 0), Vec3(1.5f, 0.3f, 0), 0.2f}},
-        TunnelCase{"CapsuleThroughTurnedGate",
-                   ShapeBox{Vec3(0), Vec3(2, 2, 0.1f), AboutY(30.0f)},
+        TunnelCase{"CapsuleThroughTurnedGate", ShapeBox{Vec3(0), Vec3(2, 2, 0.1f), AboutY(30.0f)},
                    ShapeCapsule{Vec3(0.5f, -0.3f, 0), Vec3(0.5f, 0.3f, 0), 0.2f}}),
     [](const ::testing::TestParamInfo<TunnelCase>& info) { return info.param.name; });
 
@@ -249,10 +253,10 @@ TEST_F(PhysicsSceneTest, OrientedGateIsMetOnlyWhereItIs) {
 }
 
 TEST_F(PhysicsSceneTest, CapsuleReachesWhereItsCentreDoesNot) {
-  const ProxyId barrier = Volume(ShapeBox{Vec3(0, 0, 0), Vec3(2, 0.5f, 0.5f), Quat(1, 0, 0, 0)}, 100);
+  const ProxyId barrier =
+      Volume(ShapeBox{Vec3(0, 0, 0), Vec3(2, 0.5f, 0.5f), Quat(1, 0, 0, 0)}, 100);
   // Lying along x with its centre beyond the barrier's end: only its end sweeps through.
-  const ProxyId capsule =
-      Body(CapsuleFromAxis(Vec3(2.8f, 0, -3), Vec3(1, 0, 0), 0.75f, 0.2f), 1);
+  const ProxyId capsule = Body(CapsuleFromAxis(Vec3(2.8f, 0, -3), Vec3(1, 0, 0), 0.75f, 0.2f), 1);
   const ProxyId sphere = Body(SphereAt(Vec3(2.8f, 0, -3), 0.2f), 2);
   EXPECT_EQ(Swim(capsule, Vec3(0, 0, 3.33f), 2), (std::vector<Entry>{{1, 100}}));
   Swim(sphere, Vec3(0, 0, 3.33f), 2);
@@ -344,7 +348,8 @@ TEST_F(PhysicsSceneTest, TeleportIsNotSwept) {
 }
 
 TEST_F(PhysicsSceneTest, MovingVolumeSweepsOverAStillSwimmer) {
-  const ProxyId hazard = Volume(ShapeBox{Vec3(-6, 0, 0), Vec3(0.5f, 1, 0.1f), Quat(1, 0, 0, 0)}, 100);
+  const ProxyId hazard =
+      Volume(ShapeBox{Vec3(-6, 0, 0), Vec3(0.5f, 1, 0.1f), Quat(1, 0, 0, 0)}, 100);
   Body(SphereAt(Vec3(0), 0.1f), 1);
   EXPECT_TRUE(scene.Step().empty());
   // One long step carries the hazard right across the swimmer.

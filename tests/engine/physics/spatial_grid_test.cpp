@@ -16,11 +16,13 @@ std::vector<uint32_t> Found(SpatialGrid& grid, const Aabb& query) {
   return items;
 }
 
-Aabb Around(Vec3 center, float half) { return Aabb{center - Vec3(half), center + Vec3(half)}; }
+Aabb Around(Vec3 center, float half) {
+  return Aabb{center - Vec3(half), center + Vec3(half)};
+}
 
 TEST(SpatialGrid, VisitsEachNearbyItemOnceAndSkipsFarOnes) {
   SpatialGrid grid(1.0f);
-  grid.Place(1, Aabb{Vec3(-10, 0, 5), Vec3(10, 2, 5.1f)});  // a wide gate over many cells
+  grid.Place(1, Aabb{Vec3(-10, 0, 5), Vec3(10, 2, 5.1f)});     // a wide gate over many cells
   grid.Place(6, Aabb{Vec3(1.1f, 0, 0), Vec3(1.9f, 1, 0.9f)});  // shares a cell, misses the query
   grid.Place(2, Around(Vec3(0.5f, 0.5f, 0.5f), 0.2f));
   grid.Place(3, Around(Vec3(50, 0, 50), 0.2f));

@@ -1,0 +1,47 @@
+#include "device/sound.h"
+
+#include "engine/audio/audio_clip.h"
+#include "engine/resources/resources.h"
+#include "engine/runtime/runtime.h"
+
+namespace {
+engine::AudioDevice& Audio() { return engine::Runtime::Of(engine::World::Current()).Audio(); }
+}  // namespace
+
+void Sound::OnCreate() {
+  MonoSingleton<Sound>::OnCreate();
+  if (!IsAlive()) return;  // a duplicate: the registered instance keeps the sources
+  engine::AudioDevice& audio = Audio();
+  _bgmSource = audio.CreateSource();
+  audio.SetLooping(_bgmSource, true);
+  _soundSource = audio.CreateSource();
+  audio.SetLooping(_soundSource, false);
+}
+
+void Sound::OnDestroy() {
+  engine::AudioDevice& audio = Audio();
+  audio.DestroySource(_bgmSource);
+  audio.DestroySource(_soundSource);
+}
+
+void Sound::SetMute(bool value) {
+  _mute = value;
+  Audio().SetMuted(_bgmSource, value);
+  Audio().SetMuted(_soundSource, value);
+}
+
+void Sound::SetVolume(float value) { Audio().SetListenerVolume(value); }
+
+float Sound::Volume() const { return Audio().ListenerVolume(); }
+
+void Sound::PlaySound(const std::string& resourcesPath, float volume) {
+  auto clip = engine::Resources::Of(GetWorld()).Load<engine::AudioClip>(resourcesPath);
+  if (!clip) return;  // a path that names no clip plays nothing
+  Audio().PlayOneShot(_soundSource, clip, volume);
+}
+
+void Sound::SetBGM(const std::string& bgmResourcesPath) {
+  auto clip = engine::Resources::Of(GetWorld()).Load<engine::AudioClip>(bgmResourcesPath);
+  Audio().SetClip(_bgmSource, clip);  // none: the music source stays silent
+  if (clip) Audio().Play(_bgmSource);
+}

@@ -1,0 +1,33 @@
+#pragma once
+#include <string>
+
+#include "core/mono_singleton.h"
+#include "engine/audio/audio_device.h"
+
+// The game's single audio player: one looping music track and any number of overlapping
+// one-shot sounds, a mute switch for both, and the global listener volume. Neither the
+// mute state nor the volume is saved.
+class Sound final : public MonoSingleton<Sound> {
+  MS_COMPONENT(Sound)
+
+  void SetMute(bool value);
+  bool Mute() const { return _mute; }
+  void SetVolume(float value);
+  float Volume() const;
+  // Plays the clip at `resourcesPath` once, over whatever is playing.
+  void PlaySound(const std::string& resourcesPath, float volume);
+  // Makes the clip at `bgmResourcesPath` the looping music, from its start.
+  void SetBGM(const std::string& bgmResourcesPath);
+
+  engine::AudioSourceId BgmSource() const { return _bgmSource; }
+  engine::AudioSourceId SoundSource() const { return _soundSource; }
+
+ protected:
+  void OnCreate() override;
+  void OnDestroy() override;
+
+ private:
+  engine::AudioSourceId _bgmSource;
+  engine::AudioSourceId _soundSource;
+  bool _mute = false;
+};

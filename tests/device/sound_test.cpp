@@ -1,0 +1,92 @@
+#include "device/sound.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/audio/null_audio_device.h"
+#include "engine/resources/resources.h"
+#include "engine/runtime/runtime.h"
+#include "engine/scene/world.h"
+
+namespace {
+
+// A tiny mono 16-bit WAV of `frames` silent samples.
+void WriteWav(const std::filesystem::path& file, int frames) {
+  std::ofstream out(file, std::ios::binary);
+  auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+  out.write("RIFF", 4);
+  u32(36 + frames * 2);
+  out.write("WAVEfmt ", 8);
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(8000);
+  u32(16000);
+  u16(2);
+  u16(16);
+  out.write("data", 4);
+  u32(frames * 2);
+  for (int i = 0; i < frames; ++i) u16(0);
+}
+
+class SoundTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() / ("ms_sound_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "Audio");
+    WriteWav(dir / "Audio/click.wav", 800);
+    WriteWav(dir / "Audio/music.wav", 8000);
+    engine::Resources::Of(world).SetRoot(dir);
+    auto audio = std::make_unique<engine::NullAudioDevice>();
+    device = audio.get();
+    engine::Runtime::Of(world).SetAudio(std::move(audio));
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  std::filesystem::path dir;
+  engine::World world;
+  engine::NullAudioDevice* device = nullptr;
+};
+
+TEST_F(SoundTest, TwoSourcesOneLoopingBothUnmuted) {
+  Sound& sound = Sound::Instance();
+  const auto* bgm = device->Find(sound.BgmSource());
+  const auto* shots = device->Find(sound.SoundSource());
+  ASSERT_NE(bgm, nullptr);
+  ASSERT_NE(shots, nullptr);
+  EXPECT_TRUE(bgm->looping);
+  EXPECT_FALSE(shots->looping);
+  EXPECT_FALSE(sound.Mute());
+}
+
+TEST_F(SoundTest, OneShotsOverlapAndFollowTheMuteSwitch) {
+  Sound& sound = Sound::Instance();
+  sound.SetMute(true);
+  sound.PlaySound("Audio/click", 0.5f);
+  sound.PlaySound("Audio/click", 1.0f);
+  ASSERT_EQ(device->OneShotsStarted().size(), 2u);
+  EXPECT_TRUE(device->Find(sound.SoundSource())->muted);
+  EXPECT_EQ(device->SoundingOneShotCount(sound.SoundSource()), 2);
+  sound.SetMute(false);
+  EXPECT_FALSE(device->Find(sound.SoundSource())->muted);
+  EXPECT_FALSE(device->Find(sound.BgmSource())->muted);
+}
+
+TEST_F(SoundTest, MusicRestartsAndAMissingClipLeavesItSilent) {
+  Sound& sound = Sound::Instance();
+  sound.SetBGM("Audio/music");
+  EXPECT_EQ(device->PlayingClipPath(sound.BgmSource()), "Audio/music");
+  sound.SetBGM("Audio/none");
+  EXPECT_EQ(device->PlayingClipPath(sound.BgmSource()), "");
+  sound.PlaySound("Audio/none", 1.0f);
+  EXPECT_TRUE(device->OneShotsStarted().empty());
+}
+
+TEST_F(SoundTest, VolumeIsTheGlobalListenerVolume) {
+  Sound::Instance().SetVolume(0.5f);
+  EXPECT_FLOAT_EQ(device->ListenerVolume(), 0.5f);
+  EXPECT_FLOAT_EQ(Sound::Instance().Volume(), 0.5f);
+}
+
+}  // namespace
