@@ -1,6 +1,8 @@
 #include "game/game_components.h"
 
 #include "engine/resources/component_registry.h"
+#include "game/apply_level_mat.h"
+#include "game/fog_setting.h"
 #include "game/game.h"
 #include "game/init.h"
 #include "game/runway.h"
@@ -13,4 +15,6 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<EndlessCell>();
   registry.Register<User>();
   registry.Register<Init>();
+  registry.Register<FogSetting>();
+  registry.Register<ApplyLevelMat>();
 }

@@ -48,7 +48,7 @@ void CellTable::Erase(uint64_t key) {
     // `next` may move to `hole` only if its home is not cyclically within (hole, next].
     const bool homeAfterHole =
         hole <= next ? (home > hole && home <= next) : (home > hole || home <= next);
-
+    if (homeAfterHole) continue;
     entries_[hole] = entries_[next];
     hole = next;
   }

@@ -9,6 +9,7 @@
 
 #include "core/core_components.h"
 #include "engine/anim/keyframe_curve.h"
+#include "engine/colliders/collider.h"
 #include "engine/platform/log.h"
 #include "engine/resources/component_registry.h"
 #include "engine/resources/template.h"
@@ -314,6 +315,46 @@ TEST_F(TweenTest, NonPositiveTimeScaleIsReported) {
   ASSERT_EQ(log.Lines().size(), 1u);
   EXPECT_NE(log.Lines()[0].find("Tweened"), std::string::npos);
   EXPECT_NE(log.Lines()[0].find("TimeScale"), std::string::npos);
+}
+
+TEST_F(TweenTest, TriggerSwitchesTweensOnAndLeavesRunningOnesAlone) {
+  Tween* idle = MakeTween(Tween::Mode::Position, Tween::Spoce::Local);
+  idle->EndPos = Vec3(0, 10, 0);
+  idle->Curve = UnitRamp(WrapMode::Hold);
+  idle->SetEnabled(false);
+  Tween* running = MakeTween(Tween::Mode::Position, Tween::Spoce::Local);
+  running->EndPos = Vec3(0, 10, 0);
+  running->Curve = UnitRamp(WrapMode::Hold);
+  world.SetFrameTime(0.1f);
+  running->Play();
+
+  SceneObject* gate = world.CreateObject("Trigger");
+  gate->SetPosition(Vec3(0, 0, 5));
+  auto* volume = gate->AddComponent<engine::BoxCollider>();
+  volume->isTrigger = true;
+  volume->size = Vec3(4, 4, 0.2f);
+  auto* trigger = gate->AddComponent<TweenTrigger>();
+  trigger->Tweens = {idle, running};
+
+  SceneObject* ball = world.CreateObject("Ball");
+  ball->AddComponent<engine::SphereCollider>();
+  ball->AddComponent<engine::Body>();
+  world.Tick(0.1f);
+  EXPECT_FALSE(idle->Enabled());
+  EXPECT_EQ(idle->NormalTime(), 0.0f);
+
+  ball->SetPosition(Vec3(0, 0, 10));  // through the volume
+  world.Tick(0.1f);
+  EXPECT_TRUE(idle->Enabled());
+  // Played inside the physics entries; a routine started in a frame steps from the next.
+  EXPECT_NEAR(idle->NormalTime(), 0.1f, kEps);
+  EXPECT_NEAR(running->NormalTime(), 0.3f, kEps);  // not restarted
+
+  ball->SetPosition(Vec3(0, 0, 0));  // and through it again: a second entry
+  world.Tick(0.1f);
+  EXPECT_NEAR(idle->NormalTime(), 0.2f, kEps);
+  EXPECT_NEAR(running->NormalTime(), 0.4f, kEps);
+  EXPECT_NEAR(idle->Owner().LocalPosition().y, 2.0f, kEps);
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ TEST(GameChooseLevel, TakesTheFirstEntryOfTheReducedIdInListOrder) {
   engine::World world;
   const std::vector<LevelData> levels = Table({{2, 1}, {1, 1}, {1, 2}, {9, 1}});
   EXPECT_EQ(Game::ChooseLevel(levels, 1), 1);  // r = 1: the first entry with ID 1
-  EXPECT_EQ(Game::ChooseLevel(levels, 3), 1);  // r = 3 mod 3 = 0 -> 3: none -> first entry
+  EXPECT_EQ(Game::ChooseLevel(levels, 3), 0);  // r = 3 mod 3 = 0 -> 3: none -> the first entry
 }
 
 TEST(GameChooseLevel, FaultsGiveOneLineAndTheFirstEntry) {
@@ -111,7 +111,9 @@ TEST_F(GameCreationTest, ASceneThatDoesNotLoadFallsBackToTheFirstEntry) {
     Game* game = Game::CreateGame(2);
     EXPECT_EQ(game != nullptr, c.created);
     EXPECT_EQ(log.Lines(), c.lines);
-    if (game != nullptr) EXPECT_EQ(game->GameState(), Game::State::Ready);
+    if (game != nullptr) {
+      EXPECT_EQ(game->GameState(), Game::State::Ready);
+    }
     EXPECT_EQ(world.FindObjectByName("NotALevel", true), nullptr);
     Frame();
   }

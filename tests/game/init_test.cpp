@@ -13,6 +13,7 @@
 #include "engine/platform/device.h"
 #include "engine/resources/template.h"
 #include "game/game.h"
+#include "game/runway.h"
 #include "game/user.h"
 #include "game/utility.h"
 #include "game_fixture.h"

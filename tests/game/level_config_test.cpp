@@ -55,7 +55,7 @@ TEST(LevelConfig, ParseNamesThePlaceOfAWrongShape) {
        "Level.json: /Level/0/Cell/0/Data/0: expected a string, found number 7"},
       {R"({"Level":[{"SceneId":1},{"ID":2}]})",
        "Level.json: /Level/0/ID: missing required field (and 1 more)"},
-      {"{\"Level\":[\n{\"ID\":1,}]}", "Level.json: line 2, column 8"},
+      {"{\"Level\":[\n{\"ID\":1,}]}", "Level.json: line 2, column 9: unexpected '}'"},
   };
   for (const Case& c : cases) {
     LevelConfig table;
@@ -88,7 +88,7 @@ TEST(LevelConfig, ABadResourceGivesOneLineAndAnEmptyTable) {
       {"/game/no-such-folder",
        "Level.json: the level table (resource \"Level\") is missing; no level can be played"},
       {"/game/broken_level",
-       "Level.json: line 2, column 17: unexpected string literal; expected '}'; the level "
+       "Level.json: line 2, column 28: unexpected string literal; expected '}'; the level "
        "table is not loaded, no level can be played"},
       {"/game/wrong_level",
        "Level.json: /Level/1/SceneId: expected an integer, found string; the level table is "

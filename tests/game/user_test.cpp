@@ -95,7 +95,9 @@ TEST_F(UserTest, ARecordThatCannotBeReadIsKeptAndMissingFieldsStartFresh) {
     // The unreadable text stays in place until a save replaces it, with its copy kept.
     EXPECT_EQ(*store.Get(kKey), c.stored);
     user.save();
-    if (c.kept) EXPECT_EQ(store.Saved().at(std::string(kKey) + "_UNREADABLE"), c.stored);
+    if (c.kept) {
+      EXPECT_EQ(store.Saved().at(std::string(kKey) + "_UNREADABLE"), c.stored);
+    }
   }
 }
 

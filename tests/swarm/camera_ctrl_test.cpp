@@ -117,7 +117,8 @@ TEST_F(CameraCtrlTest, DoLookAtGlidesLinearlyIncludingXThenTheFollowStepTakesOve
   const Vec3 end = egg->Position() + ctrl->Offset;
 
   ctrl->DoLookAt(egg);
-  EXPECT_EQ(camera->Position(), start + (end - start) * 0.25f) << "the first step ran inside the call";
+  EXPECT_EQ(camera->Position(), start + (end - start) * 0.25f)
+      << "the first step ran inside the call";
   EXPECT_FALSE(ctrl->Runing());
   Steps(1);  // e = 0.5: the glide's step overrides the follow step
   EXPECT_EQ(camera->Position(), start + (end - start) * 0.5f);

@@ -50,11 +50,21 @@ TEST_F(FormationTest, TheFirstMemberStaysAtTheCentreAndIsMarkedPlaced) {
   EXPECT_EQ(shoal->LastShoalRadius(), 0.75f);
 }
 
-TEST_F(FormationTest, FourPlacedMembersMoveOutByTheGrowthWhenAFifthJoins) {
+// Placed members move from where they stand when the pass runs (not from their last
+// targets): once with the formation at rest, once in the middle of its motions.
+class FourAndOneTest : public SwarmWorld, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FourAndOneTest, PlacedMembersMoveOutByTheGrowthWhenAFifthJoins) {
+  const bool at_rest = GetParam();
   ShoalSperm* shoal = MakeShoal();
   ASSERT_NE(shoal, nullptr);
   AddMembers(*shoal, 4);
-  Settle(*shoal);
+  if (at_rest) {
+    Settle(*shoal);
+  } else {
+    Frames(6);
+    ASSERT_TRUE(shoal->Sperms()[0]->IsMoving() || shoal->Sperms()[1]->IsMoving());
+  }
   ASSERT_EQ(shoal->LastShoalRadius(), 1.5f);
   const std::vector<Vec3> before = LocalPositions(*shoal);
 
@@ -80,6 +90,11 @@ TEST_F(FormationTest, FourPlacedMembersMoveOutByTheGrowthWhenAFifthJoins) {
   EXPECT_EQ(shoal->Sperms()[4]->LastShoalRadius, ShoalSperm::FormationRadius(5));
 }
 
+INSTANTIATE_TEST_SUITE_P(Formation, FourAndOneTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? std::string("AtRest") : std::string("MidMotion");
+                         });
+
 TEST_F(FormationTest, RemovalPullsMembersInAndCarriesNearOnesThroughTheCentre) {
   ShoalSperm* shoal = MakeShoal();
   ASSERT_NE(shoal, nullptr);
@@ -88,7 +103,7 @@ TEST_F(FormationTest, RemovalPullsMembersInAndCarriesNearOnesThroughTheCentre) {
   // A symmetric layout (its mean stays 0): two members nearer to the centre than the
   // loss of radius, two far out, one exactly at the centre.
   const std::vector<Vec3> layout = {Vec3(0.1f, 0, 0), Vec3(-0.1f, 0, 0), Vec3(0, 0, 2),
-                                    Vec3(0, 0, -2), Vec3(0.0f), Vec3(5, 0, 5)};
+                                    Vec3(0, 0, -2),   Vec3(0.0f),        Vec3(5, 0, 5)};
   const auto members = shoal->Sperms();
   for (size_t i = 0; i < layout.size(); ++i) members[i]->Owner().SetLocalPosition(layout[i]);
 

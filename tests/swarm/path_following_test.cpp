@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/game_event.h"
+#include "engine/platform/log.h"
 #include "game/game.h"
 #include "swarm/camera_ctrl.h"
 #include "swarm_test_world.h"
@@ -140,7 +141,11 @@ TEST_F(PathFollowingTest, PauseStopsTheAdvanceAndMoveResumesIt) {
 class PathCameraTest : public PathFollowingTest {};
 
 TEST_F(PathCameraTest, StartsTheEndViewWhenTheLastPointBecomesTheTarget) {
-  engine::SceneObject* level = Spawn("Scenes/Level");
+  engine::SceneObject* level = nullptr;
+  {
+    engine::ScopedLogCapture quiet;  // the level has no runway, which the game reports
+    level = Spawn("Scenes/Level");
+  }
   ASSERT_NE(level, nullptr);
   Game* game = Game::Instance();
   if (game == nullptr) GTEST_SKIP() << "no Game instance in this build";

@@ -76,8 +76,9 @@ TEST_F(SpermTest, ANearTargetCancelsTheMotionAndKeepsTheCallbackPending) {
   sperm->OnMoveComplete = [&] { ++completions; };
   sperm->SetTargetLocalPos(Vec3(2, 0, 0));
   Frames(8);
-  const Vec3 stopped = sperm->Owner().LocalPosition();
-  ASSERT_GT(stopped.x, 0.0f);
+  // The next frame's timer step runs before the late step takes the target: the member
+  // will stand at 2 × 9/64 when it compares.
+  const Vec3 stopped(2.0f * 9.0f / 64.0f, 0, 0);
   sperm->SetTargetLocalPos(stopped + Vec3(0.00005f, 0, 0));
   Frames(1);
   EXPECT_FALSE(sperm->IsMoving());
@@ -109,15 +110,18 @@ TEST_F(SpermTest, ANewTargetRestartsFromWhereTheMemberIs) {
   int completions = 0;
   sperm->OnMoveComplete = [&] { ++completions; };
   sperm->SetTargetLocalPos(Vec3(1, 0, 0));
-  Frames(16);  // halfway
-  const Vec3 from = sperm->Owner().LocalPosition();
-  EXPECT_NEAR(from.x, 0.5f, 1e-6f);
-  sperm->SetTargetLocalPos(Vec3(0.5f, 0, 1));
-  Frames(1);
-  EXPECT_NEAR(sperm->Owner().LocalPosition().z, kDt, 1e-6f);
+  Frames(16);
   EXPECT_NEAR(sperm->Owner().LocalPosition().x, 0.5f, 1e-6f);
+  const Vec3 target(0.5f, 0, 1);
+  sperm->SetTargetLocalPos(target);
+  Frames(1);
+  // The old motion took its 17th step, then the new one started there and took its first.
+  const Vec3 from(17.0f / 32.0f, 0, 0);
+  const Vec3 expected = from + (target - from) * (kDt / glm::length(target - from));
+  EXPECT_NEAR(glm::length(sperm->Owner().LocalPosition() - expected), 0.0f, 1e-6f);
   EXPECT_EQ(completions, 0) << "the cancelled motion does not complete";
   Frames(40);
+  EXPECT_EQ(sperm->Owner().LocalPosition(), target);
   EXPECT_EQ(completions, 1);
 }
 
@@ -210,7 +214,8 @@ TEST_F(SpermTest, KillPlaysTheEffectAtTheAnimatedBodyThenLeavesTheSwarmAndVibrat
 TEST_F(SpermTest, WithoutAnAnimatorTheEffectPlaysAtTheMemberItself) {
   ShoalSperm* shoal = MakeShoal();
   ASSERT_NE(shoal, nullptr);
-  shoal->SpermTemplate = engine::Resources::Of(world).Load<engine::Template>("Prefab/SpermNoAnimator");
+  shoal->SpermTemplate =
+      engine::Resources::Of(world).Load<engine::Template>("Prefab/SpermNoAnimator");
   shoal->Owner().SetPosition(Vec3(-2, 1, 7));
   shoal->AddSperm();
   Sperm* victim = shoal->Sperms()[0].Get();

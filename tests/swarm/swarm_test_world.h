@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "device/device_components.h"
+#include "engine/platform/device.h"
 #include "engine/platform/vibration_host.h"
 #include "engine/resources/component_registry.h"
 #include "engine/resources/resources.h"
 #include "engine/resources/template.h"
 #include "engine/runtime/engine_components.h"
 #include "engine/runtime/runtime.h"
-#include "engine/platform/device.h"
 #include "engine/scene/world.h"
 #include "game/game_components.h"
 #include "swarm/shoal_sperm.h"

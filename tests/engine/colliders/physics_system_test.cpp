@@ -68,8 +68,10 @@ TEST_F(PhysicsSystemTest, ATriggerIsEnteredOnceUntilTheBodyLeavesIt) {
   EXPECT_EQ(journal, (std::vector<std::string>{"s<gate", "gate<s"}));
   journal.clear();
   s->SetPosition(Vec3(0, 0, 20));
-  world.Tick(0.1f);
-  s->SetPosition(Vec3(0, 0, 5));  // back in: a new entry (swept through it, too)
+  world.Tick(0.1f);  // the sweep out still touches the gate
+  world.Tick(0.1f);  // standing clear: the pair has separated
+  EXPECT_TRUE(journal.empty());
+  s->SetPosition(Vec3(0, 0, 5));  // back in: a new entry
   world.Tick(0.1f);
   EXPECT_EQ(journal, (std::vector<std::string>{"s<gate", "gate<s"}));
 }

@@ -106,6 +106,9 @@ INSTANTIATE_TEST_SUITE_P(
         TouchCase{"SweptCapsuleThroughThinBox",
                   ShapeCapsule{Vec3(-0.3f, 0, 2), Vec3(0.3f, 0, 2), 0.1f},
                   ShapeBox{Vec3(0), Vec3(1, 1, 0.1f), Quat(1, 0, 0, 0)}, Vec3(0, 0, -4), true},
+        TouchCase{"SweptCapsuleEndsJustClearOfBox",
+                  ShapeCapsule{Vec3(1.15f, 0, 0.5f), Vec3(1.8f, 0, 0.5f), 0.1f},
+                  ShapeBox{Vec3(0), Vec3(1, 1, 0.1f), Quat(1, 0, 0, 0)}, Vec3(0, 0, -1), false},
         TouchCase{"SweptCapsuleBesideThinBox",
                   ShapeCapsule{Vec3(1.2f, 0, 2), Vec3(1.8f, 0, 2), 0.1f},
                   ShapeBox{Vec3(0), Vec3(1, 1, 0.1f), Quat(1, 0, 0, 0)}, Vec3(0, 0, -4), false}),
@@ -180,6 +183,26 @@ TEST(GjkDistance, AgreesWithClosedFormsForPointsAndSegments) {
                 glm::length(point - ClosestPointOnBox(point, box.p0, box.axes, box.halfExtents)),
                 1e-3f);
   }
+}
+
+// The early answers of GjkWithin must agree with the full distance, just inside and just
+// outside it, for swept capsules (parallelograms) against turned boxes.
+TEST(GjkWithin, AgreesWithTheDistanceOnBothSidesOfIt) {
+  Numbers numbers(4242u);
+  int decided = 0;
+  for (int trial = 0; trial < 400; ++trial) {
+    const ConvexCore box =
+        MakeCore(ShapeBox{numbers.Point(1.0f), Vec3(0.3f, 1.0f, 0.6f), numbers.Rotation()});
+    ConvexCore capsule = MakeCore(ShapeCapsule{numbers.Point(3.0f), numbers.Point(3.0f), 0.0f});
+    capsule.sweep = numbers.Point(1.5f);
+    const float distance = GjkDistance(capsule, box).distance;
+    if (distance < 0.05f) continue;
+    ++decided;
+    SCOPED_TRACE("trial " + std::to_string(trial) + " distance " + std::to_string(distance));
+    EXPECT_TRUE(GjkWithin(capsule, box, distance * 1.02f));
+    EXPECT_FALSE(GjkWithin(capsule, box, distance * 0.98f));
+  }
+  EXPECT_GT(decided, 200);
 }
 
 TEST(GjkDistance, FindsIntersectingBoxes) {
