@@ -34,7 +34,9 @@ struct CurrentGame {
   Ref<Game> instance;
 };
 
-CurrentGame& Current() { return engine::World::Current().State<CurrentGame>(); }
+CurrentGame& Current() {
+  return engine::World::Current().State<CurrentGame>();
+}
 
 constexpr float kWaitLose = 1.0f;
 constexpr float kWaitWinShort = 1.0f;
@@ -47,20 +49,29 @@ constexpr int kFinaleAnimation = 2;
 
 const char* GameStateName(Game::State state) {
   switch (state) {
-    case Game::State::None: return "None";
-    case Game::State::Ready: return "Ready";
-    case Game::State::Runing: return "Runing";
-    case Game::State::Win: return "Win";
-    case Game::State::WaitWin: return "WaitWin";
-    case Game::State::Lose: return "Lose";
-    case Game::State::WaitLose: return "WaitLose";
+    case Game::State::None:
+      return "None";
+    case Game::State::Ready:
+      return "Ready";
+    case Game::State::Runing:
+      return "Runing";
+    case Game::State::Win:
+      return "Win";
+    case Game::State::WaitWin:
+      return "WaitWin";
+    case Game::State::Lose:
+      return "Lose";
+    case Game::State::WaitLose:
+      return "WaitLose";
   }
   return "?";
 }
 
 // ---- creating and destroying ----
 
-Game* Game::Instance() { return Current().instance.Get(); }
+Game* Game::Instance() {
+  return Current().instance.Get();
+}
 
 void Game::DestroyGame() {
   if (Game* game = Instance()) game->GetWorld().Destroy(&game->Owner());
@@ -73,8 +84,10 @@ int Game::ChooseLevel(const std::vector<LevelData>& levels, int lev) {
     return -1;
   }
   if (n < 2) {
-    engine::Log("CreateGame: the level table has 1 entry, the level cycle needs 2; playing the "
-                "first entry (ID " + std::to_string(levels[0].ID) + ")");
+    engine::Log(
+        "CreateGame: the level table has 1 entry, the level cycle needs 2; playing the "
+        "first entry (ID " +
+        std::to_string(levels[0].ID) + ")");
     return 0;
   }
   // C++'s % keeps the sign of the dividend, as the reduction wants.
@@ -84,8 +97,8 @@ int Game::ChooseLevel(const std::vector<LevelData>& levels, int lev) {
     if (levels[static_cast<size_t>(i)].ID == r) return i;
   }
   engine::Log("CreateGame: no level has ID " + std::to_string(r) + " (saved level " +
-              std::to_string(lev) + ", " + std::to_string(n) + " entries); playing the first entry (ID " +
-              std::to_string(levels[0].ID) + ")");
+              std::to_string(lev) + ", " + std::to_string(n) +
+              " entries); playing the first entry (ID " + std::to_string(levels[0].ID) + ")");
   return 0;
 }
 
@@ -132,7 +145,9 @@ Game* Game::CreateGame(int lev) {
 
 // ---- lifecycle ----
 
-void Game::VisitFields(engine::FieldVisitor& v) { v.Field("LevelMat", LevelMat); }
+void Game::VisitFields(engine::FieldVisitor& v) {
+  v.Field("LevelMat", LevelMat);
+}
 
 void Game::OnCreate() {
   Current().instance = this;
@@ -140,7 +155,8 @@ void Game::OnCreate() {
   if (SceneObject* child = Owner().FindChild("ShoalSperm")) {
     _shoalSperm = child->GetComponent<ShoalSperm>();
   }
-  if (!_runway) engine::Log("Game on \"" + Owner().Name() + "\": no child \"Runway\" with a Runway");
+  if (!_runway)
+    engine::Log("Game on \"" + Owner().Name() + "\": no child \"Runway\" with a Runway");
   if (!_shoalSperm) {
     engine::Log("Game on \"" + Owner().Name() + "\": no child \"ShoalSperm\" with a ShoalSperm");
   }
@@ -192,8 +208,12 @@ engine::Camera* Game::Camera() {
   return _camera.Get();
 }
 
-Runway* Game::GetRunway() const { return _runway.Get(); }
-ShoalSperm* Game::GetShoalSperm() const { return _shoalSperm.Get(); }
+Runway* Game::GetRunway() const {
+  return _runway.Get();
+}
+ShoalSperm* Game::GetShoalSperm() const {
+  return _shoalSperm.Get();
+}
 
 // ---- the flow ----
 
@@ -279,7 +299,9 @@ void Game::GameLose() {
   UIRoot::Instance().ShowUI<GameLoseUI>("UI/GameLoseUI");
 }
 
-void Game::on_GamePlayerGetDiamonds(EventPayload /*para*/) { _runtimeData.Diamonds += 1; }
+void Game::on_GamePlayerGetDiamonds(EventPayload /*para*/) {
+  _runtimeData.Diamonds += 1;
+}
 
 void Game::on_GameShoalMoveEndless(EventPayload /*para*/) {
   // No state test here: a late or repeated arrival is made harmless by the states of

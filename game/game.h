@@ -21,7 +21,15 @@ class EndlessCell;
 class Game final : public engine::Component {
   MS_COMPONENT(Game)
 
-  enum class State : int32_t { None = 0, Ready = 1, Runing = 2, Win = 3, WaitWin = 4, Lose = 5, WaitLose = 6 };
+  enum class State : int32_t {
+    None = 0,
+    Ready = 1,
+    Runing = 2,
+    Win = 3,
+    WaitWin = 4,
+    Lose = 5,
+    WaitLose = 6
+  };
 
   static constexpr std::string_view kScenePrefix = "Scenes/Morrowseed_";
 

@@ -9,7 +9,7 @@
 class Init final : public MonoSingleton<Init> {
   MS_COMPONENT(Init)
 
-  static constexpr float kStepWait = 0.5f;   // before the helpers, and again before the game
+  static constexpr float kStepWait = 0.5f;  // before the helpers, and again before the game
   static constexpr float kNetCheckPeriod = 1.0f;
   static constexpr std::string_view kWarningScreen = "UtilityUI/NoNetWarningUI";
 

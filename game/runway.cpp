@@ -76,7 +76,9 @@ std::vector<Vec3> EndlessCell::GetRoadPoints() const {
 
 // ---- Runway ----
 
-void Runway::VisitFields(engine::FieldVisitor& v) { v.Field("Cells", Cells); }
+void Runway::VisitFields(engine::FieldVisitor& v) {
+  v.Field("Cells", Cells);
+}
 
 namespace {
 

@@ -29,7 +29,9 @@ void User::OnCreate() {
   load();
 }
 
-std::string User::_key() const { return Project::Instance()->Setting.GameName + "_SAVE_DATA"; }
+std::string User::_key() const {
+  return Project::Instance()->Setting.GameName + "_SAVE_DATA";
+}
 
 int32_t User::SaturatingAdd(int32_t a, int32_t b) {
   const int64_t sum = static_cast<int64_t>(a) + static_cast<int64_t>(b);

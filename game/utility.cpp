@@ -3,4 +3,6 @@
 #include "engine/platform/device.h"
 #include "engine/runtime/runtime.h"
 
-bool Utility::CheckIsNetWork() { return engine::CurrentDevice().NetworkReachable(); }
+bool Utility::CheckIsNetWork() {
+  return engine::CurrentDevice().NetworkReachable();
+}

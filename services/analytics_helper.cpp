@@ -35,9 +35,12 @@ class WeakListener final : public engine::TrackingAuthorizationListener {
 
 std::string AnalyticsHelper::Name(AdState state) {
   switch (state) {
-    case AdState::None: return "None";
-    case AdState::AdOk: return "AdOk";
-    case AdState::AdNo: return "AdNo";
+    case AdState::None:
+      return "None";
+    case AdState::AdOk:
+      return "AdOk";
+    case AdState::AdNo:
+      return "AdNo";
   }
   return std::to_string(static_cast<int32_t>(state));
 }

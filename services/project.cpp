@@ -55,8 +55,8 @@ class GroupReader {
     const auto found = group_->find(key);
     if (found == group_->end()) return nullptr;  // absent: the default stays
     if (!((*found).*is_type)()) {
-      Fail(pointer_ + "/" + key, std::string("expected ") + expected + ", found " +
-                                     found->type_name());
+      Fail(pointer_ + "/" + key,
+           std::string("expected ") + expected + ", found " + found->type_name());
       return nullptr;
     }
     return &*found;
@@ -99,7 +99,8 @@ void ReadSetting(const Json* group, ::Setting& s, std::vector<std::string>& erro
   r.ReportUnknownKeys();
 }
 
-void ReadNetworkKeys(const Json* group, ::MediatedNetworkKeys& k, std::vector<std::string>& errors) {
+void ReadNetworkKeys(const Json* group, ::MediatedNetworkKeys& k,
+                     std::vector<std::string>& errors) {
   GroupReader r(group, "/MediatedNetworkKeys", errors);
   r.Text("NetworkA_sdk_key", k.NetworkA_sdk_key);
   r.Text("NetworkB_app_id", k.NetworkB_app_id);
@@ -177,8 +178,7 @@ std::shared_ptr<Project> Project::LoadAsset(engine::Resources& resources, const 
 
 std::shared_ptr<const Project> Project::Instance() {
   engine::World& world = engine::World::Current();
-  std::shared_ptr<const Project> loaded =
-      engine::Resources::Of(world).Load<Project>(kResourcePath);
+  std::shared_ptr<const Project> loaded = engine::Resources::Of(world).Load<Project>(kResourcePath);
   if (loaded) return loaded;
   return world.State<EmptyProject>().value;
 }

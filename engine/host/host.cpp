@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "engine/render/font_atlas.h"
+#include "engine/render/font_atlas_file.h"
 #include "engine/render/gl/gl_renderer.h"
 
 namespace engine {
@@ -17,12 +17,7 @@ std::shared_ptr<const FontAtlas> LoadFont(const std::string& path) {
     return nullptr;
   }
   std::string error;
-  const auto bytes = ReadFileBytes(path, &error);
-  if (!bytes) {
-    std::fprintf(stderr, "host: %s; texts will not be drawn\n", error.c_str());
-    return nullptr;
-  }
-  auto atlas = BakeFontAtlas(*bytes, path, FontBakeOptions{}, &error);
+  auto atlas = LoadFontAtlas(path, &error);
   if (!atlas) {
     std::fprintf(stderr, "host: %s; texts will not be drawn\n", error.c_str());
     return nullptr;

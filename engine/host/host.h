@@ -20,7 +20,8 @@ struct HostOptions {
   // screens. The web canvas fills the page instead.
   int windowWidth = 405;
   int windowHeight = 720;
-  // TrueType font for every text. Empty or unreadable: one log line, and texts are not drawn.
+  // The font of every text: a TrueType file (baked at start-up) or a baked atlas written by
+  // ms_font_bake. Empty or unreadable: one log line, and texts are not drawn.
   std::string fontPath;
   int msaaSamples = 4;  // 0: no multisampling
   bool vsync = true;

@@ -6,7 +6,9 @@
 
 namespace engine {
 
-void AttributionComponent::OnCreate() { Owner().KeepAcrossScenes(); }
+void AttributionComponent::OnCreate() {
+  Owner().KeepAcrossScenes();
+}
 
 std::string MaskSecret(std::string_view secret) {
   if (secret.empty()) return "";

@@ -4,7 +4,9 @@ namespace engine {
 
 using Json = nlohmann::ordered_json;
 
-void JsonLinesAnalyticsClient::Initialize() { file_->Append({{"call", "Initialize"}}); }
+void JsonLinesAnalyticsClient::Initialize() {
+  file_->Append({{"call", "Initialize"}});
+}
 
 void JsonLinesAnalyticsClient::RequestTrackingAuthorization(
     std::shared_ptr<TrackingAuthorizationListener> listener) {
@@ -43,7 +45,9 @@ void JsonLinesAnalyticsClient::ErrorEvent(ErrorSeverity severity, std::string_vi
   file_->Append({{"call", "ErrorEvent"}, {"severity", Name(severity)}, {"message", message}});
 }
 
-void JsonLinesSocialClient::Initialize() { file_->Append({{"call", "Initialize"}}); }
+void JsonLinesSocialClient::Initialize() {
+  file_->Append({{"call", "Initialize"}});
+}
 
 void JsonLinesAttributionClient::Start(const AttributionConfig& config) {
   file_->Append({{"call", "Start"},

@@ -14,11 +14,13 @@ ServiceClients::ServiceClients()
   SetAttribution(nullptr);
 }
 
-ServiceClients& ServiceClients::Of(World& world) { return world.State<ServiceClients>(); }
+ServiceClients& ServiceClients::Of(World& world) {
+  return world.State<ServiceClients>();
+}
 
 void ServiceClients::SetAnalytics(std::shared_ptr<AnalyticsClient> client) {
-  analytics_ = client ? std::move(client)
-                      : std::make_shared<JsonLinesAnalyticsClient>(analytics_file_);
+  analytics_ =
+      client ? std::move(client) : std::make_shared<JsonLinesAnalyticsClient>(analytics_file_);
 }
 
 void ServiceClients::SetSocial(std::shared_ptr<SocialClient> client) {
@@ -26,8 +28,8 @@ void ServiceClients::SetSocial(std::shared_ptr<SocialClient> client) {
 }
 
 void ServiceClients::SetAttribution(std::shared_ptr<AttributionClient> client) {
-  attribution_ = client ? std::move(client)
-                        : std::make_shared<JsonLinesAttributionClient>(attribution_file_);
+  attribution_ =
+      client ? std::move(client) : std::make_shared<JsonLinesAttributionClient>(attribution_file_);
 }
 
 void ServiceClients::SetDataDir(const std::filesystem::path& folder) {

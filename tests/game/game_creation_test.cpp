@@ -27,7 +27,8 @@ std::vector<LevelData> Ids1To11() {
 TEST(GameChooseLevel, SavedLevelsCycleThroughOneToNMinusOne) {
   engine::World world;
   const std::vector<LevelData> levels = Ids1To11();
-  const std::pair<int, int> cases[] = {{1, 1}, {10, 10}, {11, 1}, {20, 10}, {21, 1}, {5, 5}, {15, 5}};
+  const std::pair<int, int> cases[] = {{1, 1},  {10, 10}, {11, 1}, {20, 10},
+                                       {21, 1}, {5, 5},   {15, 5}};
   for (const auto& [saved, id] : cases) {
     EXPECT_EQ(levels[static_cast<size_t>(Game::ChooseLevel(levels, saved))].ID, id) << saved;
   }
@@ -56,7 +57,8 @@ TEST(GameChooseLevel, FaultsGiveOneLineAndTheFirstEntry) {
       {Table({{5, 1}, {6, 1}, {7, 1}}), 1, 0,
        "CreateGame: no level has ID 1 (saved level 1, 3 entries); playing the first entry (ID 5)"},
       {Ids1To11(), -3, 0,
-       "CreateGame: no level has ID -3 (saved level -3, 11 entries); playing the first entry (ID 1)"},
+       "CreateGame: no level has ID -3 (saved level -3, 11 entries); playing the first entry (ID "
+       "1)"},
       {Ids1To11(), -2147483647 - 1, 0,
        "CreateGame: no level has ID -8 (saved level -2147483648, 11 entries); playing the "
        "first entry (ID 1)"},
@@ -73,8 +75,8 @@ class GameCreationTest : public FlowFixture {};
 
 TEST_F(GameCreationTest, CreateGamePlaysTheReducedEntryOfTheTable) {
   // Entry k of the test table has a runway of length 12 k (entry 2: 64.5).
-  const std::pair<int, float> cases[] = {{1, 12.0f}, {10, 120.0f}, {11, 12.0f}, {20, 120.0f},
-                                         {21, 12.0f}, {2, 64.5f},  {3, 36.0f}};
+  const std::pair<int, float> cases[] = {{1, 12.0f},  {10, 120.0f}, {11, 12.0f}, {20, 120.0f},
+                                         {21, 12.0f}, {2, 64.5f},   {3, 36.0f}};
   for (const auto& [saved, length] : cases) {
     Game* game = Game::CreateGame(saved);
     ASSERT_NE(game, nullptr);

@@ -62,9 +62,8 @@ class RecordingAnalytics final : public engine::AnalyticsClient {
     calls.push_back("RequestTrackingAuthorization");
   }
   void SubscribeImpressions() override { calls.push_back("SubscribeImpressions"); }
-  void ProgressionEvent(engine::ProgressionStatus status, std::string_view p1,
-                        std::string_view p2, std::string_view p3,
-                        std::optional<int32_t> score) override {
+  void ProgressionEvent(engine::ProgressionStatus status, std::string_view p1, std::string_view p2,
+                        std::string_view p3, std::optional<int32_t> score) override {
     calls.push_back("ProgressionEvent " + engine::Name(status) + " " + std::string(p1) + " " +
                     std::string(p2) + " " + (p3.empty() ? "-" : std::string(p3)) + " " +
                     (score ? std::to_string(*score) : "-"));

@@ -35,12 +35,14 @@ class FlowProbe final : public engine::Component {
 
  protected:
   void OnCreate() override {
-    GameEvent<GEvent>::Add(GEvent::GameLevelProcessUpdate, EventHandler::Of(this, &FlowProbe::on_Progress));
+    GameEvent<GEvent>::Add(GEvent::GameLevelProcessUpdate,
+                           EventHandler::Of(this, &FlowProbe::on_Progress));
     GameEvent<GEvent>::Add(GEvent::GameReady, EventHandler::Of(this, &FlowProbe::on_Ready));
     GameEvent<GEvent>::Add(GEvent::GameStart, EventHandler::Of(this, &FlowProbe::on_Start));
   }
   void OnDestroy() override {
-    GameEvent<GEvent>::Remove(GEvent::GameLevelProcessUpdate, EventHandler::Of(this, &FlowProbe::on_Progress));
+    GameEvent<GEvent>::Remove(GEvent::GameLevelProcessUpdate,
+                              EventHandler::Of(this, &FlowProbe::on_Progress));
     GameEvent<GEvent>::Remove(GEvent::GameReady, EventHandler::Of(this, &FlowProbe::on_Ready));
     GameEvent<GEvent>::Remove(GEvent::GameStart, EventHandler::Of(this, &FlowProbe::on_Start));
   }

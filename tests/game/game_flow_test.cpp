@@ -27,7 +27,8 @@ TEST_F(GameFlowTest, AConstructedGameIsNoneWithFreshCountersAndItsHandlers) {
   EXPECT_EQ(Game::Instance(), game);
   EXPECT_NE(game->GetRunway(), nullptr);
   EXPECT_NE(game->GetShoalSperm(), nullptr);
-  for (GEvent key : {GEvent::GamingInputDown, GEvent::GamePlayerGetDiamonds, GEvent::GameShoalMoveEndless}) {
+  for (GEvent key :
+       {GEvent::GamingInputDown, GEvent::GamePlayerGetDiamonds, GEvent::GameShoalMoveEndless}) {
     EXPECT_EQ(GameEvent<GEvent>::Entries(key).size(), 1u);
   }
   ASSERT_NE(game->Camera(), nullptr);
@@ -61,7 +62,8 @@ TEST_F(GameFlowTest, TheFirstPressStartsTheRunAndLaterPressesDoNothing) {
   EXPECT_EQ(log.Lines(), (std::vector<std::string>{"游戏开始：Morrowseed_1"}));
   EXPECT_TRUE(game->GetShoalSperm()->IsMoving());
   EXPECT_EQ(game->GetShoalSperm()->Owner().Position(), game->GetRunway()->RoadPoints()[0]);
-  EXPECT_EQ(analytics->Progressions(), (std::vector<std::string>{"ProgressionEvent Start 1 2 - 1"}));
+  EXPECT_EQ(analytics->Progressions(),
+            (std::vector<std::string>{"ProgressionEvent Start 1 2 - 1"}));
   ASSERT_EQ(probe->started.size(), 1u);
   EXPECT_EQ(probe->started[0].Get(), game);
   Frame();  // the start screen closes at the end of the frame
@@ -238,8 +240,16 @@ TEST_F(GameFlowTest, GameWinAndGameLoseActFromEveryStateButTheFinalOnes) {
   const std::vector<std::pair<const char*, std::function<void(Game&)>>> setups = {
       {"Ready", [](Game&) {}},
       {"Runing", [](Game&) { Press(); }},
-      {"WaitWin", [](Game& g) { Press(); g.GameWaitWin(false); }},
-      {"WaitLose", [](Game& g) { Press(); g.GameWaitLose(); }},
+      {"WaitWin",
+       [](Game& g) {
+         Press();
+         g.GameWaitWin(false);
+       }},
+      {"WaitLose",
+       [](Game& g) {
+         Press();
+         g.GameWaitLose();
+       }},
   };
   for (const auto& [name, setup] : setups) {
     for (const bool win : {true, false}) {
@@ -328,8 +338,9 @@ TEST_F(GameFlowTest, TheSavedLevelIsReportedNotTheReducedOne) {
   EmptySwarm(*game);
   Run(2.0f);
   EXPECT_EQ(game->GameState(), State::Lose);
-  EXPECT_EQ(analytics->Progressions(), (std::vector<std::string>{"ProgressionEvent Start 1 2 - 12",
-                                                                 "ProgressionEvent Fail 1 2 12 -"}));
+  EXPECT_EQ(analytics->Progressions(),
+            (std::vector<std::string>{"ProgressionEvent Start 1 2 - 12",
+                                      "ProgressionEvent Fail 1 2 12 -"}));
   EXPECT_EQ(User::Instance().Data().level, 12);
 }
 

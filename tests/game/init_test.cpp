@@ -171,8 +171,8 @@ std::string ReadAll(const std::filesystem::path& file) {
 }
 
 TEST_F(BootTest, NoSettingValueReachesTheLogOrTheServiceRecords) {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                       ("morrowseed-boot-" + std::to_string(::getpid()));
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("morrowseed-boot-" + std::to_string(::getpid()));
   std::filesystem::remove_all(folder);
   engine::ServiceClients& clients = engine::ServiceClients::Of(world);
   clients.SetAnalytics(nullptr);  // the default clients, recording to files

@@ -115,9 +115,9 @@ TEST(UserSaturatingAdd, HoldsAtTheThirtyTwoBitLimits) {
   struct Case {
     int32_t a, b, sum;
   };
-  const Case cases[] = {{0, 30, 30},        {1, 1, 2},          {kMax, 1, kMax},
+  const Case cases[] = {{0, 30, 30},          {1, 1, 2},          {kMax, 1, kMax},
                         {kMax - 5, 10, kMax}, {kMin, -1, kMin},   {kMax, kMin, -1},
-                        {-5, 3, -2},        {kMax, kMax, kMax}, {kMin, kMin, kMin}};
+                        {-5, 3, -2},          {kMax, kMax, kMax}, {kMin, kMin, kMin}};
   for (const Case& c : cases) EXPECT_EQ(User::SaturatingAdd(c.a, c.b), c.sum) << c.a << "+" << c.b;
 }
 

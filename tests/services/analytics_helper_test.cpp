@@ -44,7 +44,8 @@ TEST_F(AnalyticsHelperTest, AdsAndErrorsAreLoggedThenSent) {
   engine::ScopedLogCapture log;
   helper.LogAd("A", "B", engine::AdType::RewardedVideo, engine::AdAction::Clicked);
   helper.LogAnalyticsError("disk full", engine::ErrorSeverity::Warning);
-  EXPECT_EQ(log.Lines(), (std::vector<std::string>{"A  B RewardedVideo  Clicked", "disk full Warning"}));
+  EXPECT_EQ(log.Lines(),
+            (std::vector<std::string>{"A  B RewardedVideo  Clicked", "disk full Warning"}));
   ASSERT_EQ(client->ads.size(), 1u);
   EXPECT_EQ(client->ads[0].action, engine::AdAction::Clicked);
   EXPECT_EQ(client->ads[0].type, engine::AdType::RewardedVideo);

@@ -45,25 +45,29 @@ TEST_F(JsonLinesTest, EachCallIsOneLineInItsClientsFile) {
   clients.SetDataDir(folder);
   clients.Analytics().Initialize();
   clients.Analytics().ProgressionEvent(engine::ProgressionStatus::Start, "1", "2", "", 12);
-  clients.Analytics().ProgressionEvent(engine::ProgressionStatus::Fail, "1", "2", "12", std::nullopt);
+  clients.Analytics().ProgressionEvent(engine::ProgressionStatus::Fail, "1", "2", "12",
+                                       std::nullopt);
   clients.Analytics().AdEvent(engine::AdAction::Show, engine::AdType::Banner, "sdk", "home");
   clients.Analytics().ErrorEvent(engine::ErrorSeverity::Error, "oops");
   clients.Social().Initialize();
-  engine::AttributionConfig config("qz7TOKENsecret42", engine::AttributionEnvironment::Production, true);
+  engine::AttributionConfig config("qz7TOKENsecret42", engine::AttributionEnvironment::Production,
+                                   true);
   config.SetSendInBackground(true);
   clients.Attribution().Start(config);
 
-  EXPECT_EQ(Records("analytics.jsonl"),
-            (std::vector<std::string>{
-                R"({"call":"Initialize"})",
-                R"({"call":"ProgressionEvent","status":"Start","progression01":"1","progression02":"2","score":12})",
-                R"({"call":"ProgressionEvent","status":"Fail","progression01":"1","progression02":"2","progression03":"12"})",
-                R"({"call":"AdEvent","action":"Show","type":"Banner","sdkName":"sdk","placement":"home"})",
-                R"({"call":"ErrorEvent","severity":"Error","message":"oops"})"}));
+  EXPECT_EQ(
+      Records("analytics.jsonl"),
+      (std::vector<std::string>{
+          R"({"call":"Initialize"})",
+          R"({"call":"ProgressionEvent","status":"Start","progression01":"1","progression02":"2","score":12})",
+          R"({"call":"ProgressionEvent","status":"Fail","progression01":"1","progression02":"2","progression03":"12"})",
+          R"({"call":"AdEvent","action":"Show","type":"Banner","sdkName":"sdk","placement":"home"})",
+          R"({"call":"ErrorEvent","severity":"Error","message":"oops"})"}));
   EXPECT_EQ(Records("social.jsonl"), (std::vector<std::string>{R"({"call":"Initialize"})"}));
-  EXPECT_EQ(Records("attribution.jsonl"),
-            (std::vector<std::string>{
-                R"({"call":"Start","appToken":"qz…","environment":"production","allowSuppressLogLevel":true,"logLevel":"info","sendInBackground":true})"}));
+  EXPECT_EQ(
+      Records("attribution.jsonl"),
+      (std::vector<std::string>{
+          R"({"call":"Start","appToken":"qz…","environment":"production","allowSuppressLogLevel":true,"logLevel":"info","sendInBackground":true})"}));
 }
 
 TEST_F(JsonLinesTest, WithoutAFolderCallsGoNowhere) {
@@ -94,10 +98,15 @@ TEST_F(JsonLinesTest, TheDefaultTrackingRequestAnswersNotDetermined) {
 
 TEST(MaskSecret, ShowsAtMostTwoCharactersOfALongAsciiSecret) {
   const std::pair<const char*, const char*> cases[] = {
-      {"", ""},           {"ab", "…"},         {"abcdefg", "…"},
-      {"abcdefgh", "ab…"}, {"qz7TOKENsecret42", "qz…"}, {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", "…"},
+      {"", ""},
+      {"ab", "…"},
+      {"abcdefg", "…"},
+      {"abcdefgh", "ab…"},
+      {"qz7TOKENsecret42", "qz…"},
+      {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", "…"},
   };
-  for (const auto& [secret, masked] : cases) EXPECT_EQ(engine::MaskSecret(secret), masked) << secret;
+  for (const auto& [secret, masked] : cases)
+    EXPECT_EQ(engine::MaskSecret(secret), masked) << secret;
 }
 
 }  // namespace

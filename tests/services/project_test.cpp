@@ -103,15 +103,20 @@ TEST(ProjectFromText, UnknownKeysAndWrongTypesNameTheirPlace) {
     const char* line;
   };
   const Case cases[] = {
-      {R"({"Setting":{"Gamename":"x"}})", "P.json: /Setting/Gamename: unknown key; those settings keep their defaults"},
+      {R"({"Setting":{"Gamename":"x"}})",
+       "P.json: /Setting/Gamename: unknown key; those settings keep their defaults"},
       {R"({"Settings":{}})", "P.json: /Settings: unknown key; those settings keep their defaults"},
-      {R"({"Setting":[]})", "P.json: /Setting: expected an object, found array; those settings keep their defaults"},
+      {R"({"Setting":[]})",
+       "P.json: /Setting: expected an object, found array; those settings keep their defaults"},
       {R"({"Setting":{"LiveAppLinks":["a",3]}})",
-       "P.json: /Setting/LiveAppLinks/1: expected a string, found number; those settings keep their defaults"},
+       "P.json: /Setting/LiveAppLinks/1: expected a string, found number; those settings keep "
+       "their defaults"},
       {R"({"CorvantaAbout":{"QualityServiceEnabled":"yes"}})",
        "P.json: /CorvantaAbout/QualityServiceEnabled: expected a boolean, found string; those "
        "settings keep their defaults"},
-      {R"([1])", "P.json: /: expected an object, found array (publisher settings not loaded; every value empty)"},
+      {R"([1])",
+       "P.json: /: expected an object, found array (publisher settings not loaded; every value "
+       "empty)"},
   };
   for (const Case& c : cases) {
     engine::ScopedLogCapture log;

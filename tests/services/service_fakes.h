@@ -39,9 +39,8 @@ class FakeAnalytics final : public engine::AnalyticsClient {
     listeners.push_back(std::move(listener));
   }
   void SubscribeImpressions() override { calls.push_back("SubscribeImpressions"); }
-  void ProgressionEvent(engine::ProgressionStatus status, std::string_view p1,
-                        std::string_view p2, std::string_view p3,
-                        std::optional<int32_t> score) override {
+  void ProgressionEvent(engine::ProgressionStatus status, std::string_view p1, std::string_view p2,
+                        std::string_view p3, std::optional<int32_t> score) override {
     calls.push_back("ProgressionEvent");
     progressions.push_back({status, std::string(p1), std::string(p2), std::string(p3), score});
   }
