@@ -6,8 +6,8 @@
 #include <iterator>
 #include <optional>
 
+#include "engine/assets/png_decode.h"
 #include "engine/platform/log.h"
-#include "engine/render/image.h"
 #include "engine/resources/resources.h"
 
 namespace engine {
@@ -80,21 +80,19 @@ std::shared_ptr<Sprite> Sprite::LoadAsset(Resources& resources, const std::strin
 const SpritePixels* Sprite::Pixels() const {
   if (decode_tried_) return pixels_.get();
   decode_tried_ = true;
+  std::ifstream in(file_, std::ios::binary);
+  if (!in) {
+    Log(resource_path_ + ".png: cannot be read any more");
+    return nullptr;
+  }
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+  auto pixels = std::make_unique<SpritePixels>();
   std::string error;
-  const auto bytes = ReadFileBytes(file_.string(), &error);
-  if (!bytes) {
+  if (!DecodePng(bytes, *pixels, error)) {
     Log(resource_path_ + ".png: " + error);
     return nullptr;
   }
-  auto decoded = DecodeImage(*bytes, resource_path_ + ".png", &error);
-  if (!decoded) {
-    Log(error);
-    return nullptr;
-  }
-  auto pixels = std::make_unique<SpritePixels>();
-  pixels->width = decoded->width;
-  pixels->height = decoded->height;
-  pixels->rgba = std::move(decoded->rgba);
   pixels_ = std::move(pixels);
   return pixels_.get();
 }

@@ -3,7 +3,8 @@
 //
 //   render_demo [--font file.ttf] [--frames N] [--screenshot out.png] [--fixed-dt seconds]
 //
-// Press F3 for the debug overlay. Prints the renderer's statistics once a second.
+// Press F3 for the debug overlay. Prints the renderer's statistics once a second and every
+// press and release of the pointer.
 
 #include <cmath>
 #include <cstdio>
@@ -151,6 +152,13 @@ bool Step(Demo& demo, float dt) {
   Renderer& renderer = demo.host->GetRenderer();
   renderer.Draw(demo.frame, static_cast<int>(size.x), static_cast<int>(size.y));
   ++demo.frameNumber;
+  const PointerState& pointer = demo.host->Pointer();
+  if (pointer.pressedThisFrame) {
+    std::printf("pointer pressed at (%.0f, %.0f)\n", pointer.position.x, pointer.position.y);
+  }
+  if (pointer.releasedThisFrame) {
+    std::printf("pointer released at (%.0f, %.0f)\n", pointer.position.x, pointer.position.y);
+  }
   if (demo.time - demo.lastReport >= 1.0f || demo.frameNumber == 1) {
     const RenderStats& s = renderer.LastFrameStats();
     std::printf(
