@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "app/bot.h"
 #include "app/game_app.h"
 #include "app/hosts.h"
 
@@ -10,6 +11,7 @@ int RunHeadless(const AppOptions& options, const std::filesystem::path& resource
     std::fprintf(stderr, "morrowseed: %s\n", error.c_str());
     return 1;
   }
+  if (options.bot) app.SetFrameHook(MakeBotHook());
   // Without --frames a headless run plays until its input has been replayed and a little
   // more; tests and tools always pass --frames.
   const int64_t frames = options.frames.value_or(60 * 60 * 10);

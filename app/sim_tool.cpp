@@ -1,9 +1,229 @@
-// morrowseed sim: plays levels headless and prints a table per level.
+// morrowseed sim: plays saved levels headless, each run in a world of its own with its own
+// seed, and prints per level how often the player won and what the runs ended with.
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "app/bot.h"
+#include "app/game_app.h"
 #include "app/hosts.h"
+#include "engine/platform/log.h"
+#include "engine/platform/memory_preference_store.h"
+#include "engine/runtime/runtime.h"
+#include "engine/services/service_clients.h"
+#include "game/game.h"
+#include "game/level_config.h"
+#include "game/user.h"
+#include "services/project.h"
+#include "swarm/shoal_sperm.h"
 
-int RunSim(const AppOptions& /*options*/, const std::filesystem::path& /*resources*/) {
-  std::fprintf(stderr, "morrowseed sim: not available in this build yet\n");
-  return 2;
+namespace {
+
+// A run that has not ended after this much game time counts as unfinished (and lost).
+constexpr double kRunTimeLimit = 300.0;
+
+struct RunResult {
+  bool won = false;
+  bool finished = false;
+  int swarm = 0;     // members when the run ended (left the running state)
+  int diamonds = 0;
+  int endless = 0;   // the last endless marker passed
+  int reward = 0;    // the base reward the win screen pays: (diamonds + level) × endless
+  double duration = 0.0;  // from the start press to the result screen
+};
+
+struct LevelSummary {
+  int level = 0;
+  int entry = 0;
+  std::vector<RunResult> runs;
+};
+
+bool ParseWhole(const std::string& text, int& out) {
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end && !text.empty();
+}
+
+// "A-B" or "A": saved level numbers from A to B.
+bool ParseLevels(const std::string& text, int& first, int& last) {
+  const size_t dash = text.find('-');
+  if (dash == std::string::npos) {
+    if (!ParseWhole(text, first)) return false;
+    last = first;
+  } else if (!ParseWhole(text.substr(0, dash), first) || !ParseWhole(text.substr(dash + 1), last)) {
+    return false;
+  }
+  return first >= 1 && last >= first && last - first < 10000;
+}
+
+std::string SaveKey() { return Project::Instance()->Setting.GameName + "_SAVE_DATA"; }
+
+// Boots a world of its own whose saved progress is level `level` with no money, and plays
+// the level with the bot until its result screen shows.
+std::optional<RunResult> PlayOnce(const AppOptions& options, const std::filesystem::path& resources,
+                                  const std::filesystem::path& data_dir, int level, uint64_t seed,
+                                  int& entry, std::string& error) {
+  AppOptions run = options;
+  run.command = AppOptions::Command::Play;
+  run.headless = true;
+  run.frames.reset();
+  run.trace.clear();
+  run.input.clear();
+  run.seed = seed;
+  run.data_dir = data_dir;
+  run.bot = false;
+  GameApp app(run);
+  if (!app.Boot(resources, error)) return std::nullopt;
+  engine::World& world = app.World();
+  // The progress lives in memory only: runs never touch a saved game.
+  auto store = std::make_unique<engine::MemoryPreferenceStore>();
+  store->SetString(SaveKey(), "{\"money\":0,\"level\":" + std::to_string(level) + "}");
+  engine::Runtime::Of(world).SetPreferences(std::move(store));
+  engine::ServiceClients::Of(world).SetDataDir({});
+  if (User::HasInstance()) User::Instance().load();
+  BotOptions bot;
+  bot.steer = options.player == "bot";
+  bot.answer_results = false;
+  app.SetFrameHook(MakeBotHook(bot));
+
+  RunResult result;
+  std::optional<double> started;
+  bool ended = false;
+  while (world.Time() < kRunTimeLimit) {
+    app.Frame(run.dt);
+    Game* game = Game::Instance();
+    if (game == nullptr) continue;
+    const Game::State state = game->GameState();
+    if (!started && state == Game::State::Runing) started = world.Time();
+    if (started && !ended && state != Game::State::Runing) {
+      ended = true;
+      const ShoalSperm* shoal = game->GetShoalSperm();
+      result.swarm = shoal != nullptr ? shoal->SpermCount() : 0;
+    }
+    if (state == Game::State::Win || state == Game::State::Lose) {
+      result.finished = true;
+      result.won = state == Game::State::Win;
+      result.diamonds = game->RunTimeData().Diamonds;
+      result.endless = game->RunTimeData().EndLessPos;
+      result.reward = result.won ? (result.diamonds + level) * result.endless : 0;
+      result.duration = world.Time() - started.value_or(0.0);
+      break;
+    }
+  }
+  const int index = Game::ChooseLevel(LevelConfig::Instance().Level, level);
+  entry = index >= 0 ? LevelConfig::Instance().Level[static_cast<size_t>(index)].ID : 0;
+  return result;
+}
+
+double Mean(const std::vector<RunResult>& runs, double (*field)(const RunResult&)) {
+  if (runs.empty()) return 0.0;
+  double sum = 0.0;
+  for (const RunResult& r : runs) sum += field(r);
+  return sum / static_cast<double>(runs.size());
+}
+
+nlohmann::ordered_json SummaryJson(const LevelSummary& s) {
+  const auto& runs = s.runs;
+  const auto wins = std::count_if(runs.begin(), runs.end(), [](const RunResult& r) { return r.won; });
+  const auto unfinished =
+      std::count_if(runs.begin(), runs.end(), [](const RunResult& r) { return !r.finished; });
+  double shortest = runs.empty() ? 0.0 : runs.front().duration;
+  double longest = shortest;
+  for (const RunResult& r : runs) {
+    shortest = std::min(shortest, r.duration);
+    longest = std::max(longest, r.duration);
+  }
+  nlohmann::ordered_json j;
+  j["level"] = s.level;
+  j["entry"] = s.entry;
+  j["runs"] = runs.size();
+  j["wins"] = wins;
+  j["win_rate"] = runs.empty() ? 0.0 : static_cast<double>(wins) / static_cast<double>(runs.size());
+  j["swarm"] = Mean(runs, [](const RunResult& r) { return static_cast<double>(r.swarm); });
+  j["diamonds"] = Mean(runs, [](const RunResult& r) { return static_cast<double>(r.diamonds); });
+  j["endless"] = Mean(runs, [](const RunResult& r) { return static_cast<double>(r.endless); });
+  j["reward"] = Mean(runs, [](const RunResult& r) { return static_cast<double>(r.reward); });
+  j["duration"] = Mean(runs, [](const RunResult& r) { return r.duration; });
+  j["duration_min"] = shortest;
+  j["duration_max"] = longest;
+  j["unfinished"] = unfinished;
+  return j;
+}
+
+void PrintTable(const AppOptions& options, const std::vector<LevelSummary>& levels) {
+  std::printf("morrowseed sim: player %s, %d runs per level, seeds %llu + run\n",
+              options.player.c_str(), options.runs, static_cast<unsigned long long>(options.seed));
+  std::printf("level entry   wins  win%%  swarm diamonds endless  reward  duration s (min-max)\n");
+  bool any_unfinished = false;
+  for (const LevelSummary& s : levels) {
+    const nlohmann::ordered_json j = SummaryJson(s);
+    std::printf("%5d %5d %3d/%-3d %4.0f%% %6.1f %8.1f %7.1f %7.1f  %5.1f (%.1f-%.1f)%s\n", s.level,
+                s.entry, j["wins"].get<int>(), j["runs"].get<int>(), 100.0 * j["win_rate"].get<double>(),
+                j["swarm"].get<double>(), j["diamonds"].get<double>(), j["endless"].get<double>(),
+                j["reward"].get<double>(), j["duration"].get<double>(), j["duration_min"].get<double>(),
+                j["duration_max"].get<double>(), j["unfinished"].get<int>() > 0 ? " *" : "");
+    any_unfinished = any_unfinished || j["unfinished"].get<int>() > 0;
+  }
+  if (any_unfinished) {
+    std::printf("* some runs had not ended after %.0f s of game time (counted as lost)\n", kRunTimeLimit);
+  }
+}
+
+}  // namespace
+
+int RunSim(const AppOptions& options, const std::filesystem::path& resources) {
+  int first = 0;
+  int last = 0;
+  if (!ParseLevels(options.levels, first, last)) {
+    std::fprintf(stderr, "morrowseed sim: --levels needs A-B or A (saved level numbers from 1), not \"%s\"\n",
+                 options.levels.c_str());
+    return 2;
+  }
+  if (options.runs < 1) {
+    std::fprintf(stderr, "morrowseed sim: --runs needs at least 1\n");
+    return 2;
+  }
+  // The default clients and the file store want a folder; the runs' progress stays in memory.
+  std::error_code ec;
+  const std::filesystem::path data_dir = std::filesystem::temp_directory_path(ec) /
+                                         ("morrowseed-sim-" + std::to_string(::getpid()));
+  std::vector<LevelSummary> levels;
+  {
+    engine::ScopedLogCapture quiet;  // the game's own log lines are not the tool's output
+    for (int level = first; level <= last; ++level) {
+      LevelSummary summary;
+      summary.level = level;
+      for (int run = 0; run < options.runs; ++run) {
+        std::string error;
+        const uint64_t seed = options.seed + static_cast<uint64_t>(run);
+        std::optional<RunResult> result =
+            PlayOnce(options, resources, data_dir, level, seed, summary.entry, error);
+        quiet.Clear();
+        if (!result) {
+          std::filesystem::remove_all(data_dir, ec);
+          std::fprintf(stderr, "morrowseed sim: %s\n", error.c_str());
+          return 1;
+        }
+        summary.runs.push_back(*result);
+      }
+      levels.push_back(std::move(summary));
+    }
+  }
+  std::filesystem::remove_all(data_dir, ec);
+  if (options.json) {
+    nlohmann::ordered_json out = nlohmann::ordered_json::array();
+    for (const LevelSummary& s : levels) out.push_back(SummaryJson(s));
+    std::printf("%s\n", out.dump(2).c_str());
+  } else {
+    PrintTable(options, levels);
+  }
+  return 0;
 }

@@ -104,19 +104,20 @@ int Game::ChooseLevel(const std::vector<LevelData>& levels, int lev) {
 
 namespace {
 
-// Instantiates the level scene of `entry` at the scene root; its Game, or null (after one
-// log line, with nothing left behind).
-Game* InstantiateLevel(engine::World& world, const LevelData& entry) {
+// Instantiates the level scene of `entry` at the scene root; its Game, or null with the
+// reason in `why` (and nothing left behind).
+Game* InstantiateLevel(engine::World& world, const LevelData& entry, std::string& why) {
   const std::string path = std::string(Game::kScenePrefix) + std::to_string(entry.SceneId);
   SceneObject* root = engine::InstantiatePath(world, path, nullptr);
   if (root == nullptr) {
-    engine::Log("CreateGame: level ID " + std::to_string(entry.ID) + ": the scene template \"" +
-                path + "\" does not load");
+    why = "CreateGame: level ID " + std::to_string(entry.ID) + ": the scene template \"" + path +
+          "\" does not load";
     return nullptr;
   }
   Game* game = root->GetComponent<Game>();
   if (game == nullptr) {
-    engine::Log(path + ".json: /: a level scene needs a Game at its root");
+    why = "CreateGame: level ID " + std::to_string(entry.ID) + ": " + path +
+          ".json: /: a level scene needs a Game at its root";
     world.DestroyNow(root);
   }
   return game;
@@ -131,12 +132,21 @@ Game* Game::CreateGame(int lev) {
   const int index = ChooseLevel(levels, lev);
   if (index < 0) return nullptr;
   const LevelData* entry = &levels[static_cast<size_t>(index)];
-  Game* game = InstantiateLevel(world, *entry);
-  if (game == nullptr && index != 0) {
-    entry = &levels[0];
-    engine::Log("CreateGame: playing the first entry (ID " + std::to_string(entry->ID) +
-                ") instead");
-    game = InstantiateLevel(world, *entry);
+  std::string why;
+  Game* game = InstantiateLevel(world, *entry, why);
+  if (game == nullptr) {
+    const LevelData& first = levels[0];
+    const std::string firstId = "the first entry (ID " + std::to_string(first.ID) + ")";
+    std::string firstWhy;
+    if (index != 0) game = InstantiateLevel(world, first, firstWhy);
+    if (game != nullptr) {
+      engine::Log(why + "; playing " + firstId + " instead");
+      entry = &first;
+    } else if (index != 0) {
+      engine::Log(why + "; " + firstId + " does not load either; no game is created");
+    } else {
+      engine::Log(why + "; no game is created");
+    }
   }
   if (game == nullptr) return nullptr;
   game->GameReady(*entry);

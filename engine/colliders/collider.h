@@ -34,6 +34,9 @@ class Collider : public Component {
   // Where the proxy was last placed; an unmoved volume is not updated.
   Mat4 last_placement_{0.0f};
   bool last_trigger_ = false;
+  // Newly enabled: the next step places the proxy where the collider stands, unswept
+  // (a template is built at the origin and moved into place within the same frame).
+  bool place_unswept_ = true;
 };
 
 class BoxCollider final : public Collider {

@@ -63,10 +63,11 @@ void PhysicsSystem::Enable(Collider& collider) {
     collider.proxy_generation_ = id.generation;
     colliders_.push_back(&collider);
   } else {
-    // Back on after a pause: it appears where it is now, without a sweep.
-    scene_.Teleport(id, shape);
     scene_.SetEnabled(id, true);
   }
+  // Whether new or back on after a pause, it appears where it stands at the next step,
+  // without a sweep from wherever it was made or switched off.
+  collider.place_unswept_ = true;
 }
 
 void PhysicsSystem::Disable(Collider& collider) {
@@ -94,14 +95,21 @@ void PhysicsSystem::BeforeFrame(float /*dt*/) {
     if (!collider->IsLive()) continue;
     const ProxyId id{collider->proxy_slot_, collider->proxy_generation_};
     const Mat4 placement = collider->Owner().LocalToWorld();
-    if (placement == collider->last_placement_ && collider->isTrigger == collider->last_trigger_) {
+    if (!collider->place_unswept_ && placement == collider->last_placement_ &&
+        collider->isTrigger == collider->last_trigger_) {
       continue;  // a volume that did not move costs nothing
     }
     collider->last_placement_ = placement;
     collider->last_trigger_ = collider->isTrigger;
     scene_.SetTrigger(id, collider->isTrigger);
     const Shape shape = WorldShape(*collider);
-    if (IsUsableShape(shape)) scene_.SetShape(id, shape);
+    if (!IsUsableShape(shape)) continue;
+    if (collider->place_unswept_) {
+      scene_.Teleport(id, shape);
+      collider->place_unswept_ = false;
+    } else {
+      scene_.SetShape(id, shape);
+    }
   }
   const std::span<const ContactEvent> events = scene_.Step();
   for (const ContactEvent& event : events) Deliver(event);

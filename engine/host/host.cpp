@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/render/file_bytes.h"
 #include "engine/render/font_atlas_file.h"
 #include "engine/render/gl/gl_renderer.h"
 
@@ -84,7 +85,7 @@ void Host::DestroyRenderer() {
   renderer_.reset();
 }
 
-Image Host::ReadFramebuffer() {
+RgbaImage Host::ReadFramebuffer() {
   return renderer_->ReadPixels(widthPx_, heightPx_);
 }
 

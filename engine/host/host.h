@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/math/vec.h"
-#include "engine/render/image.h"
 #include "engine/render/renderer.h"
+#include "engine/render/rgba_image.h"
 
 namespace engine {
 
@@ -88,7 +88,7 @@ class Host {
 
   // The frame drawn so far, first row at the top. Call from the frame body after drawing:
   // once the host has presented the frame, the back buffer's content is undefined.
-  Image ReadFramebuffer();
+  RgbaImage ReadFramebuffer();
   // ReadFramebuffer written as a PNG file.
   bool Screenshot(const std::string& path, std::string* error = nullptr);
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/render/image.h"
+#include "engine/render/file_bytes.h"
 
 namespace engine {
 namespace {

@@ -9,7 +9,7 @@
 //   the bottom-left corner.
 // - Colours are display colours (no gamma conversion); alpha is straight, not premultiplied.
 // - Everything in a RenderFrame is read during Renderer::Draw only; nothing is kept afterwards
-//   except sprite textures, which live as long as their Image does.
+//   except sprite textures, which live as long as their RgbaImage does.
 
 #include <cstdint>
 #include <memory>
@@ -17,8 +17,10 @@
 #include <variant>
 #include <vector>
 
+#include "engine/components/render_settings.h"  // FogMode
+#include "engine/debug/debug_draw.h"            // DebugLine
 #include "engine/math/vec.h"
-#include "engine/render/image.h"
+#include "engine/render/rgba_image.h"
 
 namespace engine {
 
@@ -29,14 +31,16 @@ namespace engine {
 enum class PrimitiveMesh : std::uint8_t { Box, Sphere, Capsule, Cylinder, Plane, Quad, Octahedron };
 inline constexpr int kPrimitiveMeshCount = 7;
 
-struct Material {
+// What the renderer needs of a material (the engine's Material asset carries the same three
+// values); copied into each draw.
+struct RenderMaterial {
   ColorRGBA color;
   // Alpha-blended with color.a, drawn after every opaque mesh, back to front, without writing
   // depth. Opaque materials ignore color.a.
   bool transparent = false;
   // The colour as it is, with no light (fog still applies).
   bool unlit = false;
-  friend bool operator==(const Material&, const Material&) = default;
+  friend bool operator==(const RenderMaterial&, const RenderMaterial&) = default;
 };
 
 // A camera draws the meshes, texts and lines whose layer bit is set in its cullingMask.
@@ -49,7 +53,7 @@ struct MeshDraw {
   // By value: draws that share a material simply carry equal copies. The renderer batches by
   // mesh and shading (lit/unlit, opaque/transparent); the colour travels per instance, so any
   // number of draws of one mesh and shading cost one draw call.
-  Material material;
+  RenderMaterial material;
   Mat4 model{1.0f};  // model -> world: translation, rotation, scale (negative allowed); no shear
   int layer = 0;     // 0..31; out of range draws nothing
 };
@@ -89,8 +93,8 @@ struct UiQuad {
   ScreenRect rect;
   ColorRGBA color;  // multiplies the sprite's texels; the quad's colour when there is no sprite
   // Straight-alpha RGBA texels stretched over the rect; null draws a flat colour. The renderer
-  // keeps one texture per Image for as long as the Image lives.
-  std::shared_ptr<const Image> sprite;
+  // keeps one texture per RgbaImage for as long as the RgbaImage lives.
+  std::shared_ptr<const RgbaImage> sprite;
   float fill = 1.0f;  // 0..1, the part of the rect (and of the sprite) that is drawn
   FillDirection fillDirection = FillDirection::LeftToRight;
   int sortingOrder = 0;
@@ -109,16 +113,6 @@ struct UiText {
 
 // UI is drawn over every camera, in ascending sortingOrder, ties in the order of this list.
 using UiElement = std::variant<UiQuad, UiText>;
-
-// Drawn only while RenderFrame::debugOverlay is on, by every camera that sees `layer`.
-struct DebugLine {
-  Vec3 a{0.0f};
-  Vec3 b{0.0f};
-  ColorRGBA color;
-  int layer = 0;
-};
-
-enum class FogMode : std::uint8_t { Linear = 1, Exponential = 2, ExponentialSquared = 3 };
 
 // f = 1 keeps an object's colour, f = 0 is pure fog colour; d is the view depth (distance along
 // the camera's forward axis). Linear: f = (end - d) / (end - start); Exponential:
@@ -165,6 +159,7 @@ struct RenderFrame {
   std::vector<MeshDraw> meshes;
   std::vector<TextDraw3D> texts;
   std::vector<UiElement> ui;
+  // Drawn only while debugOverlay is on, by every camera that sees layer 0.
   std::vector<DebugLine> debugLines;
   FogSettings fog;
   LightSettings light;

@@ -11,6 +11,8 @@
 namespace engine {
 namespace {
 
+constexpr int kDebugLineLayer = 0;  // debug lines belong to the default layer
+
 bool LayerVisible(LayerMask mask, int layer) {
   return layer >= 0 && layer < kLayerCount && ((mask >> layer) & 1u) != 0;
 }
@@ -112,7 +114,7 @@ bool UiVisible(const UiElement& element) {
   return text.fontSizePx > 0.0f && text.color.a > 0.0f && HasVisibleText(text.utf8);
 }
 
-const Image* UiTexture(const UiElement& element) {
+const RgbaImage* UiTexture(const UiElement& element) {
   const auto* quad = std::get_if<UiQuad>(&element);
   if (quad == nullptr || !SpriteIsUsable(quad->sprite.get())) return nullptr;
   return quad->sprite.get();
@@ -130,7 +132,7 @@ void PlanUi(const RenderFrame& frame, FramePlan& plan) {
     return SortingOrder(frame.ui[a]) < SortingOrder(frame.ui[b]);
   });
   for (std::uint32_t n = 0; n < plan.uiOrder.size(); ++n) {
-    const Image* texture = UiTexture(frame.ui[plan.uiOrder[n]]);
+    const RgbaImage* texture = UiTexture(frame.ui[plan.uiOrder[n]]);
     if (!plan.uiBatches.empty() && plan.uiBatches.back().sprite == texture) {
       ++plan.uiBatches.back().count;
     } else {
@@ -184,10 +186,8 @@ void PlanFrame(const RenderFrame& frame, int framebufferWidth, int framebufferHe
     pass.texts.clear();
     PlanMeshes(frame, camera, pass);
     PlanTexts(frame, camera, pass);
-    pass.debugLines =
-        frame.debugOverlay &&
-        std::any_of(frame.debugLines.begin(), frame.debugLines.end(),
-                    [&](const DebugLine& l) { return LayerVisible(camera.cullingMask, l.layer); });
+    pass.debugLines = frame.debugOverlay && !frame.debugLines.empty() &&
+                      LayerVisible(camera.cullingMask, kDebugLineLayer);
   }
   plan.uiOrder.clear();
   plan.uiBatches.clear();

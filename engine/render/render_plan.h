@@ -27,12 +27,12 @@ struct CameraPass {
   std::vector<MeshBatch> opaque;         // grouped by mesh and shading, submission order within
   std::vector<MeshBatch> transparent;    // back to front; consecutive equal draws merge
   std::vector<std::uint32_t> texts;      // indices in RenderFrame::texts, back to front
-  bool debugLines = false;               // the overlay is on and the camera sees a line
+  bool debugLines = false;  // the overlay is on, there are lines, the camera sees layer 0
 };
 
 struct UiBatch {
-  const Image* sprite = nullptr;  // null: the font atlas (texts and flat quads)
-  std::uint32_t first = 0;        // range in FramePlan::uiOrder
+  const RgbaImage* sprite = nullptr;  // null: the font atlas (texts and flat quads)
+  std::uint32_t first = 0;            // range in FramePlan::uiOrder
   std::uint32_t count = 0;
 };
 

@@ -38,7 +38,7 @@ bool QuadIsVisible(const UiQuad& quad) {
   return filled.rect.width > 0.0f && filled.rect.height > 0.0f && quad.color.a > 0.0f;
 }
 
-bool SpriteIsUsable(const Image* sprite) {
+bool SpriteIsUsable(const RgbaImage* sprite) {
   return sprite != nullptr && sprite->width > 0 && sprite->height > 0 &&
          sprite->rgba.size() == static_cast<std::size_t>(sprite->width) * sprite->height * 4;
 }

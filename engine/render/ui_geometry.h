@@ -22,6 +22,6 @@ FilledQuad FillQuad(const UiQuad& quad);
 bool QuadIsVisible(const UiQuad& quad);
 
 // A sprite the renderer can use: positive size and width * height * 4 bytes.
-bool SpriteIsUsable(const Image* sprite);
+bool SpriteIsUsable(const RgbaImage* sprite);
 
 }  // namespace engine

@@ -284,8 +284,9 @@ void World::Tick(float dt) {
   FlushDestroyQueue();
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterFrame();
 
-  graveyard_.clear();
+  // Drop every list's pointers to destroyed components before their memory goes.
   if (needs_compact_) Compact();
+  graveyard_.clear();
   in_tick_ = false;
 }
 
@@ -335,6 +336,8 @@ void World::FlushDestroyQueue() {
 
 void World::Compact() {
   std::erase_if(components_, [](Component* c) { return !c->IsAlive(); });
+  // A component destroyed before its first frame is still queued for it.
+  std::erase_if(start_queue_, [](Component* c) { return !c->IsAlive(); });
   needs_compact_ = false;
 }
 

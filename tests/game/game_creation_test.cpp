@@ -93,15 +93,20 @@ TEST_F(GameCreationTest, ASceneThatDoesNotLoadFallsBackToTheFirstEntry) {
   };
   const Case cases[] = {
       {Table({{1, 1}, {2, 7}, {3, 1}}),
-       {"CreateGame: level ID 2: the scene template \"Scenes/Morrowseed_7\" does not load",
-        "CreateGame: playing the first entry (ID 1) instead"},
+       {"CreateGame: level ID 2: the scene template \"Scenes/Morrowseed_7\" does not load; "
+        "playing the first entry (ID 1) instead"},
        true},
       {Table({{1, 1}, {2, 9}, {3, 1}}),
-       {"Scenes/Morrowseed_9.json: /: a level scene needs a Game at its root",
-        "CreateGame: playing the first entry (ID 1) instead"},
+       {"CreateGame: level ID 2: Scenes/Morrowseed_9.json: /: a level scene needs a Game at "
+        "its root; playing the first entry (ID 1) instead"},
        true},
-      {Table({{1, 7}, {2, 1}}),
-       {"CreateGame: level ID 1: the scene template \"Scenes/Morrowseed_7\" does not load"},
+      {Table({{1, 7}, {2, 9}}),
+       {"CreateGame: level ID 1: the scene template \"Scenes/Morrowseed_7\" does not load; no "
+        "game is created"},
+       false},
+      {Table({{1, 7}, {2, 9}, {3, 1}}),
+       {"CreateGame: level ID 2: Scenes/Morrowseed_9.json: /: a level scene needs a Game at "
+        "its root; the first entry (ID 1) does not load either; no game is created"},
        false},
       {{}, {"CreateGame: the level table has no entry; no game is created"}, false},
   };

@@ -33,7 +33,7 @@ struct Demo {
   int stopAfter = 0;
   std::string screenshot;
   float lastReport = 0.0f;
-  std::shared_ptr<Image> sprite;
+  std::shared_ptr<RgbaImage> sprite;
 };
 
 Mat4 Place(Vec3 position, Vec3 scale, float yawDegrees = 0.0f) {
@@ -42,8 +42,8 @@ Mat4 Place(Vec3 position, Vec3 scale, float yawDegrees = 0.0f) {
   return glm::scale(m, scale);
 }
 
-std::shared_ptr<Image> MakeStripes() {
-  auto image = std::make_shared<Image>();
+std::shared_ptr<RgbaImage> MakeStripes() {
+  auto image = std::make_shared<RgbaImage>();
   image->width = image->height = 16;
   for (int y = 0; y < 16; ++y) {
     for (int x = 0; x < 16; ++x) {
@@ -73,10 +73,10 @@ void BuildFrame(Demo& demo) {
   f.fog.end = 70.0f;
   f.fog.color = camera.clear;
 
-  const Material track{{0.93f, 0.9f, 0.82f, 1.0f}};
-  const Material member{{0.2f, 0.55f, 1.0f, 1.0f}};
-  const Material obstacle{{0.95f, 0.35f, 0.3f, 1.0f}};
-  const Material gate{{0.3f, 1.0f, 0.5f, 0.45f}, true};
+  const RenderMaterial track{{0.93f, 0.9f, 0.82f, 1.0f}};
+  const RenderMaterial member{{0.2f, 0.55f, 1.0f, 1.0f}};
+  const RenderMaterial obstacle{{0.95f, 0.35f, 0.3f, 1.0f}};
+  const RenderMaterial gate{{0.3f, 1.0f, 0.5f, 0.45f}, true};
   for (int i = -1; i < 12; ++i) {
     const float segment = std::floor(z / 10.0f) * 10.0f + static_cast<float>(i) * 10.0f;
     f.meshes.push_back({PrimitiveMesh::Plane, track, Place({0, 0, segment}, {0.8f, 1, 1})});
@@ -93,7 +93,7 @@ void BuildFrame(Demo& demo) {
   }
   const float gateZ = std::floor(z / 30.0f) * 30.0f + 25.0f;
   f.meshes.push_back({PrimitiveMesh::Box, gate, Place({0, 1.5f, gateZ}, {3.6f, 3, 0.2f})});
-  f.meshes.push_back({PrimitiveMesh::Octahedron, Material{{1, 0.85f, 0.2f, 1}, false, true},
+  f.meshes.push_back({PrimitiveMesh::Octahedron, RenderMaterial{{1, 0.85f, 0.2f, 1}, false, true},
                       Place({0, 1.2f, gateZ - 8}, Vec3(0.8f), demo.time * 90.0f)});
 
   TextDraw3D label;

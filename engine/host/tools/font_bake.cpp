@@ -7,9 +7,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/render/file_bytes.h"
 #include "engine/render/font_atlas.h"
 #include "engine/render/font_atlas_file.h"
-#include "engine/render/image.h"
+#include "engine/render/rgba_image.h"
 
 int main(int argc, char** argv) {
   if (argc < 3) {

@@ -211,13 +211,7 @@ void GlRenderer::DrawTexts3D(const RenderFrame& frame, const CameraPass& pass,
 void GlRenderer::DrawDebugLines(const RenderFrame& frame, const CameraView& camera,
                                 const Mat4& viewProj) {
   quads_.Clear();
-  for (const DebugLine& line : frame.debugLines) {
-    if (line.layer < 0 || line.layer >= kLayerCount ||
-        ((camera.cullingMask >> line.layer) & 1u) == 0) {
-      continue;
-    }
-    quads_.AddLine(line.a, line.b, line.color);
-  }
+  for (const DebugLine& line : frame.debugLines) quads_.AddLine(line.a, line.b, line.color);
   UseQuadProgram(viewProj, camera.view, gl::kQuadModeColor, nullptr);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -269,7 +263,7 @@ void GlRenderer::DrawUi(const RenderFrame& frame, int widthPx, int heightPx) {
   const Vec2 solid{font_->solidU, font_->solidV};
   for (const UiBatch& batch : plan_.uiBatches) {
     quads_.Clear();
-    std::shared_ptr<const Image> sprite;
+    std::shared_ptr<const RgbaImage> sprite;
     for (std::uint32_t n = batch.first; n < batch.first + batch.count; ++n) {
       const UiElement& element = frame.ui[plan_.uiOrder[n]];
       if (const auto* text = std::get_if<UiText>(&element)) {
@@ -337,8 +331,8 @@ void GlRenderer::DrawOverlay(const RenderFrame& frame, int widthPx, int heightPx
   glDisable(GL_BLEND);
 }
 
-Image GlRenderer::ReadPixels(int widthPx, int heightPx) const {
-  Image image;
+RgbaImage GlRenderer::ReadPixels(int widthPx, int heightPx) const {
+  RgbaImage image;
   if (widthPx <= 0 || heightPx <= 0) return image;
   image.width = widthPx;
   image.height = heightPx;

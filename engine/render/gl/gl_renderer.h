@@ -34,7 +34,7 @@ class GlRenderer final : public Renderer {
 
   // The default framebuffer's pixels, first row at the top. Valid between Draw and the host's
   // buffer swap (after the swap the back buffer's content is undefined).
-  Image ReadPixels(int widthPx, int heightPx) const;
+  RgbaImage ReadPixels(int widthPx, int heightPx) const;
 
  private:
   GlRenderer() = default;

@@ -30,7 +30,7 @@ Texture UploadFontAtlas(const FontAtlas& atlas) {
   return Texture(id);
 }
 
-Texture UploadImage(const Image& image) {
+Texture UploadImage(const RgbaImage& image) {
   GLuint id = 0;
   glGenTextures(1, &id);
   glBindTexture(GL_TEXTURE_2D, id);
@@ -45,7 +45,7 @@ Texture UploadImage(const Image& image) {
   return Texture(id);
 }
 
-GLuint SpriteTextures::Get(const std::shared_ptr<const Image>& sprite) {
+GLuint SpriteTextures::Get(const std::shared_ptr<const RgbaImage>& sprite) {
   auto it = entries_.find(sprite.get());
   if (it != entries_.end() && it->second.image.lock() == sprite) return it->second.texture.id();
   Entry entry{sprite, UploadImage(*sprite)};

@@ -164,3 +164,20 @@ TEST_F(PhysicsSystemTest, ACallbackDestroyingTheOtherSideIsSafe) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(PhysicsSystemTest, AVolumeMovedIntoPlaceBeforeItsFirstStepIsNotSweptFromWhereItWasMade) {
+  Swimmer("s", Vec3(0, 0, 0));
+  world.Tick(0.1f);
+  // Built at z = -5 and placed at z = 5 in the same frame, as a runway places its cells.
+  SceneObject* gate = Volume("gate", Vec3(0, 0, -5), Vec3(4, 2, 0.5f));
+  gate->SetPosition(Vec3(0, 0, 5));
+  world.Tick(0.1f);
+  world.Tick(0.1f);
+  EXPECT_TRUE(journal.empty());
+}
+
+}  // namespace
+}  // namespace engine

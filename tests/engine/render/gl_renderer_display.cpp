@@ -11,6 +11,7 @@
 
 #include "engine/host/host.h"
 #include "engine/render/camera_math.h"
+#include "engine/render/file_bytes.h"
 #include "engine/render/fog.h"
 #include "engine/render/font_atlas.h"
 #include "engine/render/null_renderer.h"
@@ -45,7 +46,7 @@ Mat4 Place(Vec3 position, Vec3 scale) {
   return glm::scale(glm::translate(Mat4(1.0f), position), scale);
 }
 
-const Material kUnlitWhite{{1, 1, 1, 1}, false, true};
+const RenderMaterial kUnlitWhite{{1, 1, 1, 1}, false, true};
 
 // One window and context for the whole binary: GLFW allows one per process here.
 class GlRendererDisplay : public ::testing::Test {
@@ -83,7 +84,7 @@ class GlRendererDisplay : public ::testing::Test {
     return camera;
   }
 
-  const Image& Render(const RenderFrame& frame) {
+  const RgbaImage& Render(const RenderFrame& frame) {
     host_->GetRenderer().Draw(frame, width_, height_);
     image_ = host_->ReadFramebuffer();
     return image_;
@@ -102,7 +103,7 @@ class GlRendererDisplay : public ::testing::Test {
   static std::string* skipReason_;
   int width_ = 0;
   int height_ = 0;
-  Image image_;
+  RgbaImage image_;
 };
 
 Host* GlRendererDisplay::host_ = nullptr;
@@ -145,10 +146,10 @@ TEST_F(GlRendererDisplay, AHigherDepthCameraDrawsOverALowerOne) {
   base.clear = {1, 0, 0, 1};
   base.cullingMask = 1u << 0;
   frame.cameras = {top, base};  // listed out of order on purpose
-  frame.meshes.push_back(
-      {PrimitiveMesh::Box, Material{{0, 1, 0, 1}, false, true}, Place({0, 0, 3}, Vec3(1)), 0});
-  frame.meshes.push_back(
-      {PrimitiveMesh::Box, Material{{0, 0, 1, 1}, false, true}, Place({0, 0, 20}, Vec3(2)), 1});
+  frame.meshes.push_back({PrimitiveMesh::Box, RenderMaterial{{0, 1, 0, 1}, false, true},
+                          Place({0, 0, 3}, Vec3(1)), 0});
+  frame.meshes.push_back({PrimitiveMesh::Box, RenderMaterial{{0, 0, 1, 1}, false, true},
+                          Place({0, 0, 20}, Vec3(2)), 1});
   Render(frame);
   // The far blue box is drawn after the near green one, over a cleared depth buffer.
   EXPECT_TRUE(Near(Centre(), {0, 0, 255}));
@@ -171,7 +172,7 @@ TEST_F(GlRendererDisplay, ACameraClearsAndDrawsOnlyInsideItsViewport) {
 }
 
 TEST_F(GlRendererDisplay, ObjectsSharingAMaterialShowItsColourAndFollowItsChanges) {
-  Material shared{{0.8f, 0.3f, 0.2f, 1}};
+  RenderMaterial shared{{0.8f, 0.3f, 0.2f, 1}};
   RenderFrame frame;
   frame.cameras.push_back(Camera());
   // Light travelling along +z meets the boxes' camera-facing sides head on: ambient + light = 1.
@@ -199,7 +200,7 @@ TEST_F(GlRendererDisplay, ObjectsSharingAMaterialShowItsColourAndFollowItsChange
 TEST_F(GlRendererDisplay, AWholeSwarmIsOneInstancedDrawAndEveryMemberShows) {
   RenderFrame frame;
   frame.cameras.push_back(Camera());
-  const Material member{{0.2f, 0.5f, 1.0f, 1}, false, true};
+  const RenderMaterial member{{0.2f, 0.5f, 1.0f, 1}, false, true};
   std::vector<Vec3> positions;
   for (int i = 0; i < 251; ++i) {
     positions.push_back({(i % 16 - 7.5f) * 0.4f, (i / 16 - 7.5f) * 0.4f, 12.0f});
@@ -219,9 +220,12 @@ TEST_F(GlRendererDisplay, TransparentSurfacesBlendBackToFront) {
   RenderFrame frame;
   frame.cameras.push_back(Camera());
   frame.meshes = {
-      {PrimitiveMesh::Quad, Material{{1, 0, 0, 0.5f}, true, true}, Place({0, 0, 10}, Vec3(200))},
-      {PrimitiveMesh::Quad, Material{{0, 1, 0, 0.5f}, true, true}, Place({0, 0, 20}, Vec3(200))},
-      {PrimitiveMesh::Quad, Material{{0, 0, 1, 1}, false, true}, Place({0, 0, 30}, Vec3(200))},
+      {PrimitiveMesh::Quad, RenderMaterial{{1, 0, 0, 0.5f}, true, true},
+       Place({0, 0, 10}, Vec3(200))},
+      {PrimitiveMesh::Quad, RenderMaterial{{0, 1, 0, 0.5f}, true, true},
+       Place({0, 0, 20}, Vec3(200))},
+      {PrimitiveMesh::Quad, RenderMaterial{{0, 0, 1, 1}, false, true},
+       Place({0, 0, 30}, Vec3(200))},
   };
   Render(frame);
   // Blue, then green at half over it, then red at half: (0.5, 0.25, 0.25).
@@ -237,8 +241,8 @@ TEST_F(GlRendererDisplay, BackFacesAreCulledAndMirroredModelsStillShowTheirOutsi
   Render(frame);
   EXPECT_TRUE(Near(Centre(), {128, 128, 128})) << "the inside of a box is not drawn";
 
-  frame.meshes = {
-      {PrimitiveMesh::Box, Material{{1, 0.5f, 0, 1}, false, true}, Place({0, 0, 10}, {-2, 2, 2})}};
+  frame.meshes = {{PrimitiveMesh::Box, RenderMaterial{{1, 0.5f, 0, 1}, false, true},
+                   Place({0, 0, 10}, {-2, 2, 2})}};
   Render(frame);
   EXPECT_TRUE(Near(Centre(), {255, 128, 0}));
 }
@@ -307,9 +311,9 @@ TEST_F(GlRendererDisplay, CountsTheDrawCallsTheHeadlessRendererPredicts) {
   frame.cameras.push_back(second);
   for (int i = 0; i < 40; ++i) {
     const auto mesh = static_cast<PrimitiveMesh>(i % kPrimitiveMeshCount);
-    frame.meshes.push_back({mesh,
-                            Material{{1, 1, 1, (i % 3 == 0) ? 0.5f : 1.0f}, i % 3 == 0, i % 2 == 0},
-                            Place({i % 5 - 2.0f, i / 10 - 2.0f, 8.0f + i}, Vec3(0.5f))});
+    frame.meshes.push_back(
+        {mesh, RenderMaterial{{1, 1, 1, (i % 3 == 0) ? 0.5f : 1.0f}, i % 3 == 0, i % 2 == 0},
+         Place({i % 5 - 2.0f, i / 10 - 2.0f, 8.0f + i}, Vec3(0.5f))});
   }
   TextDraw3D label;
   label.utf8 = "+5";

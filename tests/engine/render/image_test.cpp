@@ -1,4 +1,4 @@
-#include "engine/render/image.h"
+#include "engine/render/rgba_image.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@ namespace engine {
 namespace {
 
 TEST(Png, EncodesAndDecodesTheSamePixels) {
-  Image image;
+  RgbaImage image;
   image.width = 3;
   image.height = 2;
   for (int i = 0; i < 6; ++i) {
@@ -24,12 +24,12 @@ TEST(Png, EncodesAndDecodesTheSamePixels) {
 }
 
 TEST(Png, RefusesInconsistentImages) {
-  Image image;
+  RgbaImage image;
   image.width = 2;
   image.height = 2;
   image.rgba.resize(15);
   EXPECT_TRUE(EncodePng(image).empty());
-  EXPECT_TRUE(EncodePng(Image{}).empty());
+  EXPECT_TRUE(EncodePng(RgbaImage{}).empty());
 }
 
 TEST(DecodeImage, NamesTheSourceOfBadData) {

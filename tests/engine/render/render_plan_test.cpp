@@ -17,7 +17,8 @@ Mat4 At(Vec3 p) {
   return glm::translate(Mat4(1.0f), p);
 }
 
-MeshDraw Draw(PrimitiveMesh mesh, Material material, Vec3 position = {0, 0, 10}, int layer = 0) {
+MeshDraw Draw(PrimitiveMesh mesh, RenderMaterial material, Vec3 position = {0, 0, 10},
+              int layer = 0) {
   return {mesh, material, At(position), layer};
 }
 
@@ -27,8 +28,8 @@ RenderFrame OneCameraFrame() {
   return frame;
 }
 
-const Material kBlue{{0.2f, 0.4f, 1.0f, 1.0f}};
-const Material kGlass{{1.0f, 1.0f, 1.0f, 0.5f}, true};
+const RenderMaterial kBlue{{0.2f, 0.4f, 1.0f, 1.0f}};
+const RenderMaterial kGlass{{1.0f, 1.0f, 1.0f, 0.5f}, true};
 
 TEST(PlanFrame, AWholeSwarmOfEqualMembersIsOneDrawCall) {
   RenderFrame frame = OneCameraFrame();
@@ -47,9 +48,10 @@ TEST(PlanFrame, ColourTravelsPerInstanceSoOnlyMeshAndShadingSplitBatches) {
   RenderFrame frame = OneCameraFrame();
   frame.meshes.push_back(Draw(PrimitiveMesh::Box, kBlue));
   frame.meshes.push_back(
-      Draw(PrimitiveMesh::Box, Material{{1, 0, 0, 1}}));       // other colour: same batch
-  frame.meshes.push_back(Draw(PrimitiveMesh::Sphere, kBlue));  // other mesh
-  frame.meshes.push_back(Draw(PrimitiveMesh::Box, Material{{1, 0, 0, 1}, false, true}));  // unlit
+      Draw(PrimitiveMesh::Box, RenderMaterial{{1, 0, 0, 1}}));  // other colour: same batch
+  frame.meshes.push_back(Draw(PrimitiveMesh::Sphere, kBlue));   // other mesh
+  frame.meshes.push_back(
+      Draw(PrimitiveMesh::Box, RenderMaterial{{1, 0, 0, 1}, false, true}));  // unlit
   MeshDraw mirrored = Draw(PrimitiveMesh::Box, kBlue);
   mirrored.model = glm::scale(mirrored.model, Vec3(-1, 1, 1));
   frame.meshes.push_back(mirrored);  // winds the other way
@@ -93,9 +95,9 @@ TEST(PlanFrame, TransparentDrawsGoBackToFrontAndMergeOnlyWhenAdjacent) {
 
 TEST(PlanFrame, InvisibleTransparentDrawsAreLeftOut) {
   RenderFrame frame = OneCameraFrame();
-  frame.meshes.push_back(Draw(PrimitiveMesh::Box, Material{{1, 1, 1, 0}, true}));
+  frame.meshes.push_back(Draw(PrimitiveMesh::Box, RenderMaterial{{1, 1, 1, 0}, true}));
   frame.meshes.push_back(
-      Draw(PrimitiveMesh::Box, Material{{1, 1, 1, 0}, false}));  // opaque: alpha ignored
+      Draw(PrimitiveMesh::Box, RenderMaterial{{1, 1, 1, 0}, false}));  // opaque: alpha ignored
   FramePlan plan;
   PlanFrame(frame, kWidth, kHeight, plan);
   EXPECT_EQ(plan.passes[0].instances.size(), 1u);
@@ -150,6 +152,11 @@ TEST(PlanFrame, TextsAndLinesCostOneDrawEachPerCamera) {
   PlanFrame(frame, kWidth, kHeight, plan);
   EXPECT_TRUE(plan.passes[0].debugLines);
   EXPECT_EQ(plan.DrawCalls(), 3);  // texts, lines, overlay text
+
+  frame.cameras[0].cullingMask = ~1u;  // lines belong to layer 0, as do the texts here
+  PlanFrame(frame, kWidth, kHeight, plan);
+  EXPECT_FALSE(plan.passes[0].debugLines);
+  EXPECT_EQ(plan.DrawCalls(), 1);  // the overlay text only
 }
 
 TEST(PlanFrame, ReusedPlanHoldsOnlyTheNewFrame) {
@@ -172,24 +179,25 @@ TEST(PlanFrame, ReusedPlanHoldsOnlyTheNewFrame) {
 // labels, pickups, the HUD.
 TEST(NullRenderer, ALevelInPlayStaysWithinThirtyDrawCalls) {
   RenderFrame frame = OneCameraFrame();
-  const Material track{{0.9f, 0.9f, 0.8f, 1}};
+  const RenderMaterial track{{0.9f, 0.9f, 0.8f, 1}};
   for (int i = 0; i < 251; ++i)
     frame.meshes.push_back(Draw(PrimitiveMesh::Capsule, kBlue, {0, 0, 5.0f + i * 0.01f}));
   for (int i = 0; i < 40; ++i)
     frame.meshes.push_back(Draw(PrimitiveMesh::Plane, track, {0, 0, i * 10.0f}));
   for (int i = 0; i < 30; ++i)
     frame.meshes.push_back(
-        Draw(PrimitiveMesh::Box, Material{{1, 0.3f, 0.3f, 1}}, {0, 0, i * 7.0f}));
+        Draw(PrimitiveMesh::Box, RenderMaterial{{1, 0.3f, 0.3f, 1}}, {0, 0, i * 7.0f}));
   for (int i = 0; i < 20; ++i)
     frame.meshes.push_back(Draw(PrimitiveMesh::Cylinder, track, {2, 0, i * 9.0f}));
   for (int i = 0; i < 10; ++i)
     frame.meshes.push_back(Draw(PrimitiveMesh::Octahedron,
-                                Material{{1, 0.8f, 0.2f, 1}, false, true}, {0, 1, i * 11.0f}));
+                                RenderMaterial{{1, 0.8f, 0.2f, 1}, false, true},
+                                {0, 1, i * 11.0f}));
   for (int i = 0; i < 8; ++i) {
     frame.meshes.push_back(
-        Draw(PrimitiveMesh::Box, Material{{0.3f, 1, 0.5f, 0.4f}, true}, {-1, 1, i * 25.0f}));
+        Draw(PrimitiveMesh::Box, RenderMaterial{{0.3f, 1, 0.5f, 0.4f}, true}, {-1, 1, i * 25.0f}));
     frame.meshes.push_back(
-        Draw(PrimitiveMesh::Box, Material{{1, 0.3f, 0.3f, 0.4f}, true}, {1, 1, i * 25.0f}));
+        Draw(PrimitiveMesh::Box, RenderMaterial{{1, 0.3f, 0.3f, 0.4f}, true}, {1, 1, i * 25.0f}));
     TextDraw3D label;
     label.utf8 = "+10";
     label.model = At({-1, 2, i * 25.0f});

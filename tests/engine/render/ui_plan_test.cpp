@@ -11,7 +11,7 @@
 namespace engine {
 namespace {
 
-UiQuad Quad(int sortingOrder, std::shared_ptr<const Image> sprite = nullptr) {
+UiQuad Quad(int sortingOrder, std::shared_ptr<const RgbaImage> sprite = nullptr) {
   UiQuad quad;
   quad.rect = {0, 0, 10, 10};
   quad.sortingOrder = sortingOrder;
@@ -26,8 +26,8 @@ UiText Text(int sortingOrder, std::string utf8 = "12") {
   return text;
 }
 
-std::shared_ptr<const Image> Sprite() {
-  auto image = std::make_shared<Image>();
+std::shared_ptr<const RgbaImage> Sprite() {
+  auto image = std::make_shared<RgbaImage>();
   image->width = image->height = 2;
   image->rgba.assign(16, 255);
   return image;
@@ -74,7 +74,7 @@ TEST(UiPlan, TextAndFlatQuadsShareABatchUntilASpriteComesBetween) {
 }
 
 TEST(UiPlan, ABrokenSpriteDrawsAsAFlatQuad) {
-  auto broken = std::make_shared<Image>();
+  auto broken = std::make_shared<RgbaImage>();
   broken->width = 4;
   broken->height = 4;
   broken->rgba.resize(3);  // not 4 * 4 * 4 bytes

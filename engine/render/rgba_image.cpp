@@ -1,8 +1,4 @@
-#include "engine/render/image.h"
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include "engine/render/rgba_image.h"
 
 // stb implementations are static to this file so that other parts of the program may embed
 // their own copies without duplicate symbols.
@@ -17,8 +13,8 @@
 
 namespace engine {
 
-std::optional<Image> DecodeImage(std::span<const std::uint8_t> bytes, std::string_view sourceName,
-                                 std::string* error) {
+std::optional<RgbaImage> DecodeImage(std::span<const std::uint8_t> bytes,
+                                     std::string_view sourceName, std::string* error) {
   if (bytes.empty() || bytes.size() > 0x7fffffffu) {
     if (error)
       *error = std::string(sourceName) + ": not an image (" +
@@ -35,7 +31,7 @@ std::optional<Image> DecodeImage(std::span<const std::uint8_t> bytes, std::strin
       *error = std::string(sourceName) + ": cannot decode image (" + stbi_failure_reason() + ")";
     return std::nullopt;
   }
-  Image image;
+  RgbaImage image;
   image.width = width;
   image.height = height;
   image.rgba.assign(pixels, pixels + static_cast<std::size_t>(width) * height * 4);
@@ -43,7 +39,7 @@ std::optional<Image> DecodeImage(std::span<const std::uint8_t> bytes, std::strin
   return image;
 }
 
-std::vector<std::uint8_t> EncodePng(const Image& image) {
+std::vector<std::uint8_t> EncodePng(const RgbaImage& image) {
   std::vector<std::uint8_t> out;
   if (image.width <= 0 || image.height <= 0 ||
       image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4) {
@@ -58,44 +54,6 @@ std::vector<std::uint8_t> EncodePng(const Image& image) {
                                         image.rgba.data(), image.width * 4);
   if (!ok) out.clear();
   return out;
-}
-
-bool WriteFileBytes(const std::string& path, std::span<const std::uint8_t> bytes,
-                    std::string* error) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    if (error) *error = path + ": cannot open for writing (" + std::strerror(errno) + ")";
-    return false;
-  }
-  const std::size_t written = std::fwrite(bytes.data(), 1, bytes.size(), file);
-  const bool closed = std::fclose(file) == 0;
-  if (written != bytes.size() || !closed) {
-    if (error) *error = path + ": write failed";
-    return false;
-  }
-  return true;
-}
-
-std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::string& path,
-                                                       std::string* error) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    if (error) *error = path + ": cannot open (" + std::strerror(errno) + ")";
-    return std::nullopt;
-  }
-  std::vector<std::uint8_t> bytes;
-  std::uint8_t buffer[16384];
-  std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-    bytes.insert(bytes.end(), buffer, buffer + got);
-  }
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) {
-    if (error) *error = path + ": read failed";
-    return std::nullopt;
-  }
-  return bytes;
 }
 
 }  // namespace engine

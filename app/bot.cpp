@@ -1,0 +1,447 @@
+#include "app/bot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+
+#include "engine/colliders/collider.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/world.h"
+#include "engine/ui/pointer_input.h"
+#include "game/game.h"
+#include "game/runway.h"
+#include "game/user.h"
+#include "swarm/shoal_sperm.h"
+#include "swarm/sperm.h"
+#include "track/decimal_int.h"
+#include "track/diamonds.h"
+#include "track/door.h"
+#include "track/gate_label.h"
+#include "track/obstacle.h"
+#include "track/tentacle.h"
+#include "ui/game_lose_ui.h"
+#include "ui/game_win_ui.h"
+#include "ui/gaming_ui.h"
+#include "ui/ui_root.h"
+
+using engine::Ref;
+using engine::SceneObject;
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+
+// How far ahead of the swarm's front the bot reads gates, and hazards and diamonds.
+constexpr float kGateLookahead = 11.0f;
+constexpr float kHazardLookahead = 6.0f;
+// Gates whose near faces lie this close along the track form one row (one choice).
+constexpr float kRowSpan = 1.0f;
+// Candidate offsets are tried this far apart across the steering range.
+constexpr float kCandidateStep = 0.25f;
+// Score weights: a member is worth 1; a diamond a little; clearance from what is avoided
+// and a short move break ties.
+constexpr float kDiamondWeight = 0.3f;
+constexpr float kClearanceWeight = 0.05f;
+constexpr float kClearanceCap = 2.0f;
+constexpr float kMoveWeight = 0.002f;
+constexpr float kDeath = -1.0e6f;
+// The pointer is re-grabbed near the screen's edges, and pressed at this height.
+constexpr float kEdgeMargin = 24.0f;
+constexpr float kPressHeight = 0.4f;
+// The needle may stand this far from the centre when the click lands (the x5 zone is ±48).
+constexpr float kNeedleAim = 24.0f;
+constexpr int kClickFrames = 2;
+
+// The x and z range of a collider's volume in the coordinates of `space` (the game's).
+struct Footprint {
+  float x0 = 0.0f, x1 = 0.0f, z0 = 0.0f, z1 = 0.0f;
+  float CentreX() const { return 0.5f * (x0 + x1); }
+};
+
+Footprint FootprintOf(const engine::Collider& collider, const SceneObject& space) {
+  const engine::Mat4 m = glm::inverse(space.LocalToWorld()) * collider.Owner().LocalToWorld();
+  const Vec3 centre = Vec3(m * engine::Vec4(collider.center, 1.0f));
+  Vec3 half(0.0f);
+  if (const auto* box = dynamic_cast<const engine::BoxCollider*>(&collider)) {
+    for (int axis = 0; axis < 3; ++axis) {
+      const Vec3 column = Vec3(m[axis]) * (0.5f * std::abs(box->size[axis]));
+      half += glm::abs(column);
+    }
+  } else if (const auto* sphere = dynamic_cast<const engine::SphereCollider*>(&collider)) {
+    float scale = 0.0f;
+    for (int axis = 0; axis < 3; ++axis) scale = std::max(scale, glm::length(Vec3(m[axis])));
+    half = Vec3(std::abs(sphere->radius) * scale);
+  }
+  return Footprint{centre.x - half.x, centre.x + half.x, centre.z - half.z, centre.z + half.z};
+}
+
+// A member as the planner sees it: where it is in the game's space and how wide it is.
+struct Member {
+  float x = 0.0f;
+  float z = 0.0f;
+  float radius = 0.0f;
+};
+
+bool Overlaps(const Member& m, float shift, const Footprint& f) {
+  const float x = m.x + shift;
+  return x + m.radius > f.x0 && x - m.radius < f.x1 && m.z - m.radius < f.z1;
+}
+
+// Distance across the track between a shifted member and a volume (0 when they overlap).
+float Gap(const Member& m, float shift, const Footprint& f) {
+  const float x = m.x + shift;
+  if (x + m.radius <= f.x0) return f.x0 - (x + m.radius);
+  if (x - m.radius >= f.x1) return (x - m.radius) - f.x1;
+  return 0.0f;
+}
+
+template <class T>
+void Collect(SceneObject& object, std::vector<Ref<T>>& out) {
+  if (T* found = object.GetComponent<T>()) out.emplace_back(found);
+}
+
+void Walk(SceneObject& object, const std::function<void(SceneObject&)>& visit) {
+  visit(object);
+  for (size_t i = 0; i < object.ChildCount(); ++i) Walk(*object.Child(i), visit);
+}
+
+struct Gate {
+  Footprint where;
+  std::string label;
+};
+
+struct Hazard {
+  Footprint where;
+  bool kills_all = true;  // an obstacle kills every member it touches, a tentacle one
+};
+
+}  // namespace
+
+int GateOutcome(const std::string& label, int count) {
+  const GateLabel parts = SplitGateLabel(label);
+  const std::optional<int32_t> operand = ParseDecimalInt32(parts.operand);
+  if (parts.op.empty() || !operand) return count;
+  const int64_t n = count;
+  const int64_t value = *operand;
+  const int64_t cap = ShoalSperm::kMaxMembers;
+  int64_t result = n;
+  if (parts.op == "+") {
+    result = n + std::max<int64_t>(0, value);
+  } else if (parts.op == "-") {
+    result = n - std::clamp<int64_t>(value, 0, n);
+  } else if (parts.op == "x") {
+    result = n + std::max<int64_t>(0, (value - 1) * n);
+  } else if (parts.op == "÷" && value != 0) {
+    result = std::min(n, std::max<int64_t>(1, n / value));
+  }
+  // Additions stop once the swarm is full; removals never go below nothing.
+  if (result > n) result = std::max(n, std::min(result, cap));
+  return static_cast<int>(std::max<int64_t>(0, result));
+}
+
+AutoplayBot::AutoplayBot(BotOptions options) : options_(options) {}
+
+int AutoplayBot::Clicks(const std::string& button) const {
+  for (const auto& [name, count] : clicks_) {
+    if (name == button) return count;
+  }
+  return 0;
+}
+
+void AutoplayBot::Click(const std::string& button) {
+  click_target_ = button;
+  click_phase_ = 0;
+}
+
+void AutoplayBot::Observe(Game& game) {
+  if (track_.game.Get() == &game) return;
+  track_ = Track{};
+  track_.game = &game;
+  const Runway* runway = game.GetRunway();
+  if (runway == nullptr) return;
+  for (const Ref<RunwayCell>& cell : runway->Cells) {
+    if (cell == nullptr) continue;
+    Walk(cell->Owner(), [this](SceneObject& object) {
+      Collect(object, track_.gates);
+      Collect(object, track_.obstacles);
+      Collect(object, track_.tentacles);
+      Collect(object, track_.diamonds);
+    });
+  }
+}
+
+void AutoplayBot::Step(engine::World& world) {
+  if (!click_target_.empty()) {
+    StepClick(world);
+    return;
+  }
+  engine::PointerInput& pointer = engine::PointerInput::Of(world);
+  if (grab_pending_) {
+    const Vec2 screen = pointer.ScreenSize();
+    pointer.SetPointer(Vec2(screen.x * 0.5f, screen.y * kPressHeight), true);
+    grab_pending_ = false;
+    return;
+  }
+  Game* game = Game::Instance();
+  if (game == nullptr) return;
+  Observe(*game);
+  if (AnswerResults()) {
+    StepClick(world);  // the lift starts in this frame, so the click lands two frames on
+    return;
+  }
+  if (game->GameState() == Game::State::Ready && started_.Get() != game) {
+    PressToStart(world);
+  } else if (game->GameState() == Game::State::Runing) {
+    if (!options_.steer) {
+      if (pointer.Pressed()) pointer.SetPointer(pointer.Position(), false);  // a tap, then hands off
+      return;
+    }
+    Steer(world, *game);
+  }
+}
+
+void AutoplayBot::PressToStart(engine::World& world) {
+  engine::PointerInput& pointer = engine::PointerInput::Of(world);
+  if (pointer.Pressed()) {
+    pointer.SetPointer(pointer.Position(), false);  // a fresh press needs a lift first
+    return;
+  }
+  const Vec2 screen = pointer.ScreenSize();
+  pointer.SetPointer(Vec2(screen.x * 0.5f, screen.y * kPressHeight), true);
+  started_ = Game::Instance();
+}
+
+void AutoplayBot::Steer(engine::World& world, Game& game) {
+  ShoalSperm* shoal = game.GetShoalSperm();
+  if (shoal == nullptr || !shoal->CanOpt || shoal->SpermCount() <= 0) return;
+  SceneObject* anchor = shoal->ShoalAnchor.Get();
+  if (anchor == nullptr || UIRoot::Instance().FindUI<GamingUI>() == nullptr) return;
+  const SceneObject& space = game.Owner();
+  const SceneObject& swarm = shoal->Owner();
+  // The game-space shift of every member per unit of the anchor's local x.
+  const engine::Mat4 to_space = glm::inverse(space.LocalToWorld());
+  const Vec3 axis = Vec3(to_space * engine::Vec4(swarm.TransformPoint(Vec3(1, 0, 0)) -
+                                                     swarm.TransformPoint(Vec3(0.0f)),
+                                                 0.0f));
+  const float anchor_x = anchor->LocalPosition().x;
+
+  std::vector<Member> members;
+  float front = -std::numeric_limits<float>::infinity();
+  for (const Ref<Sperm>& ref : shoal->Sperms()) {
+    const Sperm* sperm = ref.Get();
+    if (sperm == nullptr) continue;
+    const auto* body = sperm->Owner().GetComponent<engine::SphereCollider>();
+    if (body == nullptr) continue;
+    const Footprint f = FootprintOf(*body, space);
+    members.push_back(Member{f.CentreX(), 0.5f * (f.z0 + f.z1), 0.5f * (f.x1 - f.x0)});
+    front = std::max(front, f.z1);
+  }
+  if (members.empty()) return;
+
+  // The nearest row of armed gates that some member has still to pass.
+  std::vector<Gate> row;
+  float row_z = std::numeric_limits<float>::infinity();
+  std::vector<Gate> armed;
+  for (const Ref<Door>& ref : track_.gates) {
+    const Door* door = ref.Get();
+    if (door == nullptr || !door->Enabled() || !door->Owner().ActiveInHierarchy()) continue;
+    const auto* volume = door->Owner().GetComponent<engine::BoxCollider>();
+    const engine::TextLabel* text = door->LabelText.Get();
+    if (volume == nullptr || text == nullptr || !volume->Enabled()) continue;
+    Gate gate{FootprintOf(*volume, space), text->Text()};
+    const bool ahead = std::any_of(members.begin(), members.end(), [&](const Member& m) {
+      return m.z - m.radius < gate.where.z1;
+    });
+    if (!ahead || gate.where.z0 > front + kGateLookahead) continue;
+    armed.push_back(gate);
+    row_z = std::min(row_z, gate.where.z0);
+  }
+  for (const Gate& gate : armed) {
+    if (gate.where.z0 < row_z + kRowSpan) row.push_back(gate);
+  }
+
+  std::vector<Hazard> hazards;
+  auto add_hazard = [&](const engine::Collider* volume, bool kills_all) {
+    if (volume == nullptr || !volume->Enabled() || !volume->Owner().ActiveInHierarchy()) return;
+    const Footprint f = FootprintOf(*volume, space);
+    if (f.z0 > front + kHazardLookahead) return;
+    hazards.push_back(Hazard{f, kills_all});
+  };
+  for (const Ref<Obstacle>& ref : track_.obstacles) {
+    if (const Obstacle* o = ref.Get()) add_hazard(o->Owner().GetComponent<engine::BoxCollider>(), true);
+  }
+  for (const Ref<Tentacle>& ref : track_.tentacles) {
+    if (const Tentacle* t = ref.Get()) add_hazard(t->Collider.Get(), false);
+  }
+  std::vector<Footprint> gems;
+  for (const Ref<Diamonds>& ref : track_.diamonds) {
+    const Diamonds* d = ref.Get();
+    if (d == nullptr || !d->Owner().ActiveInHierarchy()) continue;
+    const auto* volume = d->Owner().GetComponent<engine::SphereCollider>();
+    if (volume == nullptr) continue;
+    const Footprint f = FootprintOf(*volume, space);
+    if (f.z0 <= front + kHazardLookahead) gems.push_back(f);
+  }
+
+  const float limit = shoal->MaxOffset;
+  const float shift_per_unit = axis.x;
+  float best_score = -std::numeric_limits<float>::infinity();
+  float best = anchor_x;
+  for (float c = -limit; c <= limit + 1e-4f; c += kCandidateStep) {
+    const float shift = (c - anchor_x) * shift_per_unit;
+    // Hazards before the gate row cost members that the gates then work on.
+    int lost_before = 0;
+    int lost_after = 0;
+    float clearance = kClearanceCap;
+    for (const Hazard& h : hazards) {
+      int touching = 0;
+      for (const Member& m : members) {
+        if (Overlaps(m, shift, h.where)) {
+          ++touching;
+        } else {
+          clearance = std::min(clearance, Gap(m, shift, h.where));
+        }
+      }
+      const int lost = h.kills_all ? touching : std::min(touching, 1);
+      (h.where.z0 < row_z ? lost_before : lost_after) += lost;
+    }
+    // The gates this offset touches fire in the order their first member reaches them.
+    std::vector<std::pair<float, const Gate*>> fired;
+    for (const Gate& gate : row) {
+      float first = std::numeric_limits<float>::infinity();
+      for (const Member& m : members) {
+        if (Overlaps(m, shift, gate.where)) {
+          first = std::min(first, gate.where.z0 - (m.z + m.radius));
+        } else {
+          clearance = std::min(clearance, Gap(m, shift, gate.where));
+        }
+      }
+      if (first < std::numeric_limits<float>::infinity()) fired.emplace_back(first, &gate);
+    }
+    std::sort(fired.begin(), fired.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    int count = std::max(0, static_cast<int>(members.size()) - lost_before);
+    for (const auto& entry : fired) count = GateOutcome(entry.second->label, count);
+    count -= lost_after;
+    int taken = 0;
+    for (const Footprint& gem : gems) {
+      if (std::any_of(members.begin(), members.end(),
+                      [&](const Member& m) { return Overlaps(m, shift, gem); })) {
+        ++taken;
+      }
+    }
+    float score = count <= 0 ? kDeath + static_cast<float>(count) : static_cast<float>(count);
+    score += kDiamondWeight * static_cast<float>(taken) + kClearanceWeight * clearance -
+             kMoveWeight * std::abs(c - anchor_x);
+    if (score > best_score) {
+      best_score = score;
+      best = c;
+    }
+  }
+  target_ = best;
+  const float step_per_pixel = shoal->MaxOffset * shoal->OffsetSpeed / 375.0f;
+  DragToward(world, best, anchor_x, step_per_pixel > 0.0f ? 1.0f / step_per_pixel : 0.0f);
+}
+
+void AutoplayBot::DragToward(engine::World& world, float offset, float anchor_x,
+                             float pixels_per_unit) {
+  engine::PointerInput& pointer = engine::PointerInput::Of(world);
+  const Vec2 screen = pointer.ScreenSize();
+  if (!pointer.Pressed()) {
+    pointer.SetPointer(Vec2(screen.x * 0.5f, screen.y * kPressHeight), true);
+    return;
+  }
+  const float max_step = options_.max_drag_speed * world.FrameTime();
+  const float wanted = std::clamp((offset - anchor_x) * pixels_per_unit, -max_step, max_step);
+  if (std::abs(wanted) < 0.01f) return;
+  Vec2 at = pointer.Position();
+  at.x += wanted;
+  if (at.x < kEdgeMargin || at.x > screen.x - kEdgeMargin) {
+    // Out of room for the finger: lift, and grab again in the middle next frame.
+    pointer.SetPointer(pointer.Position(), false);
+    grab_pending_ = true;
+    return;
+  }
+  pointer.SetPointer(at, true);
+}
+
+bool AutoplayBot::AnswerResults() {
+  if (!options_.answer_results || !UIRoot::HasInstance()) return false;
+  Game* game = Game::Instance();
+  if (game == nullptr || answered_.Get() == game) return false;
+  UIRoot& ui = UIRoot::Instance();
+  if (GameWinUI* win = ui.FindUI<GameWinUI>(); win != nullptr && win->Owner().ActiveSelf()) {
+    const Tween* needle = win->RewardTween.Get();
+    if (needle == nullptr) {
+      Click("SkipBtn");
+      answered_ = game;
+      return true;
+    }
+    const float x = needle->Owner().LocalPosition().x;
+    const float velocity = has_needle_ ? x - previous_needle_ : 0.0f;
+    previous_needle_ = x;
+    has_needle_ = true;
+    // Wait for the needle to cross the middle of the gauge by the time the click lands.
+    if (std::abs(x + velocity * static_cast<float>(kClickFrames)) >= kNeedleAim) return false;
+    has_needle_ = false;
+    Click("RewardBtn");
+    answered_ = game;
+    return true;
+  }
+  if (GameLoseUI* lose = ui.FindUI<GameLoseUI>(); lose != nullptr && lose->Owner().ActiveSelf()) {
+    const int level = User::Instance().Data().level;
+    if (level != lost_level_) {
+      lost_level_ = level;
+      retries_used_ = 0;
+    }
+    if (retries_used_ < options_.retries) {
+      ++retries_used_;
+      Click("RetryBtn");
+    } else {
+      retries_used_ = 0;
+      Click("SkipBtn");
+    }
+    answered_ = game;
+    return true;
+  }
+  return false;
+}
+
+void AutoplayBot::StepClick(engine::World& world) {
+  engine::PointerInput& pointer = engine::PointerInput::Of(world);
+  switch (click_phase_) {
+    case 0:
+      if (pointer.Pressed()) pointer.SetPointer(pointer.Position(), false);
+      click_phase_ = 1;
+      return;
+    case 1: {
+      const std::optional<Vec2> centre = engine::ScreenCentreOf(world, click_target_);
+      if (!centre) {
+        click_target_.clear();  // the button went away: nothing to click
+        return;
+      }
+      pointer.SetPointer(*centre, true);
+      click_phase_ = 2;
+      return;
+    }
+    default: {
+      pointer.SetPointer(pointer.Position(), false);
+      auto it = std::find_if(clicks_.begin(), clicks_.end(),
+                             [&](const auto& entry) { return entry.first == click_target_; });
+      if (it == clicks_.end()) {
+        clicks_.emplace_back(click_target_, 1);
+      } else {
+        ++it->second;
+      }
+      click_target_.clear();
+      return;
+    }
+  }
+}
+
+std::function<void(engine::World&)> MakeBotHook(BotOptions options) {
+  auto bot = std::make_shared<AutoplayBot>(options);
+  return [bot](engine::World& world) { bot->Step(world); };
+}

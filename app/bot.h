@@ -1,0 +1,91 @@
+#pragma once
+// The autoplay player: presses to start a level, steers the swarm with the pointer as a
+// player's finger would, and answers the result screens. It reads the current game's track
+// ahead of the swarm (the gates' labels and places, hazards, diamonds) and drags toward the
+// lateral offset that leaves the most members, within the speed of a quick finger.
+//
+// It runs as GameApp's frame hook, before the frame's input and tick, and only writes the
+// pointer (engine::PointerInput): the game sees nothing but presses, drags and clicks.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/math/vec.h"
+#include "engine/scene/ref.h"
+
+namespace engine {
+class World;
+}
+class Door;
+class Game;
+class Diamonds;
+class Obstacle;
+class Tentacle;
+class GameApp;
+
+struct BotOptions {
+  // False: the idle baseline, which presses once to start and never steers.
+  bool steer = true;
+  // Answer the result screens: collect the reward (waiting for the gauge's best zone) after
+  // a win; after a loss retry `retries` times, then skip the level.
+  bool answer_results = true;
+  int retries = 1;
+  // The fastest drag, in screen pixels per second (a quick swipe crosses a phone in ~0.4 s).
+  float max_drag_speed = 2000.0f;
+};
+
+// The result of a gate's operation on a swarm of `count` members, as the gate computes it
+// (additions stop at the swarm's cap). Unknown operators and operands change nothing.
+int GateOutcome(const std::string& label, int count);
+
+class AutoplayBot {
+ public:
+  explicit AutoplayBot(BotOptions options = {});
+
+  void Step(engine::World& world);
+
+  // The offset (the swarm anchor's local x) the bot steered toward in the last frame it
+  // steered; empty before.
+  std::optional<float> Target() const { return target_; }
+  // How many clicks on result buttons it has made, by button name.
+  int Clicks(const std::string& button) const;
+
+ private:
+  // What the bot knows of the current game's track; rebuilt when the game changes.
+  struct Track {
+    engine::Ref<Game> game;
+    std::vector<engine::Ref<Door>> gates;
+    std::vector<engine::Ref<Obstacle>> obstacles;
+    std::vector<engine::Ref<Tentacle>> tentacles;
+    std::vector<engine::Ref<Diamonds>> diamonds;
+  };
+
+  void Observe(Game& game);
+  void PressToStart(engine::World& world);
+  void Steer(engine::World& world, Game& game);
+  void DragToward(engine::World& world, float offset, float anchor_x, float pixels_per_unit);
+  bool AnswerResults();
+  void StepClick(engine::World& world);
+  void Click(const std::string& button);
+
+  BotOptions options_;
+  Track track_;
+  std::optional<float> target_;
+  engine::Ref<Game> started_;     // the game the bot has pressed to start
+  engine::Ref<Game> answered_;    // the game whose result screen it has answered
+  engine::Ref<Game> lost_game_;   // the last lost game, to count retries of one level
+  int lost_level_ = 0;
+  int retries_used_ = 0;
+  bool grab_pending_ = false;     // released to re-grab; press again next frame
+  float previous_needle_ = 0.0f;
+  bool has_needle_ = false;
+  // A click in progress: release the drag, press on the button, release on it.
+  std::string click_target_;
+  int click_phase_ = 0;
+  std::vector<std::pair<std::string, int>> clicks_;
+};
+
+// A frame hook that runs a bot of its own (GameApp::SetFrameHook takes copies).
+std::function<void(engine::World&)> MakeBotHook(BotOptions options = {});

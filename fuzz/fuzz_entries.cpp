@@ -1,0 +1,295 @@
+#include "fuzz/fuzz_entries.h"
+
+#include <array>
+#include <fstream>
+#include <map>
+#include <system_error>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "app/game_app.h"
+#include "engine/platform/file_preference_store.h"
+#include "engine/platform/json_record.h"
+#include "engine/platform/log.h"
+#include "engine/platform/preference_store.h"
+#include "engine/resources/resources.h"
+#include "engine/resources/template.h"
+#include "engine/runtime/runtime.h"
+#include "engine/scene/world.h"
+#include "game/game_data.h"
+#include "game/level_config.h"
+#include "game/user.h"
+#include "services/project.h"
+
+namespace fuzz {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// The broken promises of one call, one per line.
+class Faults {
+ public:
+  void Require(bool holds, std::string_view what) {
+    if (holds) return;
+    if (!text_.empty()) text_ += '\n';
+    text_ += what;
+  }
+  std::string Take() { return std::move(text_); }
+
+ private:
+  std::string text_;
+};
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+bool Contains(std::string_view text, std::string_view part) {
+  return text.find(part) != std::string_view::npos;
+}
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+  std::string joined;
+  for (const std::string& line : lines) joined += "\n  log: " + line.substr(0, 300);
+  return joined;
+}
+
+// ---- level table ----
+
+nlohmann::ordered_json LevelTableJson(const LevelConfig& table) {
+  nlohmann::ordered_json levels = nlohmann::ordered_json::array();
+  for (const LevelData& level : table.Level) {
+    nlohmann::ordered_json cells = nlohmann::ordered_json::array();
+    for (const LevelCellData& cell : level.Cell) cells.push_back({{"Data", cell.Data}});
+    levels.push_back({{"ID", level.ID}, {"SceneId", level.SceneId}, {"Cell", cells}});
+  }
+  return {{"Level", levels}};
+}
+
+bool SameTable(const LevelConfig& a, const LevelConfig& b) {
+  if (a.Level.size() != b.Level.size()) return false;
+  for (size_t i = 0; i < a.Level.size(); ++i) {
+    const LevelData& x = a.Level[i];
+    const LevelData& y = b.Level[i];
+    if (x.ID != y.ID || x.SceneId != y.SceneId || x.Cell.size() != y.Cell.size()) return false;
+    for (size_t c = 0; c < x.Cell.size(); ++c) {
+      if (x.Cell[c].Data != y.Cell[c].Data) return false;
+    }
+  }
+  return true;
+}
+
+// ---- saved record ----
+
+std::string SaveKey() { return Project::Instance()->Setting.GameName + "_SAVE_DATA"; }
+
+struct LoadedRecord {
+  GameData data;
+  std::vector<std::string> log;
+  std::string saved;         // the text save() stored afterwards
+  std::string stored_after;  // the text under the key after loading, before saving
+  std::optional<std::string> unreadable_copy;
+};
+
+// A fresh process holding `stored` under the save key: loads, then saves.
+LoadedRecord LoadAndSave(std::string_view stored, const fs::path& content, std::string* key,
+                         std::string* stored_before) {
+  LoadedRecord result;
+  engine::World world;
+  engine::Resources::Of(world).SetRoot(content);
+  *key = SaveKey();
+  engine::PreferenceStore& store = engine::Preferences();
+  store.SetString(*key, stored);
+  *stored_before = store.GetString(*key, "");
+  {
+    engine::ScopedLogCapture log;
+    User& user = User::Instance();
+    result.data = user.Data();
+    result.stored_after = store.GetString(*key, "");
+    result.unreadable_copy = store.Get(*key + std::string(User::kUnreadableSuffix));
+    user.save();
+    result.saved = store.GetString(*key, "");
+    result.log = log.Lines();
+  }
+  return result;
+}
+
+// ---- preference file ----
+
+using Values = std::map<std::string, std::string, std::less<>>;
+
+// What a correct reader finds in `text`: its values, or nothing when it is not a JSON object
+// of strings (the reference is the JSON library itself, not the store's own reading).
+std::optional<Values> ExpectedValues(std::string_view text) {
+  const auto parsed = nlohmann::ordered_json::parse(text.begin(), text.end(), nullptr, false);
+  if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
+  Values values;
+  for (const auto& [key, value] : parsed.items()) {
+    if (!value.is_string()) return std::nullopt;
+    values.insert_or_assign(key, value.get<std::string>());
+  }
+  return values;
+}
+
+std::string ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void ResetFolder(const fs::path& folder) {
+  std::error_code ignored;
+  fs::remove_all(folder, ignored);
+  fs::create_directories(folder, ignored);
+}
+
+}  // namespace
+
+std::string LevelTable(std::string_view input, const EntryContext& /*context*/) {
+  Faults faults;
+  const std::string text(input);
+  LevelConfig table;
+  table.Level.resize(1);  // a failed parse leaves the output alone
+  table.Level[0].ID = 12345;
+  std::string error;
+  if (!LevelConfig::Parse(text, "Level.json", table, error)) {
+    faults.Require(StartsWith(error, "Level.json: "),
+                   "a refused table's message must begin with the file name: " + error);
+    faults.Require(table.Level.size() == 1 && table.Level[0].ID == 12345,
+                   "a refused table changed the output");
+    return faults.Take();
+  }
+  // What was read, written back and read again, is the same table.
+  const std::string again = engine::ToJsonText(LevelTableJson(table));
+  LevelConfig reread;
+  std::string reread_error;
+  faults.Require(LevelConfig::Parse(again, "Level.json", reread, reread_error),
+                 "the table written back does not parse: " + reread_error);
+  faults.Require(SameTable(table, reread), "the table written back reads differently");
+  return faults.Take();
+}
+
+std::string SavedRecord(std::string_view input, const EntryContext& context) {
+  Faults faults;
+  std::string key;
+  std::string stored;
+  const LoadedRecord first = LoadAndSave(input, context.content, &key, &stored);
+
+  faults.Require(first.log.size() <= 1, "loading logged more than one line" + JoinLines(first.log));
+  for (const std::string& line : first.log) {
+    faults.Require(Contains(line, "\"" + key), "the log line does not name the key: " + line);
+  }
+  faults.Require(first.stored_after == stored, "loading changed the stored text");
+  if (first.unreadable_copy) {
+    faults.Require(*first.unreadable_copy == stored, "the kept copy differs from the stored text");
+    faults.Require(first.log.size() == 1, "a kept copy without its log line");
+  }
+  faults.Require(first.saved == GameDataToJson(first.data),
+                 "save() stored something else than the record: " + first.saved);
+
+  // What was saved loads back as the same record, silently.
+  std::string key_again;
+  std::string saved_again;
+  const LoadedRecord second = LoadAndSave(first.saved, context.content, &key_again, &saved_again);
+  faults.Require(second.data.money == first.data.money && second.data.level == first.data.level,
+                 "the saved record loads back differently: " + first.saved);
+  faults.Require(second.log.empty(), "a saved record loads with a message" + JoinLines(second.log));
+  return faults.Take();
+}
+
+std::string TemplateText(std::string_view input, const EntryContext& context) {
+  Faults faults;
+  RegisterAllComponents();
+  engine::World world;
+  engine::Resources::Of(world).SetRoot(context.content);
+  world.SetFrameTime(kFrame);
+  engine::ScopedLogCapture log;
+  const std::shared_ptr<engine::Template> parsed =
+      engine::Template::FromText(input, "Fuzz.json", "Fuzz");
+  if (!parsed) {
+    faults.Require(log.Lines().size() == 1, "a refused template must log one line" +
+                                                JoinLines(log.Lines()));
+    for (const std::string& line : log.Lines()) {
+      faults.Require(StartsWith(line, "Fuzz.json: "),
+                     "a refused template's message must begin with the file name: " + line);
+    }
+    return faults.Take();
+  }
+  const size_t objects_before = world.LiveObjectCount();
+  const engine::InstantiateResult result = engine::TryInstantiate(world, *parsed, nullptr, false);
+  if (!result.errors.empty()) {
+    faults.Require(result.root == nullptr, "a template with errors was instantiated");
+    faults.Require(world.LiveObjectCount() == objects_before,
+                   "a template with errors left objects behind");
+    for (const std::string& error : result.errors) {
+      faults.Require(Contains(error, ".json: /"),
+                     "an error must name the file and the place: " + error.substr(0, 300));
+    }
+    return faults.Take();
+  }
+  faults.Require(result.root != nullptr, "a template without errors gave no object");
+  // Before-first-frame and one frame of every component it made.
+  world.Tick(kFrame);
+  return faults.Take();
+}
+
+std::string PreferenceFile(std::string_view input, const EntryContext& context) {
+  Faults faults;
+  const fs::path& folder = context.scratch;
+  ResetFolder(folder);
+  const fs::path file = folder / engine::FilePreferenceStore::kFileName;
+  {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(input.data(), static_cast<std::streamsize>(input.size()));
+  }
+  const std::optional<Values> expected = ExpectedValues(input);
+
+  engine::ScopedLogCapture log;
+  Values before;
+  {
+    engine::FilePreferenceStore store(folder);
+    if (expected) {
+      faults.Require(log.Lines().empty(), "a good file loads with a message" +
+                                              JoinLines(log.Lines()));
+      for (const auto& [key, value] : *expected) {
+        faults.Require(store.Get(key) == value, "a stored value did not load: key " + key);
+      }
+      before = *expected;
+    } else {
+      faults.Require(log.Lines().size() == 1, "a broken file must log exactly one line" +
+                                                  JoinLines(log.Lines()));
+      for (const std::string& line : log.Lines()) {
+        faults.Require(Contains(line, file.string()), "the log line does not name the file: " +
+                                                          line.substr(0, 300));
+      }
+      // The broken file is never lost: it is kept aside, byte for byte.
+      faults.Require(ReadBytes(folder / "prefs.json.broken-1") == input,
+                     "the broken file was not kept aside whole");
+    }
+    store.SetString("fuzz.check", "saved");
+    faults.Require(store.Flush(), "a save into a good folder failed" + JoinLines(log.Lines()));
+  }
+  log.Clear();
+  const engine::FilePreferenceStore reopened(folder);
+  faults.Require(log.Lines().empty(), "the saved file loads with a message" +
+                                          JoinLines(log.Lines()));
+  faults.Require(reopened.Get("fuzz.check") == "saved", "the saved value did not load back");
+  for (const auto& [key, value] : before) {
+    faults.Require(reopened.Get(key) == value, "a value was lost by a save: key " + key);
+  }
+  return faults.Take();
+}
+
+std::span<const Target> Targets() {
+  static constexpr std::array<Target, 4> kTargets = {{
+      {"level_table", &LevelTable},
+      {"saved_record", &SavedRecord},
+      {"template", &TemplateText},
+      {"preference_file", &PreferenceFile},
+  }};
+  return kTargets;
+}
+
+}  // namespace fuzz
