@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -30,6 +32,12 @@ using engine::Ref;
 using engine::SceneObject;
 using engine::Vec2;
 using engine::Vec3;
+using autoplay::Footprint;
+using autoplay::Gate;
+using autoplay::Hazard;
+using autoplay::Member;
+using autoplay::Option;
+using autoplay::TrackAhead;
 
 namespace {
 
@@ -46,6 +54,12 @@ constexpr float kDiamondWeight = 0.3f;
 constexpr float kClearanceWeight = 0.05f;
 constexpr float kClearanceCap = 2.0f;
 constexpr float kMoveWeight = 0.002f;
+// Hazards whose near side is this close to the swarm's front count as alongside; a
+// choice waits for them only if the gate row leaves this much track to spare.
+constexpr float kNearDistance = 2.5f;
+constexpr float kWaitSlack = 1.0f;
+// Hazard volumes are widened by this much: members drift while they find their places.
+constexpr float kHazardMargin = 0.2f;
 constexpr float kDeath = -1.0e6f;
 // The pointer is re-grabbed near the screen's edges, and pressed at this height.
 constexpr float kEdgeMargin = 24.0f;
@@ -55,11 +69,6 @@ constexpr float kNeedleAim = 24.0f;
 constexpr int kClickFrames = 2;
 
 // The x and z range of a collider's volume in the coordinates of `space` (the game's).
-struct Footprint {
-  float x0 = 0.0f, x1 = 0.0f, z0 = 0.0f, z1 = 0.0f;
-  float CentreX() const { return 0.5f * (x0 + x1); }
-};
-
 Footprint FootprintOf(const engine::Collider& collider, const SceneObject& space) {
   const engine::Mat4 m = glm::inverse(space.LocalToWorld()) * collider.Owner().LocalToWorld();
   const Vec3 centre = Vec3(m * engine::Vec4(collider.center, 1.0f));
@@ -77,16 +86,18 @@ Footprint FootprintOf(const engine::Collider& collider, const SceneObject& space
   return Footprint{centre.x - half.x, centre.x + half.x, centre.z - half.z, centre.z + half.z};
 }
 
-// A member as the planner sees it: where it is in the game's space and how wide it is.
-struct Member {
-  float x = 0.0f;
-  float z = 0.0f;
-  float radius = 0.0f;
-};
-
-bool Overlaps(const Member& m, float shift, const Footprint& f) {
-  const float x = m.x + shift;
-  return x + m.radius > f.x0 && x - m.radius < f.x1 && m.z - m.radius < f.z1;
+// Whether a member meets a volume if the swarm moves sideways by `shift` while it covers
+// `lead` along the track: a member that stays short of the volume meets it where the move
+// leaves it; one that comes alongside it on the way meets it anywhere on the way.
+bool Overlaps(const Member& m, float shift, float lead, const Footprint& f) {
+  if (m.z - m.radius >= f.z1) return false;  // passed
+  float from = m.x + shift;
+  float to = from;
+  if (m.z + m.radius + lead > f.z0) {
+    from = std::min(m.x, from);
+    to = std::max(m.x, to);
+  }
+  return to + m.radius > f.x0 && from - m.radius < f.x1;
 }
 
 // Distance across the track between a shifted member and a volume (0 when they overlap).
@@ -106,16 +117,6 @@ void Walk(SceneObject& object, const std::function<void(SceneObject&)>& visit) {
   visit(object);
   for (size_t i = 0; i < object.ChildCount(); ++i) Walk(*object.Child(i), visit);
 }
-
-struct Gate {
-  Footprint where;
-  std::string label;
-};
-
-struct Hazard {
-  Footprint where;
-  bool kills_all = true;  // an obstacle kills every member it touches, a tentacle one
-};
 
 }  // namespace
 
@@ -218,6 +219,9 @@ void AutoplayBot::Steer(engine::World& world, Game& game) {
   if (shoal == nullptr || !shoal->CanOpt || shoal->SpermCount() <= 0) return;
   SceneObject* anchor = shoal->ShoalAnchor.Get();
   if (anchor == nullptr || UIRoot::Instance().FindUI<GamingUI>() == nullptr) return;
+  const float step_per_pixel = shoal->MaxOffset * shoal->OffsetSpeed / 375.0f;
+  if (!(step_per_pixel > 0.0f)) return;
+  const float pixels_per_unit = 1.0f / step_per_pixel;
   const SceneObject& space = game.Owner();
   const SceneObject& swarm = shoal->Owner();
   // The game-space shift of every member per unit of the anchor's local x.
@@ -226,24 +230,69 @@ void AutoplayBot::Steer(engine::World& world, Game& game) {
                                                      swarm.TransformPoint(Vec3(0.0f)),
                                                  0.0f));
   const float anchor_x = anchor->LocalPosition().x;
+  const std::optional<TrackAhead> ahead = ReadAhead(space, *shoal);
+  if (!ahead) return;
+  // Seconds to slide the swarm by one unit, and the track it covers meanwhile.
+  const float seconds_per_unit = pixels_per_unit / options_.max_drag_speed;
+  const float speed = std::max(shoal->Speed, 0.1f);
 
-  std::vector<Member> members;
-  float front = -std::numeric_limits<float>::infinity();
-  for (const Ref<Sperm>& ref : shoal->Sperms()) {
+  const float limit = shoal->MaxOffset;
+  std::vector<Option> options;
+  for (float c = -limit; c <= limit + 1e-4f; c += kCandidateStep) {
+    const float move = std::abs(c - anchor_x);
+    options.push_back(Evaluate(*ahead, c, (c - anchor_x) * axis.x, speed * seconds_per_unit * move));
+    options.back().score -= kMoveWeight * move;
+  }
+  // While hazards are alongside, a choice that can wait until they are passed does: keep
+  // to the offsets that lose least now, and take the gates' side once past them.
+  const auto best_of = [](const std::vector<Option>& list) {
+    return *std::max_element(list.begin(), list.end(),
+                             [](const Option& a, const Option& b) { return a.score < b.score; });
+  };
+  Option best = best_of(options);
+  int least_now = std::numeric_limits<int>::max();
+  for (const Option& o : options) least_now = std::min(least_now, o.lost_now);
+  const float full_slide = 2.0f * limit * seconds_per_unit;
+  const bool can_wait = ahead->row_z - ahead->front > speed * (ahead->clear_after + full_slide) + kWaitSlack;
+  if (best.lost_now > least_now && can_wait) {
+    std::vector<Option> safe;
+    for (const Option& o : options) {
+      if (o.lost_now == least_now) safe.push_back(o);
+    }
+    // Among the safe offsets, the one nearest to where the gates want the swarm.
+    const float aim = best.offset;
+    best = *std::min_element(safe.begin(), safe.end(), [aim](const Option& a, const Option& b) {
+      return std::abs(a.offset - aim) < std::abs(b.offset - aim);
+    });
+  }
+  target_ = best.offset;
+  DragToward(world, best.offset, anchor_x, pixels_per_unit);
+}
+
+std::optional<TrackAhead> AutoplayBot::ReadAhead(const SceneObject& space,
+                                                              const ShoalSperm& shoal) const {
+  TrackAhead ahead;
+  ahead.front = -std::numeric_limits<float>::infinity();
+  float back = std::numeric_limits<float>::infinity();
+  for (const Ref<Sperm>& ref : shoal.Sperms()) {
     const Sperm* sperm = ref.Get();
     if (sperm == nullptr) continue;
     const auto* body = sperm->Owner().GetComponent<engine::SphereCollider>();
     if (body == nullptr) continue;
     const Footprint f = FootprintOf(*body, space);
-    members.push_back(Member{f.CentreX(), 0.5f * (f.z0 + f.z1), 0.5f * (f.x1 - f.x0)});
-    front = std::max(front, f.z1);
+    // A member still growing in will soon have its full size.
+    const float radius = std::max(0.5f * (f.x1 - f.x0), std::abs(body->radius));
+    const float z = 0.5f * (f.z0 + f.z1);
+    ahead.members.push_back(Member{f.CentreX(), z, radius});
+    ahead.front = std::max(ahead.front, z + radius);
+    back = std::min(back, z - radius);
   }
-  if (members.empty()) return;
+  if (ahead.members.empty()) return std::nullopt;
+  const auto still_ahead = [&](const Footprint& f) { return back < f.z1; };
 
   // The nearest row of armed gates that some member has still to pass.
-  std::vector<Gate> row;
-  float row_z = std::numeric_limits<float>::infinity();
   std::vector<Gate> armed;
+  ahead.row_z = std::numeric_limits<float>::infinity();
   for (const Ref<Door>& ref : track_.gates) {
     const Door* door = ref.Get();
     if (door == nullptr || !door->Enabled() || !door->Owner().ActiveInHierarchy()) continue;
@@ -251,23 +300,25 @@ void AutoplayBot::Steer(engine::World& world, Game& game) {
     const engine::TextLabel* text = door->LabelText.Get();
     if (volume == nullptr || text == nullptr || !volume->Enabled()) continue;
     Gate gate{FootprintOf(*volume, space), text->Text()};
-    const bool ahead = std::any_of(members.begin(), members.end(), [&](const Member& m) {
-      return m.z - m.radius < gate.where.z1;
-    });
-    if (!ahead || gate.where.z0 > front + kGateLookahead) continue;
+    if (!still_ahead(gate.where) || gate.where.z0 > ahead.front + kGateLookahead) continue;
     armed.push_back(gate);
-    row_z = std::min(row_z, gate.where.z0);
+    ahead.row_z = std::min(ahead.row_z, gate.where.z0);
   }
   for (const Gate& gate : armed) {
-    if (gate.where.z0 < row_z + kRowSpan) row.push_back(gate);
+    if (gate.where.z0 < ahead.row_z + kRowSpan) ahead.row.push_back(gate);
   }
 
-  std::vector<Hazard> hazards;
+  ahead.clear_after = 0.0f;
   auto add_hazard = [&](const engine::Collider* volume, bool kills_all) {
     if (volume == nullptr || !volume->Enabled() || !volume->Owner().ActiveInHierarchy()) return;
-    const Footprint f = FootprintOf(*volume, space);
-    if (f.z0 > front + kHazardLookahead) return;
-    hazards.push_back(Hazard{f, kills_all});
+    Footprint f = FootprintOf(*volume, space);
+    if (!still_ahead(f) || f.z0 > ahead.front + kHazardLookahead) return;
+    f.x0 -= kHazardMargin;
+    f.x1 += kHazardMargin;
+    ahead.hazards.push_back(Hazard{f, kills_all});
+    if (f.z0 < ahead.front + kNearDistance) {
+      ahead.clear_after = std::max(ahead.clear_after, f.z1 - back);  // track to cover
+    }
   };
   for (const Ref<Obstacle>& ref : track_.obstacles) {
     if (const Obstacle* o = ref.Get()) add_hazard(o->Owner().GetComponent<engine::BoxCollider>(), true);
@@ -275,75 +326,71 @@ void AutoplayBot::Steer(engine::World& world, Game& game) {
   for (const Ref<Tentacle>& ref : track_.tentacles) {
     if (const Tentacle* t = ref.Get()) add_hazard(t->Collider.Get(), false);
   }
-  std::vector<Footprint> gems;
+  ahead.clear_after /= std::max(shoal.Speed, 0.1f);  // as seconds
   for (const Ref<Diamonds>& ref : track_.diamonds) {
     const Diamonds* d = ref.Get();
     if (d == nullptr || !d->Owner().ActiveInHierarchy()) continue;
     const auto* volume = d->Owner().GetComponent<engine::SphereCollider>();
     if (volume == nullptr) continue;
     const Footprint f = FootprintOf(*volume, space);
-    if (f.z0 <= front + kHazardLookahead) gems.push_back(f);
+    if (still_ahead(f) && f.z0 <= ahead.front + kHazardLookahead) ahead.gems.push_back(f);
   }
-
-  const float limit = shoal->MaxOffset;
-  const float shift_per_unit = axis.x;
-  float best_score = -std::numeric_limits<float>::infinity();
-  float best = anchor_x;
-  for (float c = -limit; c <= limit + 1e-4f; c += kCandidateStep) {
-    const float shift = (c - anchor_x) * shift_per_unit;
-    // Hazards before the gate row cost members that the gates then work on.
-    int lost_before = 0;
-    int lost_after = 0;
-    float clearance = kClearanceCap;
-    for (const Hazard& h : hazards) {
-      int touching = 0;
-      for (const Member& m : members) {
-        if (Overlaps(m, shift, h.where)) {
-          ++touching;
-        } else {
-          clearance = std::min(clearance, Gap(m, shift, h.where));
-        }
-      }
-      const int lost = h.kills_all ? touching : std::min(touching, 1);
-      (h.where.z0 < row_z ? lost_before : lost_after) += lost;
-    }
-    // The gates this offset touches fire in the order their first member reaches them.
-    std::vector<std::pair<float, const Gate*>> fired;
-    for (const Gate& gate : row) {
-      float first = std::numeric_limits<float>::infinity();
-      for (const Member& m : members) {
-        if (Overlaps(m, shift, gate.where)) {
-          first = std::min(first, gate.where.z0 - (m.z + m.radius));
-        } else {
-          clearance = std::min(clearance, Gap(m, shift, gate.where));
-        }
-      }
-      if (first < std::numeric_limits<float>::infinity()) fired.emplace_back(first, &gate);
-    }
-    std::sort(fired.begin(), fired.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
-    int count = std::max(0, static_cast<int>(members.size()) - lost_before);
-    for (const auto& entry : fired) count = GateOutcome(entry.second->label, count);
-    count -= lost_after;
-    int taken = 0;
-    for (const Footprint& gem : gems) {
-      if (std::any_of(members.begin(), members.end(),
-                      [&](const Member& m) { return Overlaps(m, shift, gem); })) {
-        ++taken;
-      }
-    }
-    float score = count <= 0 ? kDeath + static_cast<float>(count) : static_cast<float>(count);
-    score += kDiamondWeight * static_cast<float>(taken) + kClearanceWeight * clearance -
-             kMoveWeight * std::abs(c - anchor_x);
-    if (score > best_score) {
-      best_score = score;
-      best = c;
-    }
-  }
-  target_ = best;
-  const float step_per_pixel = shoal->MaxOffset * shoal->OffsetSpeed / 375.0f;
-  DragToward(world, best, anchor_x, step_per_pixel > 0.0f ? 1.0f / step_per_pixel : 0.0f);
+  return ahead;
 }
+
+namespace autoplay {
+
+Option Evaluate(const TrackAhead& ahead, float offset, float shift, float lead) {
+  Option option;
+  option.offset = offset;
+  const std::vector<Member>& members = ahead.members;
+  float clearance = kClearanceCap;
+  // Hazards before the gate row cost members that the gates then work on.
+  int lost_before = 0;
+  int lost_after = 0;
+  for (const Hazard& h : ahead.hazards) {
+    int touching = 0;
+    for (const Member& m : members) {
+      if (Overlaps(m, shift, lead, h.where)) {
+        ++touching;
+      } else {
+        clearance = std::min(clearance, Gap(m, shift, h.where));
+      }
+    }
+    const int lost = h.kills_all ? touching : std::min(touching, 1);
+    (h.where.z0 < ahead.row_z ? lost_before : lost_after) += lost;
+    if (h.where.z0 < ahead.front + kNearDistance) option.lost_now += lost;
+  }
+  // The gates this offset touches fire in the order their first member reaches them.
+  std::vector<std::pair<float, const Gate*>> fired;
+  for (const Gate& gate : ahead.row) {
+    float first = std::numeric_limits<float>::infinity();
+    for (const Member& m : members) {
+      if (Overlaps(m, shift, lead, gate.where)) {
+        first = std::min(first, gate.where.z0 - (m.z + m.radius));
+      } else {
+        clearance = std::min(clearance, Gap(m, shift, gate.where));
+      }
+    }
+    if (first < std::numeric_limits<float>::infinity()) fired.emplace_back(first, &gate);
+  }
+  std::sort(fired.begin(), fired.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  int count = std::max(0, static_cast<int>(members.size()) - lost_before);
+  for (const auto& entry : fired) count = GateOutcome(entry.second->label, count);
+  count -= lost_after;
+  int taken = 0;
+  for (const Footprint& gem : ahead.gems) {
+    if (std::any_of(members.begin(), members.end(),
+                    [&](const Member& m) { return Overlaps(m, shift, lead, gem); })) {
+      ++taken;
+    }
+  }
+  option.score = count <= 0 ? kDeath + static_cast<float>(count) : static_cast<float>(count);
+  option.score += kDiamondWeight * static_cast<float>(taken) + kClearanceWeight * clearance;
+  return option;
+}
+
+}  // namespace autoplay
 
 void AutoplayBot::DragToward(engine::World& world, float offset, float anchor_x,
                              float pixels_per_unit) {

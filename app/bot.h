@@ -24,6 +24,10 @@ class Diamonds;
 class Obstacle;
 class Tentacle;
 class GameApp;
+class ShoalSperm;
+namespace engine {
+class SceneObject;
+}
 
 struct BotOptions {
   // False: the idle baseline, which presses once to start and never steers.
@@ -39,6 +43,49 @@ struct BotOptions {
 // The result of a gate's operation on a swarm of `count` members, as the gate computes it
 // (additions stop at the swarm's cap). Unknown operators and operands change nothing.
 int GateOutcome(const std::string& label, int count);
+
+// The planner's model of the track, in the game's own space (x across, z along the track).
+namespace autoplay {
+
+// A member, a gate, a hazard as the planner sees them: places in the game's space.
+struct Member {
+  float x = 0.0f, z = 0.0f, radius = 0.0f;
+};
+struct Footprint {
+  float x0 = 0.0f, x1 = 0.0f, z0 = 0.0f, z1 = 0.0f;
+  float CentreX() const { return 0.5f * (x0 + x1); }
+};
+struct Gate {
+  Footprint where;
+  std::string label;
+};
+struct Hazard {
+  Footprint where;
+  bool kills_all = true;  // an obstacle kills every member it touches, a tentacle one
+};
+// What lies ahead of the swarm this frame.
+struct TrackAhead {
+  std::vector<Member> members;
+  float front = 0.0f;  // the foremost member's front
+  std::vector<Gate> row;  // the nearest row of armed gates (a choice)
+  float row_z = 0.0f;     // its near side; infinity without one
+  std::vector<Hazard> hazards;
+  std::vector<Footprint> gems;
+  float clear_after = 0.0f;  // seconds until the swarm has passed the hazards alongside
+};
+// One candidate offset and what it is worth: the members it leaves after the row and
+// the hazards, diamonds and clearance as small extras.
+struct Option {
+  float offset = 0.0f;
+  float score = 0.0f;
+  int lost_now = 0;  // members it costs at the hazards alongside
+};
+
+// What the offset `offset` is worth when the swarm slides there by `shift` across the
+// track while it covers `lead` along it.
+Option Evaluate(const TrackAhead& ahead, float offset, float shift, float lead);
+
+}  // namespace autoplay
 
 class AutoplayBot {
  public:
@@ -63,6 +110,8 @@ class AutoplayBot {
   };
 
   void Observe(Game& game);
+  std::optional<autoplay::TrackAhead> ReadAhead(const engine::SceneObject& space,
+                                               const ShoalSperm& shoal) const;
   void PressToStart(engine::World& world);
   void Steer(engine::World& world, Game& game);
   void DragToward(engine::World& world, float offset, float anchor_x, float pixels_per_unit);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -212,6 +213,7 @@ int RunSim(const AppOptions& options, const std::filesystem::path& resources) {
           std::fprintf(stderr, "morrowseed sim: %s\n", error.c_str());
           return 1;
         }
+        if (std::getenv("MS_SIM_DEBUG")) std::fprintf(stderr, "level %d seed %llu won %d swarm %d dur %.1f endless %d\n", level, (unsigned long long)seed, result->won, result->swarm, result->duration, result->endless);
         summary.runs.push_back(*result);
       }
       levels.push_back(std::move(summary));

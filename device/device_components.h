@@ -4,5 +4,5 @@ namespace engine {
 class ComponentRegistry;
 }
 
-// Registers every component type of device/ (Vibrator).
+// Registers every component type of device/ (Vibrator, Sound).
 void RegisterDeviceComponents(engine::ComponentRegistry& registry);

@@ -41,3 +41,9 @@ void GamingInput::OnUpdate() {
   // The position is read afresh; a handler that ended the press keeps the point absent.
   if (_pointMove) _lastMousePoint = CurrentPointer();
 }
+
+void GamingInput::OnDisable() {
+  Selectable::OnDisable();
+  _lastMousePoint.reset();
+  _pointMove = false;
+}

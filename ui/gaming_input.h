@@ -20,6 +20,9 @@ class GamingInput final : public engine::Selectable {
 
  protected:
   void OnUpdate() override;  // the drag sample
+  // The routing forgets a press on a widget that stops being live; so does the area, so
+  // that showing it again does not resume a drag without a press.
+  void OnDisable() override;
 
  private:
   // The primary pointer now, in screen pixels, z 0.

@@ -88,6 +88,16 @@ TEST_F(GamingInputTest, ComingBackWithoutANewPressDoesNotResumeTheDrag) {
   EXPECT_EQ(recorder->events, (Events{"down", "move 0 0", "move -7 3"}));
 }
 
+TEST_F(GamingInputTest, AHudHiddenDuringAPressDoesNotResumeTheDragWhenShownAgain) {
+  Pointer(kInside, true);
+  hud->Hide();
+  Pointer(kInside + engine::Vec2(5, 5), true);
+  hud->Show();
+  Pointer(kInside + engine::Vec2(9, 9), true);
+  EXPECT_EQ(recorder->events, (Events{"down", "move 0 0"}));
+  EXPECT_FALSE(Area().PointMove());
+}
+
 TEST_F(GamingInputTest, NoEventsOnceTheHudIsClosed) {
   Pointer(kInside, true);
   hud->Close();

@@ -12,7 +12,7 @@ namespace {
 
 struct LayoutCase {
   const char* name;
-  RectSpec spec;
+  RectLayout layout;
   UiScreenRect expected;  // on a 750 x 1334 screen
 };
 
@@ -20,7 +20,7 @@ class UiLayoutTable : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(UiLayoutTable, RectangleOnTheReferenceScreen) {
   UiScene scene;
-  SceneObject* o = scene.AddRect("E", scene.canvas, GetParam().spec);
+  SceneObject* o = scene.AddRect("E", scene.canvas, GetParam().layout);
   const auto rect = ScreenRectOf(*o);
   ASSERT_TRUE(rect.has_value());
   const UiScreenRect& e = GetParam().expected;

@@ -47,7 +47,7 @@ class RecordingWidget final : public Selectable {
   }
 };
 
-struct RectSpec {
+struct RectLayout {
   Vec2 anchorMin{0.5f, 0.5f};
   Vec2 anchorMax{0.5f, 0.5f};
   Vec2 pivot{0.5f, 0.5f};
@@ -65,14 +65,14 @@ class UiScene {
     return root;
   }
 
-  SceneObject* AddRect(const std::string& name, SceneObject* parent, const RectSpec& spec) {
+  SceneObject* AddRect(const std::string& name, SceneObject* parent, const RectLayout& layout) {
     SceneObject* o = world.CreateObject(name, parent);
     UiRect* r = o->AddComponent<UiRect>();
-    r->anchorMin = spec.anchorMin;
-    r->anchorMax = spec.anchorMax;
-    r->pivot = spec.pivot;
-    r->anchoredPosition = spec.position;
-    r->sizeDelta = spec.size;
+    r->anchorMin = layout.anchorMin;
+    r->anchorMax = layout.anchorMax;
+    r->pivot = layout.pivot;
+    r->anchoredPosition = layout.position;
+    r->sizeDelta = layout.size;
     return o;
   }
 
@@ -80,7 +80,7 @@ class UiScene {
   RecordingWidget* AddWidget(const std::string& name, SceneObject* parent, Vec2 position,
                              Vec2 size) {
     SceneObject* o =
-        AddRect(name, parent, RectSpec{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size});
+        AddRect(name, parent, RectLayout{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size});
     RecordingWidget* w = o->AddComponent<RecordingWidget>();
     w->journal = &journal;
     return w;
