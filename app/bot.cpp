@@ -60,6 +60,12 @@ constexpr float kNearDistance = 2.5f;
 constexpr float kWaitSlack = 1.0f;
 // Hazard volumes are widened by this much: members drift while they find their places.
 constexpr float kHazardMargin = 0.2f;
+// A member's reach beyond its place in the formation disk.
+constexpr float kMemberReach = 0.35f;
+// Gates whose first members are this close to them at once may fire in either order.
+constexpr float kOrderSlack = 1.0f;
+// A new target must beat the one the bot is steering for by this much (no dithering).
+constexpr float kSwitchMargin = 0.5f;
 constexpr float kDeath = -1.0e6f;
 // The pointer is re-grabbed near the screen's edges, and pressed at this height.
 constexpr float kEdgeMargin = 24.0f;
@@ -250,6 +256,14 @@ void AutoplayBot::Steer(engine::World& world, Game& game) {
                              [](const Option& a, const Option& b) { return a.score < b.score; });
   };
   Option best = best_of(options);
+  if (target_) {
+    // Keep steering for the last target unless another is clearly better.
+    const float previous = *target_;
+    const auto kept = std::min_element(options.begin(), options.end(), [previous](const Option& a, const Option& b) {
+      return std::abs(a.offset - previous) < std::abs(b.offset - previous);
+    });
+    if (kept->score >= best.score - kSwitchMargin) best = *kept;
+  }
   int least_now = std::numeric_limits<int>::max();
   for (const Option& o : options) least_now = std::min(least_now, o.lost_now);
   const float full_slide = 2.0f * limit * seconds_per_unit;
@@ -266,6 +280,7 @@ void AutoplayBot::Steer(engine::World& world, Game& game) {
     });
   }
   target_ = best.offset;
+  if (std::getenv("MS_BOT_DEBUG")) std::fprintf(stderr, "t=%.2f front=%.1f n=%zu a=%.2f best=%.2f score=%.1f now=%d least=%d wait=%d row=%zu@%.1f hz=%zu\n", world.Time(), ahead->front, ahead->members.size(), anchor_x, best.offset, best.score, best.lost_now, least_now, can_wait, ahead->row.size(), ahead->row_z, ahead->hazards.size());
   DragToward(world, best.offset, anchor_x, pixels_per_unit);
 }
 
@@ -288,6 +303,9 @@ std::optional<TrackAhead> AutoplayBot::ReadAhead(const SceneObject& space,
     back = std::min(back, z - radius);
   }
   if (ahead.members.empty()) return std::nullopt;
+  if (const SceneObject* anchor = shoal.ShoalAnchor.Get()) {
+    ahead.centre_x = Vec3(glm::inverse(space.LocalToWorld()) * engine::Vec4(anchor->Position(), 1.0f)).x;
+  }
   const auto still_ahead = [&](const Footprint& f) { return back < f.z1; };
 
   // The nearest row of armed gates that some member has still to pass.
@@ -338,6 +356,32 @@ std::optional<TrackAhead> AutoplayBot::ReadAhead(const SceneObject& space,
   return ahead;
 }
 
+namespace {
+
+// The members left after the gates of `row` fire on `count`, first those of `fired` in
+// that order, then any that the grown swarm spreads into while its rear is still short of
+// the row.
+int RunRow(const std::vector<Gate>& row, std::vector<std::pair<float, const Gate*>> fired, int count,
+           float centre) {
+  for (size_t i = 0; i < fired.size(); ++i) {
+    const int before = count;
+    count = GateOutcome(fired[i].second->label, count);
+    if (count <= 0) return 0;  // an emptied swarm has lost: later gates add nothing
+    if (count <= before) continue;
+    const float reach = ShoalSperm::FormationRadius(count) + kMemberReach;
+    for (const Gate& gate : row) {
+      const bool already = std::any_of(fired.begin(), fired.end(),
+                                       [&](const auto& entry) { return entry.second == &gate; });
+      if (!already && centre + reach > gate.where.x0 && centre - reach < gate.where.x1) {
+        fired.emplace_back(std::numeric_limits<float>::infinity(), &gate);
+      }
+    }
+  }
+  return count;
+}
+
+}  // namespace
+
 namespace autoplay {
 
 Option Evaluate(const TrackAhead& ahead, float offset, float shift, float lead) {
@@ -375,8 +419,14 @@ Option Evaluate(const TrackAhead& ahead, float offset, float shift, float lead) 
     if (first < std::numeric_limits<float>::infinity()) fired.emplace_back(first, &gate);
   }
   std::sort(fired.begin(), fired.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  int count = std::max(0, static_cast<int>(members.size()) - lost_before);
-  for (const auto& entry : fired) count = GateOutcome(entry.second->label, count);
+  const int start = std::max(0, static_cast<int>(members.size()) - lost_before);
+  const float centre = ahead.centre_x + shift;
+  int count = RunRow(ahead.row, fired, start, centre);
+  // Gates reached at about the same moment may fire either way round: count on the worse.
+  if (fired.size() >= 2 && fired[1].first - fired[0].first < kOrderSlack) {
+    std::swap(fired[0], fired[1]);
+    count = std::min(count, RunRow(ahead.row, fired, start, centre));
+  }
   count -= lost_after;
   int taken = 0;
   for (const Footprint& gem : ahead.gems) {

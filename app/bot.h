@@ -66,7 +66,8 @@ struct Hazard {
 // What lies ahead of the swarm this frame.
 struct TrackAhead {
   std::vector<Member> members;
-  float front = 0.0f;  // the foremost member's front
+  float front = 0.0f;     // the foremost member's front
+  float centre_x = 0.0f;  // the formation's centre (the swarm anchor)
   std::vector<Gate> row;  // the nearest row of armed gates (a choice)
   float row_z = 0.0f;     // its near side; infinity without one
   std::vector<Hazard> hazards;

@@ -5,7 +5,7 @@
 #include "engine/platform/device.h"
 #include "engine/platform/file_preference_store.h"
 #include "engine/platform/log.h"
-#include "engine/platform/network_interfaces.h"
+#include "engine/platform/platform_backend.h"
 #include "engine/resources/resources.h"
 #include "engine/resources/template.h"
 #include "engine/runtime/runtime.h"
@@ -24,17 +24,21 @@ bool GameApp::Boot(const std::filesystem::path& resources, std::string& error) {
 
   engine::Runtime& runtime = engine::Runtime::Of(world);
   runtime.SetSeed(options_.seed);
+  // The saved progress: the platform's own store (a file in the user's data folder on the
+  // desktop, the browser's local storage on the web), or a file in --data-dir.
   const std::filesystem::path data_dir =
       options_.data_dir.empty() ? engine::DefaultDataDir() : options_.data_dir;
-  runtime.SetPreferences(std::make_unique<engine::FilePreferenceStore>(data_dir));
+  runtime.SetPreferences(options_.data_dir.empty()
+                             ? engine::PlatformPreferenceStore()
+                             : std::make_unique<engine::FilePreferenceStore>(data_dir));
   engine::Device& device = runtime.GetDevice();
+  if (!options_.headless) engine::UsePlatformServices(device);  // network probe, vibration
   if (options_.offline) {
     device.SetNetworkOverride(false);
   } else if (options_.headless) {
     device.SetNetworkOverride(true);
   } else {
     device.SetNetworkOverride(std::nullopt);
-    device.SetNetworkProbe(engine::DesktopNetworkReachable);
   }
   engine::ServiceClients::Of(world).SetDataDir(data_dir);
 

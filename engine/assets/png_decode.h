@@ -5,7 +5,8 @@
 
 namespace engine {
 
-struct SpritePixels;
+struct RgbaImage;
+using SpritePixels = RgbaImage;
 
 // Decodes PNG bytes to straight RGBA, rows from the top down. False with `error` set (the
 // decoder's reason) when the bytes are not a whole PNG picture.

@@ -6,17 +6,15 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/render/rgba_image.h"
+
 namespace engine {
 
 class Resources;
 
 // Decoded texels of a sprite: rows from the top of the picture down, 4 bytes (straight
-// RGBA) per pixel.
-struct SpritePixels {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> rgba;
-};
+// RGBA) per pixel — the renderer's own image type, so a sprite is drawn without a copy.
+using SpritePixels = RgbaImage;
 
 // A picture for the UI, authored as "<path>.png". Loading reads only the PNG header (the
 // size); the pixels are decoded on first use by the renderer, so tools and headless runs

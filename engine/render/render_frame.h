@@ -43,7 +43,7 @@ struct RenderMaterial {
   friend bool operator==(const RenderMaterial&, const RenderMaterial&) = default;
 };
 
-// A camera draws the meshes, texts and lines whose layer bit is set in its cullingMask.
+// A camera draws the meshes and texts whose layer bit is set in its cullingMask.
 using LayerMask = std::uint32_t;
 inline constexpr LayerMask kAllLayers = 0xFFFFFFFFu;
 inline constexpr int kLayerCount = 32;

@@ -31,8 +31,8 @@ Texture UploadFontAtlas(const FontAtlas& atlas);
 // RGBA8 with mipmaps. The image must be usable (SpriteIsUsable).
 Texture UploadImage(const RgbaImage& image);
 
-// Keyed by the RgbaImage's address; the weak pointer tells a live RgbaImage from a new one that took
-// the address of a freed one. Sprite contents are taken as immutable once drawn.
+// Keyed by the RgbaImage's address; the weak pointer tells a live RgbaImage from a new one that
+// took the address of a freed one. Sprite contents are taken as immutable once drawn.
 class SpriteTextures {
  public:
   GLuint Get(const std::shared_ptr<const RgbaImage>& sprite);

@@ -1,0 +1,77 @@
+// The play command in a window (desktop) or in the page's canvas (web): the host's loop
+// calls one frame body that feeds the pointer, runs the game's frame and draws it.
+#include <cstdio>
+#include <memory>
+
+#include "app/game_app.h"
+#include "app/hosts.h"
+#include "engine/debug/debug_draw.h"
+#include "engine/host/host.h"
+#include "engine/render/render_frame.h"
+#include "engine/runtime/render_frame_builder.h"
+#include "engine/ui/pointer_input.h"
+
+namespace {
+
+// Everything the frame body uses lives here, on the heap: on the web the loop outlives main.
+struct WindowSession {
+  std::unique_ptr<engine::Host> host;
+  std::unique_ptr<GameApp> app;
+  engine::RenderFrame frame;
+  std::filesystem::path screenshot;
+  int exit_status = 0;
+};
+
+bool FrameBody(WindowSession& s, float dt) {
+  engine::World& world = s.app->World();
+  engine::PointerInput& pointer = engine::PointerInput::Of(world);
+  const engine::Vec2 screen = s.host->ScreenSize();
+  pointer.SetScreenSize(screen);
+  pointer.SetPointer(s.host->PointerPosition(), s.host->PointerPressed());
+  engine::DebugDraw::Of(world).enabled = s.host->DebugOverlay();
+
+  s.app->Frame(dt);
+
+  engine::BuildRenderFrame(world, screen, s.frame);
+  s.frame.debugOverlay = s.host->DebugOverlay();
+  s.host->GetRenderer().Draw(s.frame, static_cast<int>(screen.x), static_cast<int>(screen.y));
+  if (!s.app->Done()) return true;
+  if (!s.screenshot.empty()) {
+    std::string error;
+    if (!s.host->Screenshot(s.screenshot.string(), &error)) {
+      std::fprintf(stderr, "morrowseed: %s\n", error.c_str());
+      s.exit_status = 1;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+int RunWindowed(const AppOptions& options, const std::filesystem::path& resources) {
+  engine::HostOptions host_options;
+  host_options.title = "Morrowseed";
+  host_options.fontPath = (resources / "fonts" / "ui.msfont").string();
+  engine::HostCreateResult created = engine::Host::Create(host_options);
+  if (!created.host) {
+    std::fprintf(stderr,
+                 "morrowseed: cannot open a window (%s). Play headless with "
+                 "`morrowseed --headless --bot --frames 3600`, or in the browser (docs/web.md).\n",
+                 created.message.c_str());
+    return 1;
+  }
+  auto* session = new WindowSession();  // lives as long as the loop (for ever on the web)
+  session->host = std::move(created.host);
+  session->app = std::make_unique<GameApp>(options);
+  session->screenshot = options.screenshot;
+  std::string error;
+  if (!session->app->Boot(resources, error)) {
+    std::fprintf(stderr, "morrowseed: %s\n", error.c_str());
+    delete session;
+    return 1;
+  }
+  session->host->Run([session](float dt) { return FrameBody(*session, dt); });
+  const int status = session->exit_status;
+  delete session;
+  return status;
+}
