@@ -299,10 +299,13 @@ std::optional<TrackAhead> AutoplayBot::ReadAhead(const SceneObject& space,
     const float radius = std::max(0.5f * (f.x1 - f.x0), std::abs(body->radius));
     const float z = 0.5f * (f.z0 + f.z1);
     ahead.members.push_back(Member{f.CentreX(), z, radius});
+    ahead.member_speed += sperm->Speed();
     ahead.front = std::max(ahead.front, z + radius);
     back = std::min(back, z - radius);
   }
   if (ahead.members.empty()) return std::nullopt;
+  ahead.member_speed /= static_cast<float>(ahead.members.size());
+  ahead.swarm_speed = shoal.Speed;
   if (const SceneObject* anchor = shoal.ShoalAnchor.Get()) {
     ahead.centre_x = Vec3(glm::inverse(space.LocalToWorld()) * engine::Vec4(anchor->Position(), 1.0f)).x;
   }
@@ -361,14 +364,21 @@ namespace {
 // The members left after the gates of `row` fire on `count`, first those of `fired` in
 // that order, then any that the grown swarm spreads into while its rear is still short of
 // the row.
-int RunRow(const std::vector<Gate>& row, std::vector<std::pair<float, const Gate*>> fired, int count,
+int RunRow(const TrackAhead& ahead, std::vector<std::pair<float, const Gate*>> fired, int count,
            float centre) {
+  const std::vector<Gate>& row = ahead.row;
   for (size_t i = 0; i < fired.size(); ++i) {
     const int before = count;
     count = GateOutcome(fired[i].second->label, count);
     if (count <= 0) return 0;  // an emptied swarm has lost: later gates add nothing
     if (count <= before) continue;
-    const float reach = ShoalSperm::FormationRadius(count) + kMemberReach;
+    // The members push outward by the growth of the radius, as far as they can swim before
+    // the swarm's rear has passed the row.
+    const float radius = ShoalSperm::FormationRadius(before);
+    const float depth = row.empty() ? 0.0f : row.front().where.z1 - row.front().where.z0;
+    const float seconds = (depth + 2.0f * radius) / std::max(ahead.swarm_speed, 0.1f);
+    const float growth = ShoalSperm::FormationRadius(count) - radius;
+    const float reach = radius + std::min(growth, ahead.member_speed * seconds) + kMemberReach;
     for (const Gate& gate : row) {
       const bool already = std::any_of(fired.begin(), fired.end(),
                                        [&](const auto& entry) { return entry.second == &gate; });
@@ -421,11 +431,11 @@ Option Evaluate(const TrackAhead& ahead, float offset, float shift, float lead) 
   std::sort(fired.begin(), fired.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   const int start = std::max(0, static_cast<int>(members.size()) - lost_before);
   const float centre = ahead.centre_x + shift;
-  int count = RunRow(ahead.row, fired, start, centre);
+  int count = RunRow(ahead, fired, start, centre);
   // Gates reached at about the same moment may fire either way round: count on the worse.
   if (fired.size() >= 2 && fired[1].first - fired[0].first < kOrderSlack) {
     std::swap(fired[0], fired[1]);
-    count = std::min(count, RunRow(ahead.row, fired, start, centre));
+    count = std::min(count, RunRow(ahead, fired, start, centre));
   }
   count -= lost_after;
   int taken = 0;

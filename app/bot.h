@@ -68,6 +68,8 @@ struct TrackAhead {
   std::vector<Member> members;
   float front = 0.0f;     // the foremost member's front
   float centre_x = 0.0f;  // the formation's centre (the swarm anchor)
+  float swarm_speed = 0.0f;   // along the track
+  float member_speed = 0.0f;  // members' mean speed to their places in the formation
   std::vector<Gate> row;  // the nearest row of armed gates (a choice)
   float row_z = 0.0f;     // its near side; infinity without one
   std::vector<Hazard> hazards;

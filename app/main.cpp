@@ -6,11 +6,13 @@
 #include "app/app_options.h"
 #include "app/game_app.h"
 #include "app/hosts.h"
+#include "app/platform_page.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
-  const std::optional<AppOptions> options = ParseAppOptions(args, error);
+  std::optional<AppOptions> options = ParseAppOptions(args, error);
+  if (options) ApplyPageOptions(*options);
   if (!options) {
     std::fprintf(stderr, "morrowseed: %s\n", error.c_str());
     return 2;

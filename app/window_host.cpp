@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/bot.h"
 #include "app/game_app.h"
+#include "app/platform_page.h"
 #include "app/hosts.h"
 #include "engine/debug/debug_draw.h"
 #include "engine/host/host.h"
@@ -27,7 +29,8 @@ bool FrameBody(WindowSession& s, float dt) {
   engine::PointerInput& pointer = engine::PointerInput::Of(world);
   const engine::Vec2 screen = s.host->ScreenSize();
   pointer.SetScreenSize(screen);
-  pointer.SetPointer(s.host->PointerPosition(), s.host->PointerPressed());
+  // With the autoplay bot the bot alone moves the pointer.
+  if (!s.app->Options().bot) pointer.SetPointer(s.host->PointerPosition(), s.host->PointerPressed());
   engine::DebugDraw::Of(world).enabled = s.host->DebugOverlay();
 
   s.app->Frame(dt);
@@ -70,6 +73,8 @@ int RunWindowed(const AppOptions& options, const std::filesystem::path& resource
     delete session;
     return 1;
   }
+  if (options.bot) session->app->SetFrameHook(MakeBotHook());
+  PublishForPage(session->app.get());
   session->host->Run([session](float dt) { return FrameBody(*session, dt); });
   const int status = session->exit_status;
   delete session;

@@ -5,7 +5,8 @@
 # preloaded, index.html, manifest.webmanifest, icons/ and a service worker (sw.js) whose cache
 # name is a hash of the bundle, so that a new build replaces the cached one and an unchanged
 # build plays offline.
-set(MS_WEB_DIR ${CMAKE_CURRENT_LIST_DIR})
+# Cached so that the function works from any directory that calls it.
+set(MS_WEB_DIR ${CMAKE_CURRENT_LIST_DIR} CACHE INTERNAL "the web shell folder")
 
 function(ms_web_bundle target)
   cmake_parse_arguments(PARSE_ARGV 1 ARG "" "DIST" "PRELOAD")

@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "fuzz/fuzz_entries.h"
 #include "reliability_support.h"
+
+namespace fuzz {
+void PrintTo(const Target& target, std::ostream* out) { *out << target.name; }
+}  // namespace fuzz
 
 namespace reliability {
 namespace {
@@ -33,7 +38,11 @@ class FuzzReplayTest : public ::testing::TestWithParam<fuzz::Target> {
     for (const fs::path& file : FilesIn(folder)) {
       SCOPED_TRACE(file.filename().string());
       const std::string input = ReadFile(file);
-      EXPECT_EQ(GetParam().entry(input, context), "") << file;
+      try {
+        EXPECT_EQ(GetParam().entry(input, context), "") << file;
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << file << ": an exception escaped the loader: " << e.what();
+      }
     }
   }
   fs::path FolderOf(std::string_view kind) const {
