@@ -28,6 +28,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr float kFrame = 1.0f / 60.0f;
+// The value the preference entry saves over whatever the input held.
+constexpr const char* kCheckKey = "fuzz.check";
 
 // The broken promises of one call, one per line.
 class Faults {
@@ -268,14 +270,14 @@ std::string PreferenceFile(std::string_view input, const EntryContext& context) 
       faults.Require(ReadBytes(folder / "prefs.json.broken-1") == input,
                      "the broken file was not kept aside whole");
     }
-    store.SetString("fuzz.check", "saved");
+    store.SetString(kCheckKey, "saved");
+    before.insert_or_assign(kCheckKey, "saved");  // the input may hold that key too
     faults.Require(store.Flush(), "a save into a good folder failed" + JoinLines(log.Lines()));
   }
   log.Clear();
   const engine::FilePreferenceStore reopened(folder);
   faults.Require(log.Lines().empty(), "the saved file loads with a message" +
                                           JoinLines(log.Lines()));
-  faults.Require(reopened.Get("fuzz.check") == "saved", "the saved value did not load back");
   for (const auto& [key, value] : before) {
     faults.Require(reopened.Get(key) == value, "a value was lost by a save: key " + key);
   }

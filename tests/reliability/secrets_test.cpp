@@ -168,7 +168,6 @@ TEST(Secrets, NoSettingValueLeavesThroughOutputLogTraceOrDataFiles) {
     log_lines = log.Lines();
   }
   ASSERT_EQ(frames_run, static_cast<uint64_t>(kFrames));
-  { std::string t = ReadFile(options.trace); size_t p = 0; int n = 0; while ((p = t.find("\n", p + 1)) != std::string::npos) if (++n % 30 == 0) std::printf("%s\n", t.substr(t.rfind("\n", p - 1) + 1, p - t.rfind("\n", p - 1) - 1).c_str()); for (auto& l : log_lines) std::printf("LOG %s\n", l.c_str()); }
 
   // What left the process: its output, its log and every file it wrote.
   std::map<std::string, std::string> outputs = {
