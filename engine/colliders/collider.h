@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/math/vec.h"
+#include "engine/physics/shapes.h"
 #include "engine/scene/component.h"
 #include "engine/scene/ref.h"
 
@@ -19,6 +20,9 @@ class Collider : public Component {
 
   // The body this collider moves with (on the same object), if any.
   Body* AttachedBody() const;
+  // The collider's volume in world space, given its object's world matrix and the
+  // rotation and (positive) scale taken from it.
+  virtual Shape WorldShape(const Mat4& world, Quat rotation, Vec3 scale) const = 0;
 
   void VisitFields(FieldVisitor& v) override;
 
@@ -41,12 +45,14 @@ class Collider : public Component {
 
 class BoxCollider final : public Collider {
   MS_COMPONENT(BoxCollider)
+  Shape WorldShape(const Mat4& world, Quat rotation, Vec3 scale) const override;
   Vec3 size{1.0f};
   void VisitFields(FieldVisitor& v) override;
 };
 
 class SphereCollider final : public Collider {
   MS_COMPONENT(SphereCollider)
+  Shape WorldShape(const Mat4& world, Quat rotation, Vec3 scale) const override;
   float radius = 0.5f;
   void VisitFields(FieldVisitor& v) override;
 };
@@ -54,6 +60,7 @@ class SphereCollider final : public Collider {
 // Its axis is the object's local y (direction 1), x (0) or z (2).
 class CapsuleCollider final : public Collider {
   MS_COMPONENT(CapsuleCollider)
+  Shape WorldShape(const Mat4& world, Quat rotation, Vec3 scale) const override;
   float radius = 0.5f;
   float height = 2.0f;
   int32_t direction = 1;

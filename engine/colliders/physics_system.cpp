@@ -18,40 +18,23 @@ Collider* Unpack(World& world, uint64_t data) {
   return dynamic_cast<Collider*>(world.Resolve(h));
 }
 
-float MaxAbs(Vec3 v) { return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}); }
-
 }  // namespace
 
 PhysicsSystem::PhysicsSystem(World& world) : world_(world) {}
 
-Shape PhysicsSystem::WorldShape(const Collider& collider) const {
-  const SceneObject& object = collider.Owner();
-  const Mat4 m = object.LocalToWorld();
-  const Vec3 scale = object.LossyScale();
-  const Vec3 center = Vec3(m * Vec4(collider.center, 1.0f));
-  if (const auto* box = dynamic_cast<const BoxCollider*>(&collider)) {
-    return ShapeBox{center, glm::abs(box->size * scale) * 0.5f, object.Rotation()};
+Shape PhysicsSystem::WorldShape(const Collider& collider, const Mat4& world) {
+  // Scale and rotation from the matrix itself (transforms carry no shear).
+  const Vec3 scale(glm::length(Vec3(world[0])), glm::length(Vec3(world[1])), glm::length(Vec3(world[2])));
+  glm::mat3 basis(world);
+  for (int i = 0; i < 3; ++i) {
+    if (scale[i] > 0.0f) basis[i] /= scale[i];
   }
-  if (const auto* sphere = dynamic_cast<const SphereCollider*>(&collider)) {
-    return ShapeSphere{center, std::abs(sphere->radius) * MaxAbs(scale)};
-  }
-  if (const auto* capsule = dynamic_cast<const CapsuleCollider*>(&collider)) {
-    const int axis = std::clamp(capsule->direction, 0, 2);
-    Vec3 local_axis(0.0f);
-    local_axis[axis] = 1.0f;
-    Vec3 other_scale = glm::abs(scale);
-    const float axis_scale = other_scale[axis];
-    other_scale[axis] = 0.0f;
-    const float radius = std::abs(capsule->radius) * MaxAbs(other_scale);
-    const float half = std::max(0.0f, capsule->height * 0.5f * axis_scale - radius);
-    return CapsuleFromAxis(center, object.Rotation() * local_axis, half, radius);
-  }
-  return ShapeSphere{center, 0.0f};
+  return collider.WorldShape(world, glm::quat_cast(basis), scale);
 }
 
 void PhysicsSystem::Enable(Collider& collider) {
   ProxyId id{collider.proxy_slot_, collider.proxy_generation_};
-  const Shape shape = WorldShape(collider);
+  const Shape shape = WorldShape(collider, collider.Owner().LocalToWorld());
   if (!scene_.IsValid(id)) {
     ProxyDesc desc;
     desc.shape = IsUsableShape(shape) ? shape : Shape(ShapeSphere{ShapeCenter(shape), 0.0f});
@@ -100,9 +83,11 @@ void PhysicsSystem::BeforeFrame(float /*dt*/) {
       continue;  // a volume that did not move costs nothing
     }
     collider->last_placement_ = placement;
-    collider->last_trigger_ = collider->isTrigger;
-    scene_.SetTrigger(id, collider->isTrigger);
-    const Shape shape = WorldShape(*collider);
+    if (collider->isTrigger != collider->last_trigger_) {
+      collider->last_trigger_ = collider->isTrigger;
+      scene_.SetTrigger(id, collider->isTrigger);
+    }
+    const Shape shape = WorldShape(*collider, placement);
     if (!IsUsableShape(shape)) continue;
     if (collider->place_unswept_) {
       scene_.Teleport(id, shape);

@@ -31,7 +31,8 @@ class PhysicsSystem final : public WorldSystem {
   size_t ColliderCount() const { return colliders_.size(); }
 
  private:
-  Shape WorldShape(const Collider& collider) const;
+  // The collider's world volume from its object's world matrix (computed once).
+  static Shape WorldShape(const Collider& collider, const Mat4& world);
   void Deliver(const ContactEvent& event);
 
   World& world_;

@@ -16,6 +16,7 @@ void Animator::SetInteger(const std::string& name, int32_t value) {
   // A new value starts its clip from the beginning.
   clip_time_ = 0.0f;
   current_clip_.clear();
+  targets_.clear();
 }
 
 int32_t Animator::GetInteger(const std::string& name) const {
@@ -28,17 +29,23 @@ void Animator::OnUpdate() {
   if (!controller) return;
   const AnimationClip* clip = controller->ClipFor(GetInteger(controller->parameter));
   if (clip == nullptr) return;
+  SceneObject& self = Owner();
   if (current_clip_ != clip->name) {
     current_clip_ = clip->name;
     clip_time_ = 0.0f;
+    // The driven objects, one per track, looked up once per clip.
+    targets_.clear();
+    for (const AnimationTrack& track : clip->tracks) targets_.emplace_back(self.FindPath(track.path));
   }
   clip_time_ += GetWorld().FrameTime();
-  SceneObject& self = Owner();
-  clip->Sample(clip_time_, [&self](const std::string& path, AnimatedProperty property, float value) {
-    SceneObject* target = self.FindPath(path);
-    if (target == nullptr) return;  // a clip may name parts a template leaves out
-    const int axis = AxisOf(property);
-    switch (VectorOf(property)) {
+  for (size_t i = 0; i < clip->tracks.size() && i < targets_.size(); ++i) {
+    const AnimationTrack& track = clip->tracks[i];
+    SceneObject* target = targets_[i].Get();
+    // A clip may name parts a template leaves out.
+    if (target == nullptr || track.curve.Empty()) continue;
+    const float value = track.curve.Evaluate(clip_time_);
+    const int axis = AxisOf(track.property);
+    switch (VectorOf(track.property)) {
       case TransformVector::LocalPosition: {
         Vec3 p = target->LocalPosition();
         p[axis] = value;
@@ -58,7 +65,7 @@ void Animator::OnUpdate() {
         break;
       }
     }
-  });
+  }
 }
 
 }  // namespace engine

@@ -2,6 +2,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "engine/scene/ref.h"
 
 #include "engine/scene/component.h"
 
@@ -29,6 +32,7 @@ class Animator final : public Component {
  private:
   std::map<std::string, int32_t, std::less<>> parameters_;
   std::string current_clip_;
+  std::vector<Ref<SceneObject>> targets_;  // per track of the current clip
   float clip_time_ = 0.0f;
 };
 
