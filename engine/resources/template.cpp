@@ -37,6 +37,9 @@ std::shared_ptr<Template> Template::LoadAsset(Resources& resources, const std::s
 namespace {
 
 constexpr int kMaxNesting = 16;
+// Deeper object trees are refused: building, activating and destroying walk them
+// recursively, and no authored content comes near this.
+constexpr int kMaxObjectDepth = 64;
 
 const std::set<std::string, std::less<>> kObjectKeys = {
     "name", "active", "position", "rotation", "scale", "components", "children",
@@ -57,6 +60,12 @@ class Builder {
   SceneObject* BuildObject(const nlohmann::json& node, const std::string& file,
                            const std::string& pointer, SceneObject* parent, SceneObject* scope,
                            int depth) {
+    int object_depth = 0;
+    for (SceneObject* p = parent; p != nullptr; p = p->Parent()) ++object_depth;
+    if (object_depth >= kMaxObjectDepth) {
+      Error(file, pointer, "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+      return nullptr;
+    }
     if (!node.is_object()) {
       Error(file, pointer, "expected an object");
       return nullptr;

@@ -175,3 +175,21 @@ TEST_F(TemplateTest, RefusedPathIsLoggedAndFindsNothing) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(TemplateTest, ATreeTooDeepIsRefusedWithoutExhaustingTheStack) {
+  std::string json;
+  constexpr int kDepth = 20000;
+  for (int i = 0; i < kDepth; ++i) json += R"({"children":[)";
+  json += "{}";
+  for (int i = 0; i < kDepth; ++i) json += "]}";
+  InstantiateResult r = FromText(json);
+  EXPECT_EQ(r.root, nullptr);
+  ASSERT_FALSE(r.errors.empty());
+  EXPECT_NE(r.errors.front().find("nest deeper than 64 levels"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace engine
