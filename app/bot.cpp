@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -28,16 +26,16 @@
 #include "ui/gaming_ui.h"
 #include "ui/ui_root.h"
 
-using engine::Ref;
-using engine::SceneObject;
-using engine::Vec2;
-using engine::Vec3;
 using autoplay::Footprint;
 using autoplay::Gate;
 using autoplay::Hazard;
 using autoplay::Member;
 using autoplay::Option;
 using autoplay::TrackAhead;
+using engine::Ref;
+using engine::SceneObject;
+using engine::Vec2;
+using engine::Vec3;
 
 namespace {
 
@@ -202,7 +200,8 @@ void AutoplayBot::Step(engine::World& world) {
     PressToStart(world);
   } else if (game->GameState() == Game::State::Runing) {
     if (!options_.steer) {
-      if (pointer.Pressed()) pointer.SetPointer(pointer.Position(), false);  // a tap, then hands off
+      if (pointer.Pressed())
+        pointer.SetPointer(pointer.Position(), false);  // a tap, then hands off
       return;
     }
     Steer(world, *game);
@@ -232,9 +231,9 @@ void AutoplayBot::Steer(engine::World& world, Game& game) {
   const SceneObject& swarm = shoal->Owner();
   // The game-space shift of every member per unit of the anchor's local x.
   const engine::Mat4 to_space = glm::inverse(space.LocalToWorld());
-  const Vec3 axis = Vec3(to_space * engine::Vec4(swarm.TransformPoint(Vec3(1, 0, 0)) -
-                                                     swarm.TransformPoint(Vec3(0.0f)),
-                                                 0.0f));
+  const Vec3 axis = Vec3(
+      to_space *
+      engine::Vec4(swarm.TransformPoint(Vec3(1, 0, 0)) - swarm.TransformPoint(Vec3(0.0f)), 0.0f));
   const float anchor_x = anchor->LocalPosition().x;
   const std::optional<TrackAhead> ahead = ReadAhead(space, *shoal);
   if (!ahead) return;
@@ -242,50 +241,50 @@ void AutoplayBot::Steer(engine::World& world, Game& game) {
   const float seconds_per_unit = pixels_per_unit / options_.max_drag_speed;
   const float speed = std::max(shoal->Speed, 0.1f);
 
-  const float limit = shoal->MaxOffset;
   std::vector<Option> options;
-  for (float c = -limit; c <= limit + 1e-4f; c += kCandidateStep) {
+  for (float c = -shoal->MaxOffset; c <= shoal->MaxOffset + 1e-4f; c += kCandidateStep) {
     const float move = std::abs(c - anchor_x);
-    options.push_back(Evaluate(*ahead, c, (c - anchor_x) * axis.x, speed * seconds_per_unit * move));
+    options.push_back(
+        Evaluate(*ahead, c, (c - anchor_x) * axis.x, speed * seconds_per_unit * move));
     options.back().score -= kMoveWeight * move;
   }
-  // While hazards are alongside, a choice that can wait until they are passed does: keep
-  // to the offsets that lose least now, and take the gates' side once past them.
-  const auto best_of = [](const std::vector<Option>& list) {
-    return *std::max_element(list.begin(), list.end(),
-                             [](const Option& a, const Option& b) { return a.score < b.score; });
-  };
-  Option best = best_of(options);
-  if (target_) {
-    // Keep steering for the last target unless another is clearly better.
-    const float previous = *target_;
-    const auto kept = std::min_element(options.begin(), options.end(), [previous](const Option& a, const Option& b) {
-      return std::abs(a.offset - previous) < std::abs(b.offset - previous);
-    });
-    if (kept->score >= best.score - kSwitchMargin) best = *kept;
-  }
-  int least_now = std::numeric_limits<int>::max();
-  for (const Option& o : options) least_now = std::min(least_now, o.lost_now);
-  const float full_slide = 2.0f * limit * seconds_per_unit;
-  const bool can_wait = ahead->row_z - ahead->front > speed * (ahead->clear_after + full_slide) + kWaitSlack;
-  if (best.lost_now > least_now && can_wait) {
-    std::vector<Option> safe;
-    for (const Option& o : options) {
-      if (o.lost_now == least_now) safe.push_back(o);
-    }
-    // Among the safe offsets, the one nearest to where the gates want the swarm.
-    const float aim = best.offset;
-    best = *std::min_element(safe.begin(), safe.end(), [aim](const Option& a, const Option& b) {
-      return std::abs(a.offset - aim) < std::abs(b.offset - aim);
-    });
-  }
+  const float full_slide = 2.0f * shoal->MaxOffset * seconds_per_unit;
+  const bool can_wait =
+      ahead->row_z - ahead->front > speed * (ahead->clear_after + full_slide) + kWaitSlack;
+  const Option best = Choose(options, can_wait);
   target_ = best.offset;
-  if (std::getenv("MS_BOT_DEBUG")) std::fprintf(stderr, "t=%.2f front=%.1f n=%zu a=%.2f best=%.2f score=%.1f now=%d least=%d wait=%d row=%zu@%.1f hz=%zu\n", world.Time(), ahead->front, ahead->members.size(), anchor_x, best.offset, best.score, best.lost_now, least_now, can_wait, ahead->row.size(), ahead->row_z, ahead->hazards.size());
   DragToward(world, best.offset, anchor_x, pixels_per_unit);
 }
 
+Option AutoplayBot::Choose(const std::vector<Option>& options, bool can_wait) const {
+  Option best =
+      *std::max_element(options.begin(), options.end(),
+                        [](const Option& a, const Option& b) { return a.score < b.score; });
+  if (target_) {
+    // Keep steering for the last target unless another is clearly better.
+    const float previous = *target_;
+    const auto kept = std::min_element(
+        options.begin(), options.end(), [previous](const Option& a, const Option& b) {
+          return std::abs(a.offset - previous) < std::abs(b.offset - previous);
+        });
+    if (kept->score >= best.score - kSwitchMargin) best = *kept;
+  }
+  // While hazards are alongside, a choice that can wait until they are passed does: keep
+  // to the offsets that lose least now, the one nearest to where the gates want the swarm.
+  int least_now = std::numeric_limits<int>::max();
+  for (const Option& o : options) least_now = std::min(least_now, o.lost_now);
+  if (best.lost_now == least_now || !can_wait) return best;
+  const float aim = best.offset;
+  const Option* safest = nullptr;
+  for (const Option& o : options) {
+    if (o.lost_now != least_now) continue;
+    if (safest == nullptr || std::abs(o.offset - aim) < std::abs(safest->offset - aim)) safest = &o;
+  }
+  return *safest;
+}
+
 std::optional<TrackAhead> AutoplayBot::ReadAhead(const SceneObject& space,
-                                                              const ShoalSperm& shoal) const {
+                                                 const ShoalSperm& shoal) const {
   TrackAhead ahead;
   ahead.front = -std::numeric_limits<float>::infinity();
   float back = std::numeric_limits<float>::infinity();
@@ -307,7 +306,8 @@ std::optional<TrackAhead> AutoplayBot::ReadAhead(const SceneObject& space,
   ahead.member_speed /= static_cast<float>(ahead.members.size());
   ahead.swarm_speed = shoal.Speed;
   if (const SceneObject* anchor = shoal.ShoalAnchor.Get()) {
-    ahead.centre_x = Vec3(glm::inverse(space.LocalToWorld()) * engine::Vec4(anchor->Position(), 1.0f)).x;
+    ahead.centre_x =
+        Vec3(glm::inverse(space.LocalToWorld()) * engine::Vec4(anchor->Position(), 1.0f)).x;
   }
   const auto still_ahead = [&](const Footprint& f) { return back < f.z1; };
 
@@ -342,7 +342,8 @@ std::optional<TrackAhead> AutoplayBot::ReadAhead(const SceneObject& space,
     }
   };
   for (const Ref<Obstacle>& ref : track_.obstacles) {
-    if (const Obstacle* o = ref.Get()) add_hazard(o->Owner().GetComponent<engine::BoxCollider>(), true);
+    if (const Obstacle* o = ref.Get())
+      add_hazard(o->Owner().GetComponent<engine::BoxCollider>(), true);
   }
   for (const Ref<Tentacle>& ref : track_.tentacles) {
     if (const Tentacle* t = ref.Get()) add_hazard(t->Collider.Get(), false);
@@ -428,7 +429,8 @@ Option Evaluate(const TrackAhead& ahead, float offset, float shift, float lead) 
     }
     if (first < std::numeric_limits<float>::infinity()) fired.emplace_back(first, &gate);
   }
-  std::sort(fired.begin(), fired.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::sort(fired.begin(), fired.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
   const int start = std::max(0, static_cast<int>(members.size()) - lost_before);
   const float centre = ahead.centre_x + shift;
   int count = RunRow(ahead, fired, start, centre);

@@ -12,22 +12,18 @@
 #include <string>
 #include <vector>
 
-#include "engine/math/vec.h"
 #include "engine/scene/ref.h"
 
 namespace engine {
+class SceneObject;
 class World;
-}
+}  // namespace engine
+class Diamonds;
 class Door;
 class Game;
-class Diamonds;
 class Obstacle;
-class Tentacle;
-class GameApp;
 class ShoalSperm;
-namespace engine {
-class SceneObject;
-}
+class Tentacle;
 
 struct BotOptions {
   // False: the idle baseline, which presses once to start and never steers.
@@ -66,12 +62,12 @@ struct Hazard {
 // What lies ahead of the swarm this frame.
 struct TrackAhead {
   std::vector<Member> members;
-  float front = 0.0f;     // the foremost member's front
-  float centre_x = 0.0f;  // the formation's centre (the swarm anchor)
+  float front = 0.0f;         // the foremost member's front
+  float centre_x = 0.0f;      // the formation's centre (the swarm anchor)
   float swarm_speed = 0.0f;   // along the track
   float member_speed = 0.0f;  // members' mean speed to their places in the formation
-  std::vector<Gate> row;  // the nearest row of armed gates (a choice)
-  float row_z = 0.0f;     // its near side; infinity without one
+  std::vector<Gate> row;      // the nearest row of armed gates (a choice)
+  float row_z = 0.0f;         // its near side; infinity without one
   std::vector<Hazard> hazards;
   std::vector<Footprint> gems;
   float clear_after = 0.0f;  // seconds until the swarm has passed the hazards alongside
@@ -113,8 +109,11 @@ class AutoplayBot {
   };
 
   void Observe(Game& game);
+  // The offset to steer for among `options`; `can_wait`: the next gate row leaves time to
+  // pass the hazards alongside first.
+  autoplay::Option Choose(const std::vector<autoplay::Option>& options, bool can_wait) const;
   std::optional<autoplay::TrackAhead> ReadAhead(const engine::SceneObject& space,
-                                               const ShoalSperm& shoal) const;
+                                                const ShoalSperm& shoal) const;
   void PressToStart(engine::World& world);
   void Steer(engine::World& world, Game& game);
   void DragToward(engine::World& world, float offset, float anchor_x, float pixels_per_unit);
@@ -125,12 +124,11 @@ class AutoplayBot {
   BotOptions options_;
   Track track_;
   std::optional<float> target_;
-  engine::Ref<Game> started_;     // the game the bot has pressed to start
-  engine::Ref<Game> answered_;    // the game whose result screen it has answered
-  engine::Ref<Game> lost_game_;   // the last lost game, to count retries of one level
-  int lost_level_ = 0;
+  engine::Ref<Game> started_;   // the game the bot has pressed to start
+  engine::Ref<Game> answered_;  // the game whose result screen it has answered
+  int lost_level_ = 0;          // the saved level of the last loss, to count its retries
   int retries_used_ = 0;
-  bool grab_pending_ = false;     // released to re-grab; press again next frame
+  bool grab_pending_ = false;  // released to re-grab; press again next frame
   float previous_needle_ = 0.0f;
   bool has_needle_ = false;
   // A click in progress: release the drag, press on the button, release on it.

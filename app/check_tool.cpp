@@ -30,7 +30,9 @@ class Checker {
     engine::Resources::Of(world_).SetRoot(root);
   }
 
+  // A fault in a template shared by many others is reported once.
   void Error(const std::string& line) {
+    if (!reported_.insert(line).second) return;
     ++errors_;
     std::printf("error: %s\n", line.c_str());
   }
@@ -148,6 +150,7 @@ class Checker {
  private:
   engine::World world_;
   std::set<std::string> checked_;
+  std::set<std::string> reported_;
   int errors_ = 0;
   int warnings_ = 0;
 };

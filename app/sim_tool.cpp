@@ -1,14 +1,13 @@
 // morrowseed sim: plays saved levels headless, each run in a world of its own with its own
 // seed, and prints per level how often the player won and what the runs ended with.
+#include <unistd.h>
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
-#include <unistd.h>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -34,10 +33,10 @@ constexpr double kRunTimeLimit = 300.0;
 struct RunResult {
   bool won = false;
   bool finished = false;
-  int swarm = 0;     // members when the run ended (left the running state)
+  int swarm = 0;  // members when the run ended (left the running state)
   int diamonds = 0;
-  int endless = 0;   // the last endless marker passed
-  int reward = 0;    // the base reward the win screen pays: (diamonds + level) × endless
+  int endless = 0;        // the last endless marker passed
+  int reward = 0;         // the base reward the win screen pays: (diamonds + level) × endless
   double duration = 0.0;  // from the start press to the result screen
 };
 
@@ -65,7 +64,9 @@ bool ParseLevels(const std::string& text, int& first, int& last) {
   return first >= 1 && last >= first && last - first < 10000;
 }
 
-std::string SaveKey() { return Project::Instance()->Setting.GameName + "_SAVE_DATA"; }
+std::string SaveKey() {
+  return Project::Instance()->Setting.GameName + "_SAVE_DATA";
+}
 
 // Boots a world of its own whose saved progress is level `level` with no money, and plays
 // the level with the bot until its result screen shows.
@@ -133,7 +134,8 @@ double Mean(const std::vector<RunResult>& runs, double (*field)(const RunResult&
 
 nlohmann::ordered_json SummaryJson(const LevelSummary& s) {
   const auto& runs = s.runs;
-  const auto wins = std::count_if(runs.begin(), runs.end(), [](const RunResult& r) { return r.won; });
+  const auto wins =
+      std::count_if(runs.begin(), runs.end(), [](const RunResult& r) { return r.won; });
   const auto unfinished =
       std::count_if(runs.begin(), runs.end(), [](const RunResult& r) { return !r.finished; });
   double shortest = runs.empty() ? 0.0 : runs.front().duration;
@@ -167,14 +169,16 @@ void PrintTable(const AppOptions& options, const std::vector<LevelSummary>& leve
   for (const LevelSummary& s : levels) {
     const nlohmann::ordered_json j = SummaryJson(s);
     std::printf("%5d %5d %3d/%-3d %4.0f%% %6.1f %8.1f %7.1f %7.1f  %5.1f (%.1f-%.1f)%s\n", s.level,
-                s.entry, j["wins"].get<int>(), j["runs"].get<int>(), 100.0 * j["win_rate"].get<double>(),
-                j["swarm"].get<double>(), j["diamonds"].get<double>(), j["endless"].get<double>(),
-                j["reward"].get<double>(), j["duration"].get<double>(), j["duration_min"].get<double>(),
+                s.entry, j["wins"].get<int>(), j["runs"].get<int>(),
+                100.0 * j["win_rate"].get<double>(), j["swarm"].get<double>(),
+                j["diamonds"].get<double>(), j["endless"].get<double>(), j["reward"].get<double>(),
+                j["duration"].get<double>(), j["duration_min"].get<double>(),
                 j["duration_max"].get<double>(), j["unfinished"].get<int>() > 0 ? " *" : "");
     any_unfinished = any_unfinished || j["unfinished"].get<int>() > 0;
   }
   if (any_unfinished) {
-    std::printf("* some runs had not ended after %.0f s of game time (counted as lost)\n", kRunTimeLimit);
+    std::printf("* some runs had not ended after %.0f s of game time (counted as lost)\n",
+                kRunTimeLimit);
   }
 }
 
@@ -184,8 +188,10 @@ int RunSim(const AppOptions& options, const std::filesystem::path& resources) {
   int first = 0;
   int last = 0;
   if (!ParseLevels(options.levels, first, last)) {
-    std::fprintf(stderr, "morrowseed sim: --levels needs A-B or A (saved level numbers from 1), not \"%s\"\n",
-                 options.levels.c_str());
+    std::fprintf(
+        stderr,
+        "morrowseed sim: --levels needs A-B or A (saved level numbers from 1), not \"%s\"\n",
+        options.levels.c_str());
     return 2;
   }
   if (options.runs < 1) {
@@ -194,8 +200,8 @@ int RunSim(const AppOptions& options, const std::filesystem::path& resources) {
   }
   // The default clients and the file store want a folder; the runs' progress stays in memory.
   std::error_code ec;
-  const std::filesystem::path data_dir = std::filesystem::temp_directory_path(ec) /
-                                         ("morrowseed-sim-" + std::to_string(::getpid()));
+  const std::filesystem::path data_dir =
+      std::filesystem::temp_directory_path(ec) / ("morrowseed-sim-" + std::to_string(::getpid()));
   std::vector<LevelSummary> levels;
   {
     engine::ScopedLogCapture quiet;  // the game's own log lines are not the tool's output
@@ -213,7 +219,6 @@ int RunSim(const AppOptions& options, const std::filesystem::path& resources) {
           std::fprintf(stderr, "morrowseed sim: %s\n", error.c_str());
           return 1;
         }
-        if (std::getenv("MS_SIM_DEBUG")) std::fprintf(stderr, "level %d seed %llu won %d swarm %d dur %.1f endless %d\n", level, (unsigned long long)seed, result->won, result->swarm, result->duration, result->endless);
         summary.runs.push_back(*result);
       }
       levels.push_back(std::move(summary));

@@ -1,0 +1,83 @@
+// The autoplay player: its reading of the gates, and its play on the real track.
+#include "game/runway.h"
+#include "game/user.h"
+#include "swarm/shoal_sperm.h"
+#include "ui/game_win_ui.h"
+#include "whole_game.h"
+
+namespace e2e {
+namespace {
+
+struct GateCase {
+  const char* label;
+  int count;
+  int expected;
+};
+
+class GateOutcomeTable : public ::testing::TestWithParam<GateCase> {};
+
+TEST_P(GateOutcomeTable, MatchesWhatTheGateDoesToTheSwarm) {
+  const GateCase& c = GetParam();
+  EXPECT_EQ(GateOutcome(c.label, c.count), c.expected) << c.label << " on " << c.count;
+}
+
+INSTANTIATE_TEST_SUITE_P(Labels, GateOutcomeTable,
+                         ::testing::Values(GateCase{"+10", 5, 15}, GateCase{"+ 10", 5, 15},
+                                           GateCase{"-5", 3, 0}, GateCase{"-3", 10, 7},
+                                           GateCase{"x3", 10, 30}, GateCase{"x2", 200, 251},
+                                           GateCase{"x0", 9, 9}, GateCase{"÷2", 7, 3},
+                                           GateCase{"÷3", 1, 1}, GateCase{"÷-2", 8, 1},
+                                           GateCase{"÷0", 8, 8}, GateCase{"+-3", 4, 4},
+                                           GateCase{"-2.5", 4, 4}, GateCase{"?4", 4, 4},
+                                           GateCase{"+", 4, 4}, GateCase{"+5", 250, 251}));
+
+// Level 3 opens with "+6 | -4" and an obstacle on the right: a swarm of one that takes
+// the "+6" and keeps clear of the rest reaches the second cell with seven members; the
+// idle swarm at the centre line touches both gates.
+class BotOnTrack : public WholeGame {
+ protected:
+  int MembersAtSecondCell(bool steer) {
+    SaveBeforeBoot(R"({"money":0,"level":3})");
+    BotOptions bot;
+    bot.steer = steer;
+    bot.answer_results = false;
+    BootWithBot(Options(), bot);
+    EXPECT_TRUE(RunUntil([] { return State() == Game::State::Runing; }, 5.0));
+    const Game* game = Game::Instance();
+    const RunwayCell* second = game->GetRunway()->Cells.at(1).Get();
+    const float second_z = second->Owner().Position().z;
+    const ShoalSperm* shoal = game->GetShoalSperm();
+    RunUntil(
+        [&] { return State() != Game::State::Runing || shoal->Owner().Position().z >= second_z; },
+        20.0);
+    return State() == Game::State::Runing ? shoal->SpermCount() : 0;
+  }
+};
+
+TEST_F(BotOnTrack, TakesTheBetterGateAndKeepsClearOfTheObstacle) {
+  EXPECT_EQ(MembersAtSecondCell(true), 7);
+}
+
+TEST_F(BotOnTrack, IdlePlayerTouchesBothGates) {
+  EXPECT_LT(MembersAtSecondCell(false), 7);
+}
+
+TEST_F(WholeGame, BotPlaysOnThroughWinsAndCollectsAtTheGaugesBestZone) {
+  auto bot = std::make_shared<AutoplayBot>();
+  Boot(Options()).SetFrameHook([bot](engine::World& world) { bot->Step(world); });
+  ASSERT_TRUE(RunUntil([] { return Shown<GameWinUI>() != nullptr; }, 90.0))
+      << "state " << GameStateName(State());
+  const GameRunTimeData won = Game::Instance()->RunTimeData();
+  ASSERT_TRUE(RunUntil([] { return User::Instance().Data().level == 2; }, 5.0));
+  EXPECT_EQ(bot->Clicks("RewardBtn"), 1);
+  // It waits for the needle to cross the x5 zone (|x| < 48) before it collects.
+  EXPECT_EQ(User::Instance().Data().money, (won.Diamonds + 1) * won.EndLessPos * 5);
+  const Game* next = Game::Instance();
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->GameState(), Game::State::Ready);
+  ASSERT_TRUE(RunUntil([] { return State() == Game::State::Runing; }, 3.0))
+      << "it starts the next level";
+}
+
+}  // namespace
+}  // namespace e2e

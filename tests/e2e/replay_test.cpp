@@ -1,0 +1,62 @@
+// The QA replay: one seed and one input file give one trace, frame for frame.
+#include <fstream>
+#include <sstream>
+
+#include "whole_game.h"
+
+namespace e2e {
+namespace {
+
+std::string ReadAll(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST_F(WholeGame, SameSeedAndInputGiveTheSameTraceFrameForFrame) {
+  // Press, drag right and left across the first gates and the obstacle, let go, press again.
+  const std::filesystem::path input = data_dir_ / "input.jsonl";
+  std::ofstream(input) << R"({"t": 1.2, "type": "down", "x": 375, "y": 500})"
+                          "\n"
+                       << R"({"t": 1.6, "type": "move", "x": 600, "y": 520})"
+                          "\n"
+                       << R"({"t": 3.0, "type": "move", "x": 200, "y": 480})"
+                          "\n"
+                       << R"({"t": 4.5, "type": "up"})"
+                          "\n"
+                       << R"({"t": 5.0, "type": "down", "x": 300, "y": 500})"
+                          "\n"
+                       << R"({"t": 7.0, "type": "move", "x": 500, "y": 500})"
+                          "\n";
+  std::vector<std::string> traces;
+  for (int run = 0; run < 2; ++run) {
+    AppOptions options = Options();
+    options.seed = 41;
+    options.input = input;
+    options.trace = data_dir_ / ("trace" + std::to_string(run) + ".jsonl");
+    std::filesystem::remove_all(data_dir_ / "prefs.json");
+    Boot(options);
+    Frames(360);
+    app_.reset();  // closes the trace
+    traces.push_back(ReadAll(options.trace));
+  }
+  ASSERT_FALSE(traces[0].empty());
+  EXPECT_NE(traces[0].find("\"state\":\"Runing\""), std::string::npos)
+      << "the replay started the run";
+  std::istringstream a(traces[0]);
+  std::istringstream b(traces[1]);
+  std::string line_a;
+  std::string line_b;
+  int frame = 0;
+  while (std::getline(a, line_a)) {
+    ++frame;
+    ASSERT_TRUE(std::getline(b, line_b)) << "the second trace ends at frame " << frame;
+    ASSERT_EQ(line_a, line_b) << "the traces part at frame " << frame;
+  }
+  EXPECT_FALSE(std::getline(b, line_b)) << "the second trace is longer";
+  EXPECT_EQ(frame, 360);
+}
+
+}  // namespace
+}  // namespace e2e
