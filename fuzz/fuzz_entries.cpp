@@ -2,9 +2,12 @@
 
 #include <array>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <optional>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -86,36 +89,39 @@ bool SameTable(const LevelConfig& a, const LevelConfig& b) {
 
 // ---- saved record ----
 
-std::string SaveKey() { return Project::Instance()->Setting.GameName + "_SAVE_DATA"; }
+std::string SaveKey() {
+  return Project::Instance()->Setting.GameName + "_SAVE_DATA";
+}
 
 struct LoadedRecord {
-  GameData data;
-  std::vector<std::string> log;
-  std::string saved;         // the text save() stored afterwards
+  std::string key;           // the save key of the content
+  std::string stored;        // the text under the key before loading
   std::string stored_after;  // the text under the key after loading, before saving
   std::optional<std::string> unreadable_copy;
+  GameData data;
+  std::vector<std::string> log;  // the lines of the loading
+  std::string saved;             // the text save() stored afterwards
 };
 
 // A fresh process holding `stored` under the save key: loads, then saves.
-LoadedRecord LoadAndSave(std::string_view stored, const fs::path& content, std::string* key,
-                         std::string* stored_before) {
+LoadedRecord LoadAndSave(std::string_view stored, const fs::path& content) {
   LoadedRecord result;
   engine::World world;
   engine::Resources::Of(world).SetRoot(content);
-  *key = SaveKey();
+  result.key = SaveKey();
   engine::PreferenceStore& store = engine::Preferences();
-  store.SetString(*key, stored);
-  *stored_before = store.GetString(*key, "");
+  store.SetString(result.key, stored);
+  result.stored = store.GetString(result.key, "");
   {
     engine::ScopedLogCapture log;
     User& user = User::Instance();
     result.data = user.Data();
-    result.stored_after = store.GetString(*key, "");
-    result.unreadable_copy = store.Get(*key + std::string(User::kUnreadableSuffix));
-    user.save();
-    result.saved = store.GetString(*key, "");
     result.log = log.Lines();
   }
+  result.stored_after = store.GetString(result.key, "");
+  result.unreadable_copy = store.Get(result.key + std::string(User::kUnreadableSuffix));
+  User::Instance().save();
+  result.saved = store.GetString(result.key, "");
   return result;
 }
 
@@ -175,26 +181,22 @@ std::string LevelTable(std::string_view input, const EntryContext& /*context*/) 
 
 std::string SavedRecord(std::string_view input, const EntryContext& context) {
   Faults faults;
-  std::string key;
-  std::string stored;
-  const LoadedRecord first = LoadAndSave(input, context.content, &key, &stored);
-
+  const LoadedRecord first = LoadAndSave(input, context.content);
   faults.Require(first.log.size() <= 1, "loading logged more than one line" + JoinLines(first.log));
   for (const std::string& line : first.log) {
-    faults.Require(Contains(line, "\"" + key), "the log line does not name the key: " + line);
+    faults.Require(Contains(line, "\"" + first.key), "the log line does not name the key: " + line);
   }
-  faults.Require(first.stored_after == stored, "loading changed the stored text");
+  faults.Require(first.stored_after == first.stored, "loading changed the stored text");
   if (first.unreadable_copy) {
-    faults.Require(*first.unreadable_copy == stored, "the kept copy differs from the stored text");
+    faults.Require(*first.unreadable_copy == first.stored,
+                   "the kept copy differs from the stored text");
     faults.Require(first.log.size() == 1, "a kept copy without its log line");
   }
   faults.Require(first.saved == GameDataToJson(first.data),
                  "save() stored something else than the record: " + first.saved);
 
   // What was saved loads back as the same record, silently.
-  std::string key_again;
-  std::string saved_again;
-  const LoadedRecord second = LoadAndSave(first.saved, context.content, &key_again, &saved_again);
+  const LoadedRecord second = LoadAndSave(first.saved, context.content);
   faults.Require(second.data.money == first.data.money && second.data.level == first.data.level,
                  "the saved record loads back differently: " + first.saved);
   faults.Require(second.log.empty(), "a saved record loads with a message" + JoinLines(second.log));
@@ -211,8 +213,8 @@ std::string TemplateText(std::string_view input, const EntryContext& context) {
   const std::shared_ptr<engine::Template> parsed =
       engine::Template::FromText(input, "Fuzz.json", "Fuzz");
   if (!parsed) {
-    faults.Require(log.Lines().size() == 1, "a refused template must log one line" +
-                                                JoinLines(log.Lines()));
+    faults.Require(log.Lines().size() == 1,
+                   "a refused template must log one line" + JoinLines(log.Lines()));
     for (const std::string& line : log.Lines()) {
       faults.Require(StartsWith(line, "Fuzz.json: "),
                      "a refused template's message must begin with the file name: " + line);
@@ -253,18 +255,18 @@ std::string PreferenceFile(std::string_view input, const EntryContext& context) 
   {
     engine::FilePreferenceStore store(folder);
     if (expected) {
-      faults.Require(log.Lines().empty(), "a good file loads with a message" +
-                                              JoinLines(log.Lines()));
+      faults.Require(log.Lines().empty(),
+                     "a good file loads with a message" + JoinLines(log.Lines()));
       for (const auto& [key, value] : *expected) {
         faults.Require(store.Get(key) == value, "a stored value did not load: key " + key);
       }
       before = *expected;
     } else {
-      faults.Require(log.Lines().size() == 1, "a broken file must log exactly one line" +
-                                                  JoinLines(log.Lines()));
+      faults.Require(log.Lines().size() == 1,
+                     "a broken file must log exactly one line" + JoinLines(log.Lines()));
       for (const std::string& line : log.Lines()) {
-        faults.Require(Contains(line, file.string()), "the log line does not name the file: " +
-                                                          line.substr(0, 300));
+        faults.Require(Contains(line, file.string()),
+                       "the log line does not name the file: " + line.substr(0, 300));
       }
       // The broken file is never lost: it is kept aside, byte for byte.
       faults.Require(ReadBytes(folder / "prefs.json.broken-1") == input,
@@ -276,8 +278,8 @@ std::string PreferenceFile(std::string_view input, const EntryContext& context) 
   }
   log.Clear();
   const engine::FilePreferenceStore reopened(folder);
-  faults.Require(log.Lines().empty(), "the saved file loads with a message" +
-                                          JoinLines(log.Lines()));
+  faults.Require(log.Lines().empty(),
+                 "the saved file loads with a message" + JoinLines(log.Lines()));
   for (const auto& [key, value] : before) {
     faults.Require(reopened.Get(key) == value, "a value was lost by a save: key " + key);
   }

@@ -97,7 +97,8 @@ void Runway::AddCell(const std::string& id) {
   engine::Resources& resources = engine::Resources::Of(world);
   std::shared_ptr<engine::Template> source = CellTemplate(resources, id);
   if (!source) {
-    engine::Log("Runway: no cell template \"" + std::string(kCellFolder) + id + "\"; using \"" +
+    engine::Log("Runway: no cell template \"" +
+                engine::ShortenForMessage(std::string(kCellFolder) + id) + "\"; using \"" +
                 std::string(kFallbackCell) + "\"");
     source = resources.Load<engine::Template>(kFallbackCell);
     if (!source) {

@@ -70,6 +70,15 @@ void User::load() {
     // Absent keys keep their initial values; a value of the wrong type or range too.
     loaded.money = root.OptionalMember("money").AsInt(initial.money);
     loaded.level = root.OptionalMember("level").AsInt(initial.level);
+    // The game never makes less than the initial record: money from 0, levels from 1.
+    if (loaded.money < 0) {
+      reader.AddError("/money", "expected 0 or more, found " + std::to_string(loaded.money));
+      loaded.money = initial.money;
+    }
+    if (loaded.level < 1) {
+      reader.AddError("/level", "expected 1 or more, found " + std::to_string(loaded.level));
+      loaded.level = initial.level;
+    }
   }
   if (!reader.ok()) KeepUnreadable(key, text, reader.Errors().front().Message());
   _data = loaded;

@@ -58,11 +58,11 @@ for target in "${targets[@]}"; do
   if "$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
       -dict=fuzz/dict/json.dict -artifact_prefix="$artifacts/" -print_final_stats=1 \
       "$work" "fuzz/corpus/$target" "fuzz/regressions/$target" >"$log" 2>&1; then
-    grep -E '^#[0-9]+ +DONE' "$log" | tail -n 1 || true
+    grep -E '^#[0-9]+[[:space:]]+DONE' "$log" | tail -n 1 || true
   else
     failed+=("$target")
     echo "fuzz.sh: $target failed; the input is in $artifacts/, the log in $log:" >&2
-    grep -v -E '^#[0-9]+ +(NEW|REDUCE|pulse)|NEW_FUNC' "$log" | tail -n 60 >&2
+    grep -v -E '^#[0-9]+[[:space:]]+(NEW|REDUCE|pulse|INITED|RELOAD)|NEW_FUNC' "$log" | tail -n 60 >&2
   fi
 done
 

@@ -11,8 +11,9 @@ constexpr std::string_view kLoadingUIPath = "UtilityUI/LoadingUI";
 }  // namespace
 
 void LogMissingScreen(std::string_view name, std::string_view type) {
-  engine::Log("screen \"" + std::string(name) + "\" not shown: no template at that path, or its " +
-              "root has no " + std::string(type));
+  engine::Log("screen \"" + engine::ShortenForMessage(name) +
+              "\" not shown: no template at that path, or its " + "root has no " +
+              std::string(type));
 }
 
 void UIRoot::ShowLoadingUI() {

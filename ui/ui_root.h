@@ -45,7 +45,11 @@ T* UIRoot::FindUI() {
 template <class T>
 T* UIRoot::LoadUI(std::string_view name) {
   engine::SceneObject* screen = engine::InstantiatePath(GetWorld(), name, &Owner());
-  return screen != nullptr ? screen->GetComponent<T>() : nullptr;
+  if (screen == nullptr) return nullptr;
+  T* found = screen->GetComponent<T>();
+  // A template without the screen's type shows nothing and must leave nothing behind.
+  if (found == nullptr) GetWorld().DestroyNow(screen);
+  return found;
 }
 
 // One log line: the screen template at `name` is missing or its root has no `type`.

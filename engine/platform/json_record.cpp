@@ -4,6 +4,8 @@
 #include <limits>
 #include <optional>
 
+#include "engine/platform/log.h"
+
 namespace engine {
 namespace {
 
@@ -75,6 +77,33 @@ std::optional<int64_t> IntegerOf(const Json& value, std::string* problem) {
   return std::nullopt;
 }
 
+// Finds where a parse stopped when parse() threw something other than parse_error: the
+// library reports a number beyond the range of double ("1e999") as out_of_range without a
+// position, but its SAX interface gives the token's offset for every fault.
+class FaultFinder final : public Json::json_sax_t {
+ public:
+  size_t offset = 0;  // 0-based offset of the start of the offending token
+
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return true; }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return true; }
+  bool start_array(std::size_t) override { return true; }
+  bool end_array() override { return true; }
+  // `position` counts the bytes read, up to the end of `last_token`.
+  bool parse_error(std::size_t position, const std::string& last_token,
+                   const Json::exception&) override {
+    offset = position >= last_token.size() ? position - last_token.size() : 0;
+    return false;
+  }
+};
+
 }  // namespace
 
 JsonResult<Json> ParseJson(std::string_view text, std::string_view source_name) {
@@ -83,6 +112,11 @@ JsonResult<Json> ParseJson(std::string_view text, std::string_view source_name) 
   } catch (const Json::parse_error& e) {
     return JsonError{std::string(source_name) + ": " + PositionOf(text, e.byte),
                      ParseReason(e.what())};
+  } catch (const Json::exception&) {
+    FaultFinder finder;
+    Json::sax_parse(text.begin(), text.end(), &finder);
+    return JsonError{std::string(source_name) + ": " + PositionOf(text, finder.offset + 1),
+                     "number out of range"};
   }
 }
 
@@ -102,7 +136,7 @@ std::string JsonPointerEscape(std::string_view key) {
       escaped += c;
     }
   }
-  return escaped;
+  return ShortenForMessage(escaped);
 }
 
 void JsonRecordReader::AddError(std::string_view pointer, std::string what) {

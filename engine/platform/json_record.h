@@ -53,7 +53,8 @@ JsonResult<nlohmann::ordered_json> ParseJson(std::string_view text, std::string_
 // indent < 0 gives one line.
 std::string ToJsonText(const nlohmann::ordered_json& value, int indent = -1);
 
-// "/" and "~" escaped for use as one JSON pointer segment.
+// "/" and "~" escaped for use as one JSON pointer segment of a message (a segment beyond 80
+// bytes is shortened, see ShortenForMessage).
 std::string JsonPointerEscape(std::string_view key);
 
 class JsonRecordReader;

@@ -27,6 +27,15 @@ void WriteLogLineToStdout(std::string_view line) {
   std::fflush(stdout);
 }
 
+std::string ShortenForMessage(std::string_view text) {
+  constexpr size_t kLongest = 80;
+  constexpr size_t kKept = 64;
+  if (text.size() <= kLongest) return std::string(text);
+  size_t cut = kKept;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(text.substr(0, cut)) + "…(" + std::to_string(text.size()) + " bytes)";
+}
+
 void Log(std::string_view line) {
   if (g_sink != nullptr) {
     g_sink->Write(line);

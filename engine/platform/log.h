@@ -25,6 +25,11 @@ LogSink* SetLogSink(LogSink* sink);
 // Writes one line to standard output, bypassing any installed sink.
 void WriteLogLineToStdout(std::string_view line);
 
+// A name or path quoted in a log line, kept short: text beyond 80 bytes keeps its first 64
+// (whole UTF-8 characters) and says how long it was. Platform logs cut long lines, which
+// would lose the reason at the end of the message.
+std::string ShortenForMessage(std::string_view text);
+
 // Collects the lines logged during its lifetime, then puts the previous sink back.
 // Captures nest; they must end in the reverse order of their creation (as scopes do).
 class ScopedLogCapture final : public LogSink {

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/anim/keyframe_curve.h"
+#include "engine/platform/log.h"
 
 namespace engine {
 
@@ -18,7 +19,7 @@ std::string JsonPointerSegment(std::string_view key) {
       out += c;
     }
   }
-  return out;
+  return "/" + ShortenForMessage(out.substr(1));
 }
 
 namespace {
@@ -73,7 +74,7 @@ void JsonFieldReader::ReportUnknownKeys(const std::set<std::string, std::less<>>
   for (auto it = node.begin(); it != node.end(); ++it) {
     if (consumed_.count(it.key()) || ignored.count(it.key())) continue;
     Error(stack_.front().pointer + JsonPointerSegment(it.key()),
-          "unknown field \"" + it.key() + "\" of " + std::string(type_name));
+          "unknown field \"" + ShortenForMessage(it.key()) + "\" of " + std::string(type_name));
   }
 }
 
@@ -249,7 +250,8 @@ void JsonFieldReader::AssetReference(std::string_view name, const AssetRefAccess
   if (!j->is_string()) return Error(at, "expected a resource path (a string), found " + Describe(*j));
   const std::string path = j->get<std::string>();
   if (!access.load(resources_, path)) {
-    Error(at, "no " + std::string(access.kind) + " loads from resource path \"" + path + "\"");
+    Error(at, "no " + std::string(access.kind) + " loads from resource path \"" +
+                  ShortenForMessage(path) + "\"");
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "engine/platform/json_record.h"
 #include "engine/platform/log.h"
 #include "engine/resources/component_registry.h"
 #include "engine/resources/json_field_reader.h"
@@ -15,10 +16,13 @@ std::shared_ptr<Template> Template::FromText(std::string_view text, std::string 
   auto t = std::make_shared<Template>();
   t->source_name_ = std::move(source_name);
   t->resource_path_ = std::move(resource_path);
-  try {
-    t->json_ = nlohmann::json::parse(text.begin(), text.end());
-  } catch (const nlohmann::json::parse_error& e) {
-    Log(t->source_name_ + ": not valid JSON at byte " + std::to_string(e.byte) + ": " + e.what());
+  t->json_ = nlohmann::json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+  if (t->json_.is_discarded()) {
+    // ParseJson names the line and column and never quotes the text (a broken token may be
+    // 10^5 bytes long); a number beyond double's range is reported there too.
+    const auto parsed = ParseJson(text, t->source_name_);
+    Log(parsed ? t->source_name_ + ": not valid JSON"
+               : parsed.error().where + ": not valid JSON: " + parsed.error().what);
     return nullptr;
   }
   if (!t->json_.is_object()) {
@@ -80,7 +84,8 @@ class Builder {
     ApplyPlacement(node, file, pointer, object);
     for (auto it = node.begin(); it != node.end(); ++it) {
       if (!kObjectKeys.count(it.key())) {
-        Error(file, pointer + JsonPointerSegment(it.key()), "unknown key \"" + it.key() + "\"");
+        Error(file, pointer + JsonPointerSegment(it.key()),
+              "unknown key \"" + ShortenForMessage(it.key()) + "\"");
       }
     }
     if (node.contains("overrides")) {
@@ -120,12 +125,14 @@ class Builder {
     }
     const std::string path = path_node.get<std::string>();
     if (depth >= kMaxNesting) {
-      Error(file, pointer + "/template", "templates nest too deeply (a cycle?) at \"" + path + "\"");
+      Error(file, pointer + "/template",
+            "templates nest too deeply (a cycle?) at \"" + ShortenForMessage(path) + "\"");
       return nullptr;
     }
     std::shared_ptr<Template> nested = resources_.Load<Template>(path);
     if (!nested) {
-      Error(file, pointer + "/template", "no template loads from resource path \"" + path + "\"");
+      Error(file, pointer + "/template",
+            "no template loads from resource path \"" + ShortenForMessage(path) + "\"");
       return nullptr;
     }
     // The nested template's own references resolve within its own tree.
@@ -134,7 +141,8 @@ class Builder {
     if (object == nullptr) return nullptr;
     for (auto it = node.begin(); it != node.end(); ++it) {
       if (it.key() != "template" && it.key() != "overrides" && !kOverrideObjectKeys.count(it.key())) {
-        Error(file, pointer + JsonPointerSegment(it.key()), "unknown key \"" + it.key() + "\"");
+        Error(file, pointer + JsonPointerSegment(it.key()),
+              "unknown key \"" + ShortenForMessage(it.key()) + "\"");
       }
     }
     if (node.contains("name")) object->SetName(ReadName(node, file, pointer, object->Name()));
@@ -157,7 +165,8 @@ class Builder {
       const std::string at = pointer + JsonPointerSegment(it.key());
       SceneObject* target = nested_root->FindPath(it.key());
       if (target == nullptr) {
-        Error(file, at, "the nested template has no object \"" + it.key() + "\"");
+        Error(file, at,
+              "the nested template has no object \"" + ShortenForMessage(it.key()) + "\"");
         continue;
       }
       if (!it->is_object()) {
@@ -177,7 +186,9 @@ class Builder {
         }
         const std::string field_at = at + JsonPointerSegment(field.key());
         if (component == nullptr) {
-          Error(file, field_at, "object \"" + it.key() + "\" has no component " + field.key());
+          Error(file, field_at,
+                "object \"" + ShortenForMessage(it.key()) + "\" has no component " +
+                    ShortenForMessage(field.key()));
           continue;
         }
         ReadComponentFields(*field, file, field_at, component, scope);
@@ -194,7 +205,7 @@ class Builder {
     const std::string type = node["type"].get<std::string>();
     std::unique_ptr<Component> component = ComponentRegistry::Global().Create(type);
     if (!component) {
-      Error(file, pointer + "/type", "unknown component type \"" + type + "\"");
+      Error(file, pointer + "/type", "unknown component type \"" + ShortenForMessage(type) + "\"");
       return;
     }
     Component* added = object->AddComponent(std::move(component));
@@ -267,7 +278,7 @@ void ResolveReferences(Builder& builder) {
   for (PendingReference& ref : builder.pending) {
     SceneObject* target = ref.scope != nullptr ? ref.scope->FindPath(ref.path) : nullptr;
     if (target == nullptr) {
-      builder.errors.push_back(ref.where + ": the reference \"" + ref.path +
+      builder.errors.push_back(ref.where + ": the reference \"" + ShortenForMessage(ref.path) +
                                "\" names no object of this template");
       continue;
     }
@@ -277,8 +288,8 @@ void ResolveReferences(Builder& builder) {
     }
     Component* component = ref.component.find(*target);
     if (component == nullptr) {
-      builder.errors.push_back(ref.where + ": object \"" + ref.path + "\" has no " +
-                               std::string(ref.component.expected_type));
+      builder.errors.push_back(ref.where + ": object \"" + ShortenForMessage(ref.path) +
+                               "\" has no " + std::string(ref.component.expected_type));
       continue;
     }
     ref.component.assign(component);

@@ -48,9 +48,13 @@ struct BadInput {
   size_t lines = 1;
 };
 
-void PrintTo(const BadInput& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const BadInput& c, std::ostream* out) {
+  *out << c.name;
+}
 
-std::string CaseName(const ::testing::TestParamInfo<BadInput>& info) { return info.param.name; }
+std::string CaseName(const ::testing::TestParamInfo<BadInput>& info) {
+  return info.param.name;
+}
 
 void ExpectClearLines(const std::vector<std::string>& lines, const BadInput& c) {
   for (const std::string& line : lines) {
@@ -100,43 +104,59 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"WrongType",
                  R"({"Level":[{"ID":1,"SceneId":1},{"ID":"two","SceneId":1}]})",
                  {"Level.json: /Level/1/ID: expected an integer, found string"}},
-        BadInput{"MissingKey", R"({"Level":[{"ID":1}]})",
+        BadInput{"MissingKey",
+                 R"({"Level":[{"ID":1}]})",
                  {"Level.json: /Level/0/SceneId: missing required field"}},
-        BadInput{"HugeNumber", R"({"Level":[{"ID":3000000000,"SceneId":1}]})",
+        BadInput{"HugeNumber",
+                 R"({"Level":[{"ID":3000000000,"SceneId":1}]})",
                  {"Level.json: /Level/0/ID:", "out of range"}},
-        BadInput{"NumberBeyondDouble", R"({"Level":[{"ID":1e999,"SceneId":1}]})",
+        BadInput{"NumberBeyondDouble",
+                 R"({"Level":[{"ID":1e999,"SceneId":1}]})",
                  {"Level.json: line 1, column 17", "out of range"}},
-        BadInput{"FractionForAnInteger", R"({"Level":[{"ID":1.5,"SceneId":1}]})",
+        BadInput{"FractionForAnInteger",
+                 R"({"Level":[{"ID":1.5,"SceneId":1}]})",
                  {"Level.json: /Level/0/ID: expected an integer, found number 1.5"}},
         BadInput{"NegativeNumbersAreIds", R"({"Level":[{"ID":-1,"SceneId":-7}]})", {}},
-        BadInput{"NonAsciiCellIds", R"({"Level":[{"ID":1,"SceneId":1,"Cell":[{"Data":["ñ_日本"]}]}]})",
+        BadInput{"NonAsciiCellIds",
+                 R"({"Level":[{"ID":1,"SceneId":1,"Cell":[{"Data":["ñ_日本"]}]}]})",
                  {}},
         BadInput{"VeryLongCellId",
                  R"({"Level":[{"ID":1,"SceneId":1,"Cell":[{"Data":[")" + kLongName + R"("]}]}]})",
                  {}},
         BadInput{"VeryLongUnknownKeyIsIgnored",
-                 R"({"Level":[{"ID":1,"SceneId":1,")" + kLongName + R"(":0}]})", {}}),
+                 R"({"Level":[{"ID":1,"SceneId":1,")" + kLongName + R"(":0}]})",
+                 {}}),
     CaseName);
 
 // A cell id is a path below the cell folder: one that climbs out is refused when the runway
-// is built, the runway falls back to its default cell, and the level is still played.
-TEST(LevelTableCellPaths, CellIdsThatLeaveTheCellFolderAreRefused) {
+// is built, one that names nothing is reported, the runway falls back to its default cell
+// in both cases, and the level is still played.
+TEST(LevelTableCellIds, IdsThatLeaveTheCellFolderOrNameNothingFallBack) {
+  struct Case {
+    std::string id;
+    bool refused;  // by the path check, with a line of its own
+  };
+  const Case cases[] = {{"../../Level", true}, {"/etc/passwd", true}, {"..\\..\\Level", true},
+                        {"a/./b", true},       {"c:x", true},         {"ñ_日本", false},
+                        {kLongName, false}};
   RegisterAllComponents();
-  for (const std::string id : {"../../Level", "/etc/passwd", "..\\..\\Level", "a/./b", "c:x"}) {
-    SCOPED_TRACE(id);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id.substr(0, 40));
     engine::World world;
     engine::Resources::Of(world).SetRoot(TestDataDir() / "game");
     // The first scene's screen holder and win performance, which a level needs.
     ASSERT_NE(engine::InstantiatePath(world, "Prefab/UIRoot"), nullptr);
     ASSERT_NE(engine::InstantiatePath(world, "Prefab/WinPerform"), nullptr);
     LevelConfig table;
-    table.Level = {LevelData{1, 1, {LevelCellData{{id}}}}, LevelData{2, 1, {}}};
+    table.Level = {LevelData{1, 1, {LevelCellData{{c.id}}}}, LevelData{2, 1, {}}};
     LevelConfig::Use(table);
     engine::ScopedLogCapture log;
-    Game* game = Game::CreateGame(1);
-    ASSERT_NE(game, nullptr);
-    EXPECT_EQ(LinesWith(log.Lines(), "refused").size(), 1u);
+    ASSERT_NE(Game::CreateGame(1), nullptr);
+    EXPECT_EQ(LinesWith(log.Lines(), "refused").size(), c.refused ? 1u : 0u);
     EXPECT_EQ(LinesWith(log.Lines(), "Runway: no cell template \"Prefab/RunwayCells/").size(), 1u);
+    for (const std::string& line : log.Lines()) {
+      EXPECT_LE(line.size(), kLongestClearLine) << line.substr(0, 300) << "…";
+    }
   }
 }
 
@@ -146,8 +166,9 @@ class TemplateBadInput : public ::testing::TestWithParam<BadInput> {
  protected:
   void SetUp() override {
     RegisterAllComponents();
-    WriteFile(resources_ / "Prefab" / "Good.json",
-              R"({"name":"Good","children":[{"name":"Label","components":[{"type":"TextLabel"}]}]})");
+    WriteFile(
+        resources_ / "Prefab" / "Good.json",
+        R"({"name":"Good","children":[{"name":"Label","components":[{"type":"TextLabel"}]}]})");
   }
   TempFolder resources_{"bad_template"};
 };
@@ -171,21 +192,29 @@ TEST_P(TemplateBadInput, OneLineNamingTheFileAndThePlaceAndNothingBuilt) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, TemplateBadInput,
     ::testing::Values(
-        BadInput{"BrokenJson", "{\"name\": \"Bad\",\n \"children\": [}", {"Prefab/Bad.json", "not valid JSON"}},
+        BadInput{"BrokenJson",
+                 "{\"name\": \"Bad\",\n \"children\": [}",
+                 {"Prefab/Bad.json", "not valid JSON"}},
         BadInput{"NotAnObject", "[]", {"Prefab/Bad.json: /: a template must be a JSON object"}},
-        BadInput{"WrongType", R"({"components":[{"type":"TextLabel","text":5}]})",
+        BadInput{"WrongType",
+                 R"({"components":[{"type":"TextLabel","text":5}]})",
                  {"Prefab/Bad.json: /components/0/text: expected a string"}},
-        BadInput{"WrongTypeOfAVector", R"({"position":[0,"up",0]})",
-                 {"Prefab/Bad.json: /position"}},
-        BadInput{"MissingType", R"({"components":[{"text":"x"}]})",
+        BadInput{
+            "WrongTypeOfAVector", R"({"position":[0,"up",0]})", {"Prefab/Bad.json: /position"}},
+        BadInput{"MissingType",
+                 R"({"components":[{"text":"x"}]})",
                  {"Prefab/Bad.json: /components/0: a component needs a \"type\" string"}},
-        BadInput{"UnknownType", R"({"components":[{"type":"NoSuchThing"}]})",
+        BadInput{"UnknownType",
+                 R"({"components":[{"type":"NoSuchThing"}]})",
                  {"Prefab/Bad.json: /components/0/type: unknown component type"}},
-        BadInput{"HugeNumber", R"({"position":[1e39,0,0]})",
+        BadInput{"HugeNumber",
+                 R"({"position":[1e39,0,0]})",
                  {"Prefab/Bad.json: /position", "out of range"}},
-        BadInput{"HugeInteger", R"({"components":[{"type":"TextLabel","alignment":3000000000}]})",
+        BadInput{"HugeInteger",
+                 R"({"components":[{"type":"TextLabel","alignment":3000000000}]})",
                  {"Prefab/Bad.json: /components/0/alignment", "out of range"}},
-        BadInput{"NumberBeyondDouble", R"({"position":[1e999,0,0]})",
+        BadInput{"NumberBeyondDouble",
+                 R"({"position":[1e999,0,0]})",
                  {"Prefab/Bad.json", "line 1, column 14", "out of range"}},
         BadInput{"NegativeScaleIsAllowed", R"({"scale":[-1,1,1]})", {}},
         BadInput{"NonAsciiName", R"({"name":"Ñame 日本語 ✓"})", {}},
@@ -193,14 +222,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"VeryLongUnknownField",
                  R"({"components":[{"type":"TextLabel",")" + kLongName + R"(":1}]})",
                  {"Prefab/Bad.json: /components/0/nnnn", "unknown field"}},
-        BadInput{"DanglingReference", R"({"components":[{"type":"UIRoot","UICamera":"Nowhere"}]})",
+        BadInput{"DanglingReference",
+                 R"({"components":[{"type":"UIRoot","UICamera":"Nowhere"}]})",
                  {"Prefab/Bad.json: /components/0/UICamera", "Nowhere"}},
-        BadInput{"NestedTemplateMissing", R"({"children":[{"template":"Prefab/NoSuch"}]})",
+        BadInput{"NestedTemplateMissing",
+                 R"({"children":[{"template":"Prefab/NoSuch"}]})",
                  {"Prefab/Bad.json: /children/0/template", "Prefab/NoSuch"}},
-        BadInput{"NestedOverrideOfAMissingObject",
-                 R"({"children":[{"template":"Prefab/Good","overrides":{"Nope":{"active":false}}}]})",
-                 {"Prefab/Bad.json: /children/0/overrides/Nope"}},
-        BadInput{"NestsItself", R"({"children":[{"template":"Prefab/Bad"}]})",
+        BadInput{
+            "NestedOverrideOfAMissingObject",
+            R"({"children":[{"template":"Prefab/Good","overrides":{"Nope":{"active":false}}}]})",
+            {"Prefab/Bad.json: /children/0/overrides/Nope"}},
+        BadInput{"NestsItself",
+                 R"({"children":[{"template":"Prefab/Bad"}]})",
                  {"Prefab/Bad.json: /children/0/template", "nest too deeply"}},
         BadInput{"DeepChildren",
                  [] {
@@ -212,19 +245,27 @@ INSTANTIATE_TEST_SUITE_P(
                  }(),
                  {"Prefab/Bad.json: /children/0/children/0", "nest"}},
         // A path that leaves the folder: the loader's refusal, then the template's error.
-        BadInput{"NestedPathClimbsOut", R"({"children":[{"template":"../Prefab/Good"}]})",
-                 {"Prefab/Bad.json: /children/0/template", "../Prefab/Good"}, 2},
-        BadInput{"NestedPathIsAbsolute", R"({"children":[{"template":"/etc/passwd"}]})",
-                 {"Prefab/Bad.json: /children/0/template", "/etc/passwd"}, 2},
+        BadInput{"NestedPathClimbsOut",
+                 R"({"children":[{"template":"../Prefab/Good"}]})",
+                 {"Prefab/Bad.json: /children/0/template", "../Prefab/Good"},
+                 2},
+        BadInput{"NestedPathIsAbsolute",
+                 R"({"children":[{"template":"/etc/passwd"}]})",
+                 {"Prefab/Bad.json: /children/0/template", "/etc/passwd"},
+                 2},
         BadInput{"NestedPathWithBackslashes",
                  R"({"children":[{"template":"Prefab\\..\\..\\Level"}]})",
-                 {"Prefab/Bad.json: /children/0/template"}, 2},
-        BadInput{"NestedPathWithNul", R"({"children":[{"template":"Prefab/Good\u0000.txt"}]})",
-                 {"Prefab/Bad.json: /children/0/template"}, 2},
+                 {"Prefab/Bad.json: /children/0/template"},
+                 2},
+        BadInput{"NestedPathWithNul",
+                 R"({"children":[{"template":"Prefab/Good\u0000.txt"}]})",
+                 {"Prefab/Bad.json: /children/0/template"},
+                 2},
         // The loader's refusal, the material's own "not found", then the template's error.
         BadInput{"AssetPathClimbsOut",
                  R"({"components":[{"type":"MeshRenderer","material":"../../etc/passwd"}]})",
-                 {"Prefab/Bad.json: /components/0/material"}, 3}),
+                 {"Prefab/Bad.json: /components/0/material"},
+                 3}),
     CaseName);
 
 // ---- the publisher settings ----
@@ -260,25 +301,32 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"BrokenJson",
                  "{\"Setting\": {\"AnalyticsSecretKey\": \"" + std::string(kSecretValue) + "\"",
                  {"Project.json: line 1, column 59", "publisher settings not loaded"}},
-        BadInput{"NotAnObject", "[\"" + std::string(kSecretValue) + "\"]",
+        BadInput{"NotAnObject",
+                 "[\"" + std::string(kSecretValue) + "\"]",
                  {"Project.json: /: expected an object"}},
         BadInput{"WrongType",
                  Settings(R"("AnalyticsSecretKey":[")" + std::string(kSecretValue) + R"("])"),
                  {"Project.json: /Setting/AnalyticsSecretKey: expected a string, found array"}},
-        BadInput{"WrongTypeOfAGroup", R"({"CorvantaAbout":")" + std::string(kSecretValue) + R"("})",
+        BadInput{"WrongTypeOfAGroup",
+                 R"({"CorvantaAbout":")" + std::string(kSecretValue) + R"("})",
                  {"Project.json: /CorvantaAbout: expected an object, found string"}},
-        BadInput{"WrongTypeInAList", Settings(R"("LiveAppLinks":["a",7])"),
+        BadInput{"WrongTypeInAList",
+                 Settings(R"("LiveAppLinks":["a",7])"),
                  {"Project.json: /Setting/LiveAppLinks/1: expected a string, found number"}},
         BadInput{"HugeNumberForAFlag",
                  R"({"CorvantaAbout":{"QualityServiceEnabled":123456789012345678901234567890}})",
                  {"Project.json: /CorvantaAbout/QualityServiceEnabled: expected a boolean"}},
-        BadInput{"NegativeNumberForAText", Settings(R"("VideoAdsGameId":-1)"),
+        BadInput{"NegativeNumberForAText",
+                 Settings(R"("VideoAdsGameId":-1)"),
                  {"Project.json: /Setting/VideoAdsGameId: expected a string, found number"}},
-        BadInput{"NumberBeyondDouble", Settings(R"("VideoAdsGameId":-1e999)"),
-                 {"Project.json: line 1, column 53", "out of range"}},
-        BadInput{"UnknownKey", Settings(R"("AnalyticsSecretKee":")" + std::string(kSecretValue) + R"(")"),
+        BadInput{"NumberBeyondDouble",
+                 Settings(R"("VideoAdsGameId":-1e999)"),
+                 {"Project.json: line 1, column 54", "out of range"}},
+        BadInput{"UnknownKey",
+                 Settings(R"("AnalyticsSecretKee":")" + std::string(kSecretValue) + R"(")"),
                  {"Project.json: /Setting/AnalyticsSecretKee: unknown key"}},
-        BadInput{"VeryLongUnknownKey", Settings("\"" + kLongName + "\":\"x\""),
+        BadInput{"VeryLongUnknownKey",
+                 Settings("\"" + kLongName + "\":\"x\""),
                  {"Project.json: /Setting/nnnn", "unknown key"}},
         BadInput{"MissingKeysKeepTheirDefaults", R"({"Setting":{}})", {}},
         BadInput{"NonAsciiValues", Settings(R"("PackageName":"ñ.日本.✓")"), {}}),
@@ -288,12 +336,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct ScreenCase {
   std::string name;
-  std::string path;                       // what the game asks the holder to show
+  std::string path;                        // what the game asks the holder to show
   std::optional<std::string> screen_text;  // UI/GamingUI.json; none: no such file
   BadInput expected;
 };
 
-void PrintTo(const ScreenCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ScreenCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class ScreenBadInput : public ::testing::TestWithParam<ScreenCase> {
  protected:
@@ -306,7 +356,8 @@ class ScreenBadInput : public ::testing::TestWithParam<ScreenCase> {
 };
 
 TEST_P(ScreenBadInput, NothingShownAndTheScreenNamed) {
-  if (GetParam().screen_text) WriteFile(resources_ / "UI" / "GamingUI.json", *GetParam().screen_text);
+  if (GetParam().screen_text)
+    WriteFile(resources_ / "UI" / "GamingUI.json", *GetParam().screen_text);
   engine::World world;
   engine::Resources::Of(world).SetRoot(resources_.path());
   ASSERT_NE(engine::InstantiatePath(world, "Prefab/UIRoot"), nullptr);
@@ -321,20 +372,31 @@ TEST_P(ScreenBadInput, NothingShownAndTheScreenNamed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScreenBadInput,
-    ::testing::Values(
-        ScreenCase{"MissingItsComponent", "UI/GamingUI", R"({"name":"GamingUI"})",
-                   {"", "", {"screen \"UI/GamingUI\" not shown", "GamingUI"}}},
-        ScreenCase{"MissingPath", "UI/GamingUI", std::nullopt,
-                   {"", "", {"screen \"UI/GamingUI\" not shown"}}},
-        ScreenCase{"BrokenJson", "UI/GamingUI", R"({"name":"GamingUI",)",
-                   {"", "", {"UI/GamingUI.json", "not valid JSON"}, 2}},
-        ScreenCase{"FaultyComponent", "UI/GamingUI",
-                   R"({"components":[{"type":"GamingUI","Processbar":"Nowhere"}]})",
-                   {"", "", {"UI/GamingUI.json: /components/0/Processbar", "Nowhere"}, 2}},
-        ScreenCase{"PathClimbsOut", "../Prefab/UIRoot", std::nullopt,
-                   {"", "", {"\"../Prefab/UIRoot\"", "not shown"}, 2}},
-        ScreenCase{"VeryLongPath", "UI/" + kLongName, std::nullopt,
-                   {"", "", {"screen \"UI/nnnn", "not shown"}, 2}}),
+    ::testing::Values(ScreenCase{"MissingItsComponent",
+                                 "UI/GamingUI",
+                                 R"({"name":"GamingUI"})",
+                                 {"", "", {"screen \"UI/GamingUI\" not shown", "GamingUI"}}},
+                      ScreenCase{"MissingPath",
+                                 "UI/GamingUI",
+                                 std::nullopt,
+                                 {"", "", {"screen \"UI/GamingUI\" not shown"}}},
+                      ScreenCase{"BrokenJson",
+                                 "UI/GamingUI",
+                                 R"({"name":"GamingUI",)",
+                                 {"", "", {"UI/GamingUI.json", "not valid JSON"}, 2}},
+                      ScreenCase{
+                          "FaultyComponent",
+                          "UI/GamingUI",
+                          R"({"components":[{"type":"GamingUI","Processbar":"Nowhere"}]})",
+                          {"", "", {"UI/GamingUI.json: /components/0/Processbar", "Nowhere"}, 2}},
+                      ScreenCase{"PathClimbsOut",
+                                 "../Prefab/UIRoot",
+                                 std::nullopt,
+                                 {"", "", {"\"../Prefab/UIRoot\"", "not shown"}, 2}},
+                      ScreenCase{"VeryLongPath",
+                                 "UI/" + kLongName,
+                                 std::nullopt,
+                                 {"", "", {"screen \"UI/nnnn", "not shown"}, 2}}),
     [](const auto& info) { return info.param.name; });
 
 // ---- the saved record ----
@@ -345,7 +407,9 @@ struct RecordCase {
   bool kept;  // the stored text is kept under the unreadable key
 };
 
-void PrintTo(const RecordCase& c, std::ostream* out) { *out << c.input.name; }
+void PrintTo(const RecordCase& c, std::ostream* out) {
+  *out << c.input.name;
+}
 
 class SavedRecordBadInput : public ::testing::TestWithParam<RecordCase> {
  protected:
@@ -391,30 +455,40 @@ TEST_P(SavedRecordBadInput, OneLineNamingTheKeyAndThePlaceAndTheTextKept) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SavedRecordBadInput,
     ::testing::Values(
-        RecordCase{{"BrokenJson", R"({"money":12,"lev)", {"Morrowseed_SAVE_DATA: line 1, column 17"}},
-                   {0, 1}, true},
+        RecordCase{
+            {"BrokenJson", R"({"money":12,"lev)", {"Morrowseed_SAVE_DATA: line 1, column 17"}},
+            {0, 1},
+            true},
         RecordCase{{"NotAnObject", "[12,5]", {"Morrowseed_SAVE_DATA: /: expected an object"}},
-                   {0, 1}, true},
-        RecordCase{{"WrongType", R"({"money":"lots","level":3})",
+                   {0, 1},
+                   true},
+        RecordCase{{"WrongType",
+                    R"({"money":"lots","level":3})",
                     {"Morrowseed_SAVE_DATA: /money: expected an integer, found string"}},
-                   {0, 3}, true},
+                   {0, 3},
+                   true},
         RecordCase{{"MissingKeyStartsFresh", R"({"level":7})", {}}, {0, 7}, false},
-        RecordCase{{"HugeNumber", R"({"money":3000000000,"level":2})",
+        RecordCase{{"HugeNumber",
+                    R"({"money":3000000000,"level":2})",
                     {"Morrowseed_SAVE_DATA: /money:", "out of range"}},
-                   {0, 2}, true},
-        RecordCase{{"NumberBeyondDouble", R"({"money":1e999,"level":2})",
+                   {0, 2},
+                   true},
+        RecordCase{{"NumberBeyondDouble",
+                    R"({"money":1e999,"level":2})",
                     {"Morrowseed_SAVE_DATA: line 1, column 10", "out of range"}},
-                   {0, 1}, true},
-        RecordCase{{"NegativeMoney", R"({"money":-5,"level":2})",
-                    {"Morrowseed_SAVE_DATA: /money"}},
-                   {0, 2}, true},
-        RecordCase{{"LevelBelowOne", R"({"money":5,"level":-3})",
-                    {"Morrowseed_SAVE_DATA: /level"}},
-                   {5, 1}, true},
+                   {0, 1},
+                   true},
+        RecordCase{{"NegativeMoney", R"({"money":-5,"level":2})", {"Morrowseed_SAVE_DATA: /money"}},
+                   {0, 2},
+                   true},
+        RecordCase{{"LevelBelowOne", R"({"money":5,"level":-3})", {"Morrowseed_SAVE_DATA: /level"}},
+                   {5, 1},
+                   true},
         RecordCase{{"EmptyText", "", {"\"Morrowseed_SAVE_DATA\" is empty"}}, {0, 1}, false},
         RecordCase{{"NonAsciiExtraKey", R"({"money":5,"level":2,"名前":"ñ"})", {}}, {5, 2}, false},
         RecordCase{{"VeryLongExtraKey", R"({"money":5,"level":2,")" + kLongName + R"(":1})", {}},
-                   {5, 2}, false}),
+                   {5, 2},
+                   false}),
     [](const auto& info) { return info.param.input.name; });
 
 // ---- the preference file ----
@@ -451,18 +525,23 @@ TEST_P(PreferenceFileBadInput, OneLineNamingTheFileAndThePlaceAndTheBackupLoaded
 INSTANTIATE_TEST_SUITE_P(
     Cases, PreferenceFileBadInput,
     ::testing::Values(
-        BadInput{"BrokenJson", "{\"music\": \"1\",\n \"Morrowseed_SAVE_DATA\": {",
+        BadInput{"BrokenJson",
+                 "{\"music\": \"1\",\n \"Morrowseed_SAVE_DATA\": {",
                  {"prefs.json: line 2, column 27", "loaded the backup"}},
         BadInput{"Empty", "", {"prefs.json: line 1, column 1", "loaded the backup"}},
         BadInput{"NotAnObject", "[]", {"prefs.json: /: expected an object of strings"}},
-        BadInput{"WrongType", R"({"Morrowseed_SAVE_DATA":{"money":5,"level":9}})",
+        BadInput{"WrongType",
+                 R"({"Morrowseed_SAVE_DATA":{"money":5,"level":9}})",
                  {"prefs.json: /Morrowseed_SAVE_DATA: expected a string, found object"}},
         BadInput{"NegativeNumber", R"({"music":-1})", {"prefs.json: /music: expected a string"}},
-        BadInput{"NumberBeyondDouble", R"({"music":1e999})",
+        BadInput{"NumberBeyondDouble",
+                 R"({"music":1e999})",
                  {"prefs.json: line 1, column 10", "out of range"}},
-        BadInput{"VeryLongKeyOfTheWrongType", "{\"" + kLongName + "\":1}",
+        BadInput{"VeryLongKeyOfTheWrongType",
+                 "{\"" + kLongName + "\":1}",
                  {"prefs.json: /nnnn", "expected a string"}},
-        BadInput{"NonAsciiKeysAreGood", R"({"名前":"ñ","Morrowseed_SAVE_DATA":"{\"money\":1}"})", {}},
+        BadInput{
+            "NonAsciiKeysAreGood", R"({"名前":"ñ","Morrowseed_SAVE_DATA":"{\"money\":1}"})", {}},
         BadInput{"VeryLongKeyIsGood", "{\"" + kLongName + "\":\"x\"}", {}}),
     CaseName);
 

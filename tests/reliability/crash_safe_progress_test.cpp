@@ -49,7 +49,8 @@ Loaded LoadAsTheGameDoes(const fs::path& data_dir) {
   engine::ScopedLogCapture log;
   engine::World world;
   engine::Resources::Of(world).SetRoot(TestDataDir() / "game");
-  engine::Runtime::Of(world).SetPreferences(std::make_unique<engine::FilePreferenceStore>(data_dir));
+  engine::Runtime::Of(world).SetPreferences(
+      std::make_unique<engine::FilePreferenceStore>(data_dir));
   Loaded loaded{User::Instance().Data(), {}};
   loaded.log = log.Lines();
   return loaded;
@@ -153,7 +154,9 @@ struct Obstacle {
   const char* reason;  // in the log line, after the file's path
 };
 
-void PrintTo(const Obstacle& o, std::ostream* out) { *out << o.name; }
+void PrintTo(const Obstacle& o, std::ostream* out) {
+  *out << o.name;
+}
 
 const Obstacle kObstacles[] = {
     {"DiskFull", [](const fs::path& temp) { fs::create_symlink("/dev/full", temp); },

@@ -13,7 +13,9 @@
 #include "reliability_support.h"
 
 namespace fuzz {
-void PrintTo(const Target& target, std::ostream* out) { *out << target.name; }
+void PrintTo(const Target& target, std::ostream* out) {
+  *out << target.name;
+}
 }  // namespace fuzz
 
 namespace reliability {

@@ -51,8 +51,12 @@ inline std::string ReadFile(const std::filesystem::path& file) {
 }
 
 // The repository's folders, from the test data folder the build names.
-inline std::filesystem::path TestDataDir() { return MS_TEST_DATA_DIR; }
-inline std::filesystem::path RepositoryDir() { return TestDataDir().parent_path().parent_path(); }
+inline std::filesystem::path TestDataDir() {
+  return MS_TEST_DATA_DIR;
+}
+inline std::filesystem::path RepositoryDir() {
+  return TestDataDir().parent_path().parent_path();
+}
 
 // The lines of `lines` that contain `part`.
 inline std::vector<std::string> LinesWith(const std::vector<std::string>& lines,

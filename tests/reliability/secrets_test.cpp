@@ -38,14 +38,31 @@ constexpr float kFrameTime = 1.0f / 30.0f;
 // design in the preference file): a value no other text of the game could contain.
 std::map<std::string, std::string> SecretValues() {
   std::map<std::string, std::string> values;
-  for (const char* field :
-       {"PackageName", "SocialAppId", "DeepLinkLiveKey", "MediationBannerAd",
-        "MediationBigBannerAd", "MediationInterstitialAd", "MediationRewardedVideoAd",
-        "AdNetworkAppId", "VideoAdsGameId", "AnalyticsGameKey", "AnalyticsSecretKey",
-        "NetworkA_sdk_key", "NetworkB_app_id", "NetworkC_appId", "NetworkC_appKey",
-        "AttributionAppToken", "MediationSdkKey", "ConsentFlowPrivacyPolicyUrl",
-        "ConsentFlowTermsOfServiceUrl", "InterstitialAdUnitId", "RewardedAdUnitId",
-        "RewardedInterstitialAdUnitId", "BannerAdUnitId", "MRecAdUnitId", "LiveAppLink"}) {
+  for (const char* field : {"PackageName",
+                            "SocialAppId",
+                            "DeepLinkLiveKey",
+                            "MediationBannerAd",
+                            "MediationBigBannerAd",
+                            "MediationInterstitialAd",
+                            "MediationRewardedVideoAd",
+                            "AdNetworkAppId",
+                            "VideoAdsGameId",
+                            "AnalyticsGameKey",
+                            "AnalyticsSecretKey",
+                            "NetworkA_sdk_key",
+                            "NetworkB_app_id",
+                            "NetworkC_appId",
+                            "NetworkC_appKey",
+                            "AttributionAppToken",
+                            "MediationSdkKey",
+                            "ConsentFlowPrivacyPolicyUrl",
+                            "ConsentFlowTermsOfServiceUrl",
+                            "InterstitialAdUnitId",
+                            "RewardedAdUnitId",
+                            "RewardedInterstitialAdUnitId",
+                            "BannerAdUnitId",
+                            "MRecAdUnitId",
+                            "LiveAppLink"}) {
     values[field] = "Zq" + std::string(field) + "-7c41e9d2-secret";
   }
   return values;

@@ -142,7 +142,9 @@ TEST_F(TemplateTest, NotJsonIsRefusedWithThePosition) {
   ScopedLogCapture log;
   EXPECT_EQ(Template::FromText("{\"name\": ", "broken.json"), nullptr);
   ASSERT_EQ(log.Lines().size(), 1u);
-  EXPECT_NE(log.Lines()[0].find("broken.json: not valid JSON at byte"), std::string::npos);
+  EXPECT_NE(log.Lines()[0].find("broken.json: line 1, column 10: not valid JSON: "),
+            std::string::npos)
+      << log.Lines()[0];
 }
 
 struct PathCase {
