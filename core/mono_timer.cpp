@@ -19,37 +19,38 @@ MonoTimer* MonoTimer::Attach(Ref<SceneObject> scope) {
   return timer;
 }
 
+Ref<MonoTimer> MonoTimer::Launch(MonoTimer* timer, RoutineStep (MonoTimer::*step)()) {
+  Ref<MonoTimer> handle(timer);
+  // The first step runs inside this call and may already end the timer.
+  if (timer->IsLive()) timer->StartRoutine([timer, step] { return (timer->*step)(); });
+  return handle;
+}
+
 Ref<MonoTimer> MonoTimer::Start(float time, Update update, Action complate,
                                 Ref<SceneObject> scope) {
   MonoTimer* timer = Attach(scope);
-  Ref<MonoTimer> handle(timer);
   timer->time_ = time;
   timer->left_ = time;
   timer->update_ = std::move(update);
   timer->complate_ = std::move(complate);
-  if (timer->IsLive()) timer->StartRoutine([timer] { return timer->CountdownStep(); });
-  return handle;
+  return Launch(timer, &MonoTimer::CountdownStep);
 }
 
 Ref<MonoTimer> MonoTimer::Loop(float time, Action update, Action complate,
                                Ref<SceneObject> scope) {
   MonoTimer* timer = Attach(scope);
-  Ref<MonoTimer> handle(timer);
   timer->time_ = time;
   timer->left_ = time;
   timer->loop_update_ = std::move(update);
   timer->complate_ = std::move(complate);
-  if (timer->IsLive()) timer->StartRoutine([timer] { return timer->LoopStep(); });
-  return handle;
+  return Launch(timer, &MonoTimer::LoopStep);
 }
 
 Ref<MonoTimer> MonoTimer::FrameLoop(Action update, Action complate, Ref<SceneObject> scope) {
   MonoTimer* timer = Attach(scope);
-  Ref<MonoTimer> handle(timer);
   timer->loop_update_ = std::move(update);
   timer->complate_ = std::move(complate);
-  if (timer->IsLive()) timer->StartRoutine([timer] { return timer->FrameStep(); });
-  return handle;
+  return Launch(timer, &MonoTimer::FrameStep);
 }
 
 void MonoTimer::Destroy() {

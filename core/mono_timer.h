@@ -37,6 +37,7 @@ class MonoTimer final : public engine::Component {
 
  private:
   static MonoTimer* Attach(engine::Ref<engine::SceneObject> scope);
+  static engine::Ref<MonoTimer> Launch(MonoTimer* timer, engine::RoutineStep (MonoTimer::*step)());
   engine::RoutineStep CountdownStep();
   engine::RoutineStep LoopStep();
   engine::RoutineStep FrameStep();
