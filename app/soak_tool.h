@@ -76,8 +76,17 @@ struct SoakReport {
   SoakSample at_end;                  // at the start of the level after the last one
   // The counts that outlive levels are the same at the mark and at the end, and the
   // resident memory grew by at most `rss_margin` of its size at the mark (and 1 MiB).
-  bool MemoryFlat(double rss_margin = 0.05) const;
-  bool Clean() const { return error.empty() && crashes == 0 && failures == 0 && !stuck; }
+  bool MemoryFlat(double rss_margin = kRssMargin) const;
+#if defined(__SANITIZE_ADDRESS__)
+  // AddressSanitizer's allocator recycles its quarantine of freed blocks into other sizes:
+  // its resident set creeps by a few percent over a thousand levels without any leak.
+  static constexpr double kRssMargin = 0.10;
+#else
+  static constexpr double kRssMargin = 0.05;
+#endif
+  bool Clean() const {
+    return error.empty() && crashes == 0 && failures == 0 && !stuck;
+  }
 };
 
 SoakReport RunSoak(const SoakOptions& options);

@@ -1,0 +1,51 @@
+// Drawing one frame of a real level mid-run: BuildRenderFrame (the scene's cameras, meshes,
+// world-space labels and UI gathered into draw data) and the null renderer's plan of the
+// frame, which batches as the GPU renderer does. The draw calls per frame are the counter
+// that matters on a phone's GPU (the target is at most 30, with a full swarm of 251).
+#include <benchmark/benchmark.h>
+
+#include "bench/real_level.h"
+#include "engine/render/null_renderer.h"
+#include "engine/render/render_frame.h"
+#include "engine/runtime/render_frame_builder.h"
+
+namespace {
+
+void BM_BuildAndDrawRealLevel(benchmark::State& state) {
+  bench::RealLevel level;
+  if (!level.Ready()) {
+    state.SkipWithError(level.Error().c_str());
+    return;
+  }
+  const int members = static_cast<int>(state.range(0));
+  level.SetMembers(members);
+  // Mid-run (the second cell), with the members that the track took put back; they swim
+  // to their places and grow to full size.
+  level.Play(6.0f);
+  level.SetMembers(members);
+  level.Play(1.0f);
+  level.SetMembers(members);
+  if (!level.Running()) {
+    state.SkipWithError("the level ended before the frame was drawn");
+    return;
+  }
+  engine::World& world = level.World();
+  const engine::Vec2 screen(bench::kScreenWidth, bench::kScreenHeight);
+  engine::RenderFrame frame;
+  engine::NullRenderer renderer;
+  for (auto _ : state) {
+    engine::BuildRenderFrame(world, screen, frame);
+    renderer.Draw(frame, static_cast<int>(screen.x), static_cast<int>(screen.y));
+    benchmark::DoNotOptimize(renderer.LastFrameStats().drawCalls);
+  }
+  const engine::RenderStats& stats = renderer.LastFrameStats();
+  state.counters["members"] = level.Swarm().SpermCount();
+  state.counters["draw_calls"] = stats.drawCalls;
+  state.counters["mesh_batches"] = stats.meshBatches;
+  state.counters["mesh_instances"] = stats.meshInstances;
+  state.counters["ui_elements"] = stats.uiElements;
+  state.counters["mesh_draws_built"] = static_cast<double>(frame.meshes.size());
+}
+BENCHMARK(BM_BuildAndDrawRealLevel)->Arg(16)->Arg(251)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
