@@ -30,6 +30,8 @@ Usage:
   morrowseed [options]              play (in a window; headless with --headless)
   morrowseed check [options]        validate every resource the game can reach
   morrowseed sim [options]          play levels headless with the bot and print a table
+  morrowseed soak [options]         play many levels in one process and report crashes
+                                    and memory (--levels N, --player bot|random, --json)
   morrowseed --help
 
 Options:
@@ -69,6 +71,11 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
   } else if (!args.empty() && args[0] == "sim") {
     o.command = AppOptions::Command::Sim;
     o.headless = true;
+    i = 1;
+  } else if (!args.empty() && args[0] == "soak") {
+    o.command = AppOptions::Command::Soak;
+    o.headless = true;
+    o.levels = "1000";
     i = 1;
   }
   auto value = [&](const std::string& name) -> std::optional<std::string> {
@@ -137,8 +144,9 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
       return std::nullopt;
     }
   }
-  if (o.player != "bot" && o.player != "idle") {
-    error = "--player is bot or idle";
+  const bool soak = o.command == AppOptions::Command::Soak;
+  if (o.player != "bot" && o.player != (soak ? "random" : "idle")) {
+    error = soak ? "--player is bot or random" : "--player is bot or idle";
     return std::nullopt;
   }
   return o;

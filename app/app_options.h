@@ -7,7 +7,7 @@
 
 // The command line of the morrowseed executable.
 struct AppOptions {
-  enum class Command { Play, Check, Sim, Help };
+  enum class Command { Play, Check, Sim, Soak, Help };
   Command command = Command::Play;
   bool headless = false;
   std::optional<int64_t> frames;  // stop after this many frames
@@ -22,7 +22,7 @@ struct AppOptions {
   int height = 1334;
   bool offline = false;
   bool bot = false;
-  std::string player = "bot";  // sim: bot or idle
+  std::string player = "bot";  // sim: bot or idle; soak: bot or random
   std::string levels = "1-11";
   int runs = 10;
   bool json = false;

@@ -7,6 +7,7 @@
 #include "app/game_app.h"
 #include "app/hosts.h"
 #include "app/platform_page.h"
+#include "app/soak_tool.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -27,6 +28,8 @@ int main(int argc, char** argv) {
       return RunCheck(*options, resources);
     case AppOptions::Command::Sim:
       return RunSim(*options, resources);
+    case AppOptions::Command::Soak:
+      return RunSoakCommand(*options, resources);
     default:
       break;
   }
