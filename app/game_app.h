@@ -7,6 +7,7 @@
 #include "app/input_replay.h"
 #include "app/trace_writer.h"
 #include "engine/scene/world.h"
+#include "game/all_components.h"
 
 // The running game as every host drives it: one world, booted from the first scene, and
 // one frame body (input, tick, trace) that the headless loop, the desktop window loop and
@@ -38,6 +39,3 @@ class GameApp {
   uint64_t frames_run_ = 0;
   std::function<void(engine::World&)> frame_hook_;
 };
-
-// Registers every component type of the engine and the game (idempotent).
-void RegisterAllComponents();

@@ -20,6 +20,7 @@
 #include "engine/scene/world.h"
 #include "engine/ui/pointer_input.h"
 #include "game/game.h"
+#include "game/all_components.h"
 #include "game/game_components.h"
 #include "game/user.h"
 #include "services/services_components.h"
@@ -57,15 +58,7 @@ class RealLevel {
  public:
   // Boots the first scene and starts the first game; `error` says why when Ready() is false.
   RealLevel() {
-    engine::ComponentRegistry& registry = engine::ComponentRegistry::Global();
-    engine::RegisterEngineComponents(registry);
-    RegisterCoreComponents(registry);
-    RegisterGameComponents(registry);
-    RegisterSwarmComponents(registry);
-    RegisterTrackComponents(registry);
-    RegisterUiComponents(registry);
-    RegisterDeviceComponents(registry);
-    RegisterServicesComponents(registry);
+    RegisterAllComponents();
     world_ = std::make_unique<engine::World>();
     world_->SetFrameTime(kFrameTime);
     engine::Runtime::Of(*world_).SetSeed(1);

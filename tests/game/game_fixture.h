@@ -22,6 +22,7 @@
 #include "engine/runtime/runtime.h"
 #include "engine/scene/world.h"
 #include "engine/services/service_clients.h"
+#include "game/all_components.h"
 #include "game/game_components.h"
 #include "services/services_components.h"
 #include "swarm/swarm_components.h"
@@ -31,15 +32,7 @@
 namespace game_test {
 
 inline void RegisterEverything() {
-  engine::ComponentRegistry& registry = engine::ComponentRegistry::Global();
-  engine::RegisterEngineComponents(registry);
-  RegisterCoreComponents(registry);
-  RegisterGameComponents(registry);
-  RegisterSwarmComponents(registry);
-  RegisterTrackComponents(registry);
-  RegisterUiComponents(registry);
-  RegisterDeviceComponents(registry);
-  RegisterServicesComponents(registry);
+  RegisterAllComponents();
 }
 
 // One analytics call, as text: "ProgressionEvent Start 1 2 - 12" (p3 "-" when none,

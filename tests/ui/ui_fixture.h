@@ -16,6 +16,7 @@
 #include "engine/scene/world.h"
 #include "engine/ui/pointer_input.h"
 #include "engine/ui/ui_toolkit_components.h"
+#include "game/all_components.h"
 #include "game/game_components.h"
 #include "services/services_components.h"
 #include "swarm/swarm_components.h"
@@ -31,16 +32,7 @@ class UiFixture : public ::testing::Test {
  protected:
   UiFixture() {
     engine::Resources::Of(world).SetRoot(MS_TEST_DATA_DIR "/ui");
-    engine::ComponentRegistry& registry = engine::ComponentRegistry::Global();
-    engine::RegisterEngineComponents(registry);
-    engine::RegisterUiToolkitComponents(registry);
-    RegisterCoreComponents(registry);
-    RegisterGameComponents(registry);
-    RegisterSwarmComponents(registry);
-    RegisterTrackComponents(registry);
-    RegisterUiComponents(registry);
-    RegisterDeviceComponents(registry);
-    RegisterServicesComponents(registry);
+    RegisterAllComponents();
   }
 
   // The screen holder of the first scene, with its canvas.

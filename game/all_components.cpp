@@ -1,4 +1,5 @@
-#include "app/game_app.h"
+#include "game/all_components.h"
+
 #include "core/core_components.h"
 #include "device/device_components.h"
 #include "engine/resources/component_registry.h"
