@@ -8,27 +8,18 @@
 #include <string>
 #include <string_view>
 
-#include "core/core_components.h"
-#include "device/device_components.h"
 #include "engine/platform/device.h"
 #include "engine/platform/log.h"
-#include "engine/resources/component_registry.h"
 #include "engine/resources/resources.h"
 #include "engine/resources/template.h"
-#include "engine/runtime/engine_components.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene/world.h"
 #include "engine/ui/pointer_input.h"
-#include "game/game.h"
 #include "game/all_components.h"
-#include "game/game_components.h"
+#include "game/game.h"
 #include "game/user.h"
-#include "services/services_components.h"
 #include "swarm/shoal_sperm.h"
 #include "swarm/sperm.h"
-#include "swarm/swarm_components.h"
-#include "track/track_components.h"
-#include "ui/ui_components.h"
 
 namespace bench {
 
