@@ -49,7 +49,8 @@ Options:
                          pixels, x to the right, y upward)
                         {"t": 9, "type": "click", "target": "RewardBtn"}
                         {"t": 3, "type": "network", "online": false}
-  --size WxH          headless screen size in pixels (default 750x1334)
+  --size WxH          screen size in pixels: headless (default 750x1334), or the
+                      window's size (default 405x720)
   --offline           start without network
   --bot               let the autoplay player press, steer and click
   --screenshot FILE   (window) write a PNG of the last frame and exit; use with --frames
@@ -128,6 +129,7 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
       }
       o.width = static_cast<int>(w);
       o.height = static_cast<int>(h);
+      o.size_given = true;
     } else if (a == "--resources" || a == "--data-dir" || a == "--trace" || a == "--input" ||
                a == "--screenshot" || a == "--levels" || a == "--player") {
       auto v = value(a);

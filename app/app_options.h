@@ -20,6 +20,7 @@ struct AppOptions {
   std::filesystem::path screenshot; // desktop: PNG of the last frame
   int width = 750;
   int height = 1334;
+  bool size_given = false;  // --size: also the window's size
   bool offline = false;
   bool bot = false;
   std::string player = "bot";  // sim: bot or idle; soak: bot or random

@@ -8,6 +8,7 @@
 #include "engine/platform/platform_backend.h"
 #include "engine/resources/resources.h"
 #include "engine/resources/template.h"
+#include "engine/runtime/frame_font.h"
 #include "engine/runtime/runtime.h"
 #include "engine/ui/pointer_input.h"
 #include "engine/services/service_clients.h"
@@ -43,6 +44,12 @@ bool GameApp::Boot(const std::filesystem::path& resources, std::string& error) {
   engine::ServiceClients::Of(world).SetDataDir(data_dir);
 
   engine::Resources::Of(world).SetRoot(resources);
+  // The texts' font, to keep labels apart when frames are built; without it they still draw.
+  std::string font_error;
+  if (!engine::FrameFont::Of(world).Load((resources / "fonts" / "ui.msfont").string(),
+                                         font_error)) {
+    engine::Log("morrowseed: " + font_error + "; labels are not kept apart");
+  }
   engine::PointerInput::Of(world).SetScreenSize(
       engine::Vec2(static_cast<float>(options_.width), static_cast<float>(options_.height)));
 

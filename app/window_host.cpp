@@ -55,6 +55,10 @@ int RunWindowed(const AppOptions& options, const std::filesystem::path& resource
   engine::HostOptions host_options;
   host_options.title = "Morrowseed";
   host_options.fontPath = (resources / "fonts" / "ui.msfont").string();
+  if (options.size_given) {
+    host_options.windowWidth = options.width;
+    host_options.windowHeight = options.height;
+  }
   // A run of a given length (screenshots) steps at the fixed frame time, so that it is
   // the same run every time; play otherwise follows real time.
   if (options.frames) host_options.fixedFrameTime = options.dt;

@@ -185,6 +185,10 @@ void Game::OnDestroy() {
                             EventHandler::Of(this, &Game::on_GameShoalMoveEndless));
 }
 
+void Game::RecordMemberLoss(MemberLoss cause) {
+  if (Game* game = Instance()) game->_runtimeData.LastLoss = cause;
+}
+
 float Game::Progress() const {
   const Runway* runway = _runway.Get();
   const ShoalSperm* shoal = _shoalSperm.Get();

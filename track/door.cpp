@@ -11,6 +11,7 @@
 #include "engine/resources/field_visitor.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene/scene_object.h"
+#include "game/game.h"
 #include "swarm/shoal_sperm.h"
 #include "swarm/sperm.h"
 #include "track/decimal_int.h"
@@ -45,6 +46,7 @@ void Apply(ShoalSperm& shoal, const std::string& op, int32_t n) {
   if (op == "+") {
     AddMembers(shoal, n);
   } else if (op == "-") {
+    Game::RecordMemberLoss(MemberLoss::Gate);
     RemoveRandomMembers(shoal, n);
   } else if (op == "x") {
     // In 64 bits: (2^31 - 1) × 251 does not fit in 32.
@@ -55,6 +57,7 @@ void Apply(ShoalSperm& shoal, const std::string& op, int32_t n) {
     if (n == 0) return;
     const int64_t count = shoal.SpermCount();
     const int64_t keep = std::max<int64_t>(1, count / n);  // truncates toward zero
+    Game::RecordMemberLoss(MemberLoss::Gate);
     RemoveRandomMembers(shoal, count - keep);
   }
   // Any other operator: the gate fires and changes nothing.

@@ -128,6 +128,7 @@ void Hymen::Arrive() {
 void Hymen::KillMember(const Ref<Sperm>& member) {
   Sperm* sperm = member.Get();
   if (sperm == nullptr) return;
+  Game::RecordMemberLoss(MemberLoss::Barrier);
   sperm->Kill();
   --Num;
   const ShoalSperm* shoal = _shoal.Get();

@@ -5,6 +5,7 @@
 #include "engine/resources/field_visitor.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene/scene_object.h"
+#include "game/game.h"
 #include "swarm/sperm.h"
 
 using engine::Ref;
@@ -47,5 +48,6 @@ void Tentacle::OnTriggerEntry(engine::Collider& other) {
         if (SceneObject* o = arm.Get()) o->SetLocalEulerAngles(start + swing);
       },
       arm);
+  Game::RecordMemberLoss(MemberLoss::Hazard);
   sperm->Kill();
 }

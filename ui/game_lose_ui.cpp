@@ -15,6 +15,42 @@ void GameLoseUI::OnCreate() {
   });
 }
 
+std::string_view GameLoseUI::CauseLine(MemberLoss cause) {
+  switch (cause) {
+    case MemberLoss::Gate:
+      return "A gate took your last swimmers";
+    case MemberLoss::Barrier:
+      return "A barrier took your last swimmers";
+    case MemberLoss::Hazard:
+      return "A hazard caught your last swimmers";
+    case MemberLoss::None:
+      break;
+  }
+  return "No swimmers left";
+}
+
+std::string_view GameLoseUI::TipLine(MemberLoss cause) {
+  switch (cause) {
+    case MemberLoss::Gate:
+      return "Mind the gates: - and \u00f7 shrink the swarm";
+    case MemberLoss::Barrier:
+      return "Grow the swarm before the barriers";
+    case MemberLoss::Hazard:
+      return "Steer clear of tentacles and rocks";
+    case MemberLoss::None:
+      break;
+  }
+  return "Try another path";
+}
+
+void GameLoseUI::OnEnable() {
+  ScreenComponent::OnEnable();
+  Game* game = Game::Instance();
+  const MemberLoss cause = game != nullptr ? game->RunTimeData().LastLoss : MemberLoss::None;
+  if (engine::TextLabel* text = CauseText.Get()) text->SetText(std::string(CauseLine(cause)));
+  if (engine::TextLabel* text = TipText.Get()) text->SetText(std::string(TipLine(cause)));
+}
+
 void GameLoseUI::onSkipBtn() {
   GameData& data = User::Instance().Data();
   data.level = User::SaturatingAdd(data.level, 1);  // the money stays
@@ -31,4 +67,6 @@ void GameLoseUI::onRetryBtn() {
 void GameLoseUI::VisitFields(engine::FieldVisitor& v) {
   v.Field("SkipBtn", SkipBtn);
   v.Field("RetryBtn", RetryBtn);
+  v.Field("CauseText", CauseText);
+  v.Field("TipText", TipText);
 }

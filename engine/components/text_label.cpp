@@ -9,6 +9,8 @@ void TextLabel::VisitFields(FieldVisitor& v) {
   v.Field("fontSize", fontSize);
   v.Field("color", color);
   v.Field("alignment", alignment);
+  v.Field("overlay", overlay);
+  v.Field("backing", backing);
 }
 
 }  // namespace engine

@@ -20,6 +20,10 @@ class TextLabel : public Component {
   float fontSize = 36.0f;  // pixels on the 750-wide reference canvas; world units x 100
   ColorRGBA color;
   TextAlignment alignment = TextAlignment::Center;
+  // World labels only: drawn over the whole scene and every other label, on a plate of
+  // `backing` colour (alpha 0: none); labels that would meet it are left out.
+  bool overlay = false;
+  ColorRGBA backing{0.0f, 0.0f, 0.0f, 0.0f};
 
   void VisitFields(FieldVisitor& v) override;
 };

@@ -48,4 +48,15 @@ std::optional<Vec2> WorldToScreen(const CameraView& camera, int framebufferWidth
               static_cast<float>(rect.y) + (ndc.y * 0.5f + 0.5f) * static_cast<float>(rect.height));
 }
 
+Mat4 BillboardModel(const Mat4& model, const Mat4& view) {
+  const Mat4 cameraToWorld = glm::inverse(view);
+  Mat4 result(1.0f);
+  for (int axis = 0; axis < 3; ++axis) {
+    const float scale = glm::length(Vec3(model[axis]));
+    result[axis] = Vec4(Normalize(Vec3(cameraToWorld[axis])) * scale, 0.0f);
+  }
+  result[3] = model[3];
+  return result;
+}
+
 }  // namespace engine

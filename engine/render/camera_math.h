@@ -16,6 +16,10 @@ Mat4 ViewFromPose(Vec3 position, Quat rotation);
 // least 0.001 and the far plane to beyond the near one.
 Mat4 ProjectionMatrix(const CameraView& camera, float aspect);
 
+// A label's model matrix turned to face the camera of `view`: the camera's axes scaled by the
+// lengths of the model's axes, at the model's position.
+Mat4 BillboardModel(const Mat4& model, const Mat4& view);
+
 struct PixelRect {
   int x = 0;
   int y = 0;

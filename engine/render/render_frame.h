@@ -75,6 +75,10 @@ struct TextDraw3D {
   // own orientation.
   bool billboard = false;
   int layer = 0;
+  // Drawn after every other label of its camera, over the whole scene (no depth test), on a
+  // plate of `backing` colour (none when its alpha is 0): a count that must stay readable.
+  bool overlay = false;
+  ColorRGBA backing{0.0f, 0.0f, 0.0f, 0.0f};
 };
 
 // In framebuffer pixels, origin bottom-left, y up.

@@ -105,7 +105,13 @@ void PlanTexts(const RenderFrame& frame, const CameraView& camera, CameraPass& p
   }
   std::stable_sort(texts.begin(), texts.end(),
                    [](const auto& a, const auto& b) { return a.first > b.first; });
-  for (const auto& entry : texts) pass.texts.push_back(entry.second);
+  // Overlay labels go last (still back to front among themselves): they draw over the rest.
+  std::stable_partition(texts.begin(), texts.end(),
+                        [&](const auto& entry) { return !frame.texts[entry.second].overlay; });
+  for (const auto& entry : texts) {
+    pass.texts.push_back(entry.second);
+    if (frame.texts[entry.second].overlay) ++pass.overlayTexts;
+  }
 }
 
 bool UiVisible(const UiElement& element) {
@@ -150,7 +156,8 @@ float ViewDepth(const Mat4& view, const Mat4& model) {
 int FramePlan::DrawCalls() const {
   int calls = MeshBatches() + static_cast<int>(uiBatches.size()) + (overlayText ? 1 : 0);
   for (const CameraPass& pass : passes) {
-    calls += (pass.texts.empty() ? 0 : 1) + (pass.debugLines ? 1 : 0);
+    const bool plain = pass.texts.size() > pass.overlayTexts;
+    calls += (plain ? 1 : 0) + (pass.overlayTexts > 0 ? 1 : 0) + (pass.debugLines ? 1 : 0);
   }
   return calls;
 }
@@ -184,6 +191,7 @@ void PlanFrame(const RenderFrame& frame, int framebufferWidth, int framebufferHe
     pass.opaque.clear();
     pass.transparent.clear();
     pass.texts.clear();
+    pass.overlayTexts = 0;
     PlanMeshes(frame, camera, pass);
     PlanTexts(frame, camera, pass);
     pass.debugLines = frame.debugOverlay && !frame.debugLines.empty() &&

@@ -27,6 +27,7 @@ struct CameraPass {
   std::vector<MeshBatch> opaque;         // grouped by mesh and shading, submission order within
   std::vector<MeshBatch> transparent;    // back to front; consecutive equal draws merge
   std::vector<std::uint32_t> texts;      // indices in RenderFrame::texts, back to front
+  std::uint32_t overlayTexts = 0;        // the last ones of `texts` are overlay labels
   bool debugLines = false;  // the overlay is on, there are lines, the camera sees layer 0
 };
 
@@ -42,8 +43,8 @@ struct FramePlan {
   std::vector<UiBatch> uiBatches;
   bool overlayText = false;
 
-  // One per mesh batch, one per pass with texts, one per pass with lines, one per UI batch and
-  // one for the overlay text.
+  // One per mesh batch, one per pass with texts (two when it has overlay and other labels), one per
+  // pass with lines, one per UI batch and one for the overlay text.
   int DrawCalls() const;
   int MeshBatches() const;
 };

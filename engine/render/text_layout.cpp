@@ -112,4 +112,33 @@ TextLayout LayoutText(const FontAtlas& font, std::string_view utf8,
   return layout;
 }
 
+LabelBacking BackingOf(const TextLayout& layout, float size) {
+  LabelBacking backing;
+  if (layout.quads.empty()) return backing;
+  float left = layout.quads[0].left, right = layout.quads[0].right;
+  float bottom = layout.quads[0].bottom, top = layout.quads[0].top;
+  for (const GlyphQuad& q : layout.quads) {
+    left = std::min(left, q.left);
+    right = std::max(right, q.right);
+    bottom = std::min(bottom, q.bottom);
+    top = std::max(top, q.top);
+  }
+  backing.left = left - 0.22f * size;
+  backing.right = right + 0.22f * size;
+  backing.bottom = bottom - 0.06f * size;
+  backing.top = top + 0.06f * size;
+  return backing;
+}
+
+Vec2 UiTextAnchor(const UiText& text) {
+  const ScreenRect& r = text.rect;
+  float x = r.x;
+  if (text.horizontal == HorizontalAlign::Center) x += r.width * 0.5f;
+  if (text.horizontal == HorizontalAlign::Right) x += r.width;
+  float y = r.y + r.height;
+  if (text.vertical == VerticalAlign::Middle) y = r.y + r.height * 0.5f;
+  if (text.vertical == VerticalAlign::Bottom) y = r.y;
+  return Vec2(x, y);
+}
+
 }  // namespace engine

@@ -43,4 +43,17 @@ TextLayout LayoutText(const FontAtlas& font, std::string_view utf8,
 // True when the text has something to draw (any character other than white space).
 bool HasVisibleText(std::string_view utf8);
 
+// The point of a UI text's rect that its alignment names (see TextLayout's anchor).
+Vec2 UiTextAnchor(const UiText& text);
+
+// The plate behind an overlay label: its glyphs' box with a margin, relative to the anchor,
+// in the label's units. Empty (all zero) for a text with no glyph.
+struct LabelBacking {
+  float left = 0.0f;
+  float bottom = 0.0f;
+  float right = 0.0f;
+  float top = 0.0f;
+};
+LabelBacking BackingOf(const TextLayout& layout, float size);
+
 }  // namespace engine

@@ -7,6 +7,8 @@
 #include "engine/components/text_label.h"
 #include "engine/debug/debug_draw.h"
 #include "engine/render/camera_math.h"
+#include "engine/render/screen_texts.h"
+#include "engine/runtime/frame_font.h"
 #include "engine/scene/world.h"
 #include "engine/ui/ui_draw_list.h"
 #include "engine/ui/ui_layout.h"
@@ -88,6 +90,8 @@ void CollectScene(SceneObject& object, RenderFrame& frame) {
       text.size = label->fontSize / kWorldTextPixelsPerUnit;
       text.color = label->color;
       text.horizontal = ToHorizontal(label->alignment);
+      text.overlay = label->overlay;
+      text.backing = label->backing;
       frame.texts.push_back(std::move(text));
     }
   }
@@ -97,7 +101,6 @@ void CollectScene(SceneObject& object, RenderFrame& frame) {
 }  // namespace
 
 void BuildRenderFrame(World& world, Vec2 screen, RenderFrame& frame) {
-  (void)screen;
   frame.Clear();
   for (SceneObject* root : world.Roots()) CollectScene(*root, frame);
 
@@ -126,6 +129,10 @@ void BuildRenderFrame(World& world, Vec2 screen, RenderFrame& frame) {
       text.sortingOrder = item.sortingOrder;
       frame.ui.emplace_back(std::move(text));
     }
+  }
+
+  if (const FontAtlas* font = FrameFont::Of(world).atlas.get()) {
+    DeclutterWorldTexts(frame, *font, static_cast<int>(screen.x), static_cast<int>(screen.y));
   }
 
   DebugDraw& debug = DebugDraw::Of(world);

@@ -1,5 +1,6 @@
 #include "engine/ui/ui_layout.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/scene/scene_object.h"
@@ -68,7 +69,8 @@ struct Walk {
 }  // namespace
 
 float UiScale(World& world) {
-  return ScreenRectangle(world).width / kReferenceCanvasWidth;
+  const UiScreenRect screen = ScreenRectangle(world);
+  return std::min(screen.width / kReferenceCanvasWidth, screen.height / kFittedCanvasHeight);
 }
 
 void ForEachUiNode(World& world, const std::function<void(const UiNode&)>& visit) {

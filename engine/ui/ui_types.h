@@ -35,9 +35,12 @@ enum class ImageFillDirection : int32_t {
   TopToBottom = 3,
 };
 
-// The size of the reference canvas that UI layouts are authored on; it is scaled to the
-// screen by the screen's width.
+// The size of the reference canvas that UI layouts are authored on. It is scaled to the
+// screen by the screen's width, or by its height over kFittedCanvasHeight when that is the
+// smaller scale: every element of a screen must lie within the central 750 x 1100 units
+// (or be anchored to an edge) to fit screens from 9:21 to 21:9.
 inline constexpr float kReferenceCanvasWidth = 750.0f;
 inline constexpr float kReferenceCanvasHeight = 1334.0f;
+inline constexpr float kFittedCanvasHeight = 1100.0f;
 
 }  // namespace engine

@@ -38,19 +38,6 @@ Vec3 TowardsLight(const LightSettings& light) {
   return -light.direction / length;
 }
 
-// The label's model matrix turned to face the camera: camera axes, the model's position and
-// the lengths of its axes as scale.
-Mat4 BillboardMatrix(const Mat4& model, const Mat4& view) {
-  const Mat4 cameraToWorld = glm::inverse(view);
-  Mat4 result(1.0f);
-  for (int axis = 0; axis < 3; ++axis) {
-    const float scale = glm::length(Vec3(model[axis]));
-    result[axis] = Vec4(Normalize(Vec3(cameraToWorld[axis])) * scale, 0.0f);
-  }
-  result[3] = model[3];
-  return result;
-}
-
 }  // namespace
 
 std::unique_ptr<GlRenderer> GlRenderer::Create(const GlRendererOptions& options,
@@ -186,25 +173,43 @@ void GlRenderer::DrawMeshBatches(const RenderFrame& frame, const CameraPass& pas
 
 void GlRenderer::DrawTexts3D(const RenderFrame& frame, const CameraPass& pass,
                              const CameraView& camera) {
-  quads_.Clear();
-  for (std::uint32_t index : pass.texts) {
-    const TextDraw3D& text = frame.texts[index];
-    const Mat4 model = text.billboard ? BillboardMatrix(text.model, camera.view) : text.model;
-    const TextLayout layout =
-        LayoutText(*font_, text.utf8, {text.size, text.horizontal, text.vertical, 0.0f});
-    for (const GlyphQuad& q : layout.quads) {
-      const Vec3 corners[4] = {
-          Vec3(model * Vec4(q.left, q.top, 0, 1)), Vec3(model * Vec4(q.right, q.top, 0, 1)),
-          Vec3(model * Vec4(q.right, q.bottom, 0, 1)), Vec3(model * Vec4(q.left, q.bottom, 0, 1))};
-      quads_.AddQuad(corners, {q.u0, q.v0}, {q.u1, q.v1}, text.color);
-    }
-  }
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, atlasTexture_.id());
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  drawCalls_ += quads_.DrawQuads();
+  // The plan puts overlay labels last: the scene's labels first with the depth test, then the
+  // overlays over everything.
+  const Vec2 solid{font_->solidU, font_->solidV};
+  std::size_t n = 0;
+  for (const bool overlay : {false, true}) {
+    quads_.Clear();
+    for (; n < pass.texts.size() && frame.texts[pass.texts[n]].overlay == overlay; ++n) {
+      const TextDraw3D& text = frame.texts[pass.texts[n]];
+      const Mat4 model = text.billboard ? BillboardModel(text.model, camera.view) : text.model;
+      const TextLayout layout =
+          LayoutText(*font_, text.utf8, {text.size, text.horizontal, text.vertical, 0.0f});
+      auto corners = [&](float left, float bottom, float right, float top, Vec3(&out)[4]) {
+        out[0] = Vec3(model * Vec4(left, top, 0, 1));
+        out[1] = Vec3(model * Vec4(right, top, 0, 1));
+        out[2] = Vec3(model * Vec4(right, bottom, 0, 1));
+        out[3] = Vec3(model * Vec4(left, bottom, 0, 1));
+      };
+      Vec3 quad[4];
+      if (overlay && text.backing.a > 0.0f) {
+        const LabelBacking b = BackingOf(layout, text.size);
+        corners(b.left, b.bottom, b.right, b.top, quad);
+        quads_.AddQuad(quad, solid, solid, text.backing);
+      }
+      for (const GlyphQuad& q : layout.quads) {
+        corners(q.left, q.bottom, q.right, q.top, quad);
+        quads_.AddQuad(quad, {q.u0, q.v0}, {q.u1, q.v1}, text.color);
+      }
+    }
+    if (overlay) glDisable(GL_DEPTH_TEST);
+    drawCalls_ += quads_.DrawQuads();
+  }
+  glEnable(GL_DEPTH_TEST);
   glBindVertexArray(0);
 }
 
@@ -231,12 +236,9 @@ void GlRenderer::UseQuadProgram(const Mat4& viewProj, const Mat4& view, int mode
 
 void GlRenderer::AddUiText(const UiText& text) {
   const ScreenRect& r = text.rect;
-  float x = r.x;
-  if (text.horizontal == HorizontalAlign::Center) x += r.width * 0.5f;
-  if (text.horizontal == HorizontalAlign::Right) x += r.width;
-  float y = r.y + r.height;
-  if (text.vertical == VerticalAlign::Middle) y = r.y + r.height * 0.5f;
-  if (text.vertical == VerticalAlign::Bottom) y = r.y;
+  const Vec2 anchor = UiTextAnchor(text);
+  const float x = anchor.x;
+  const float y = anchor.y;
   const TextLayout layout = LayoutText(*font_, text.utf8,
                                        {text.fontSizePx, text.horizontal, text.vertical,
                                         text.wrap ? std::max(r.width, 1.0f) : 0.0f});

@@ -62,6 +62,30 @@ TEST(UiLayout, ScalesWithTheScreenWidth) {
   EXPECT_FLOAT_EQ(UiScale(scene.world), 2.0f);
 }
 
+// The scale follows the dimension that fits: the width on portrait screens, the height over
+// 1100 reference units on landscape and squat ones.
+TEST(UiLayout, ScalesByTheDimensionThatFits) {
+  struct Case {
+    Vec2 screen;
+    float scale;
+  };
+  for (const Case& c : {Case{{390, 844}, 0.52f}, Case{{320, 568}, 320.0f / 750.0f},
+                        Case{{844, 390}, 390.0f / 1100.0f}, Case{{900, 500}, 500.0f / 1100.0f},
+                        Case{{2100, 900}, 900.0f / 1100.0f}}) {
+    UiScene scene;
+    PointerInput::Of(scene.world).SetScreenSize(c.screen);
+    EXPECT_FLOAT_EQ(UiScale(scene.world), c.scale) << c.screen.x << "x" << c.screen.y;
+    // A centred 750 x 1100 panel always fits the screen.
+    SceneObject* panel = scene.AddRect(
+        "P", scene.canvas, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {750, 1100}});
+    const UiScreenRect r = *ScreenRectOf(*panel);
+    EXPECT_GE(r.x, -0.01f);
+    EXPECT_GE(r.y, -0.01f);
+    EXPECT_LE(r.x + r.width, c.screen.x + 0.01f);
+    EXPECT_LE(r.y + r.height, c.screen.y + 0.01f);
+  }
+}
+
 TEST(UiLayout, ObjectPositionMovesAndScaleGrowsAboutThePivot) {
   UiScene scene;
   SceneObject* o = scene.AddRect("E", scene.canvas,

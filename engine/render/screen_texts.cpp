@@ -1,0 +1,189 @@
+#include "engine/render/screen_texts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "engine/render/camera_math.h"
+#include "engine/render/render_plan.h"
+#include "engine/render/text_layout.h"
+#include "engine/render/ui_geometry.h"
+
+namespace engine {
+
+namespace {
+
+// A box in the text's own plane (UI: pixels from the anchor; world: model units).
+struct LocalBox {
+  float left = std::numeric_limits<float>::max();
+  float bottom = std::numeric_limits<float>::max();
+  float right = std::numeric_limits<float>::lowest();
+  float top = std::numeric_limits<float>::lowest();
+  bool Empty() const { return !(right > left) || !(top > bottom); }
+  void Add(float x0, float y0, float x1, float y1) {
+    left = std::min(left, x0);
+    bottom = std::min(bottom, y0);
+    right = std::max(right, x1);
+    top = std::max(top, y1);
+  }
+};
+
+LocalBox GlyphBox(const TextLayout& layout) {
+  LocalBox box;
+  for (const GlyphQuad& q : layout.quads) box.Add(q.left, q.bottom, q.right, q.top);
+  return box;
+}
+
+bool Drawable(const UiText& text) {
+  return text.fontSizePx > 0.0f && text.color.a > 0.0f && HasVisibleText(text.utf8);
+}
+
+bool Drawable(const TextDraw3D& text) {
+  return text.size > 0.0f && text.color.a > 0.0f && HasVisibleText(text.utf8);
+}
+
+std::optional<ScreenRect> UiTextRect(const UiText& text, const FontAtlas& font) {
+  const TextLayout layout = LayoutText(font, text.utf8,
+                                       {text.fontSizePx, text.horizontal, text.vertical,
+                                        text.wrap ? std::max(text.rect.width, 1.0f) : 0.0f});
+  const LocalBox box = GlyphBox(layout);
+  if (box.Empty()) return std::nullopt;
+  const Vec2 anchor = UiTextAnchor(text);
+  return ScreenRect{anchor.x + box.left, anchor.y + box.bottom, box.right - box.left,
+                    box.top - box.bottom};
+}
+
+// The box's corners through the camera, as a pixel rectangle clipped to its viewport; empty
+// when any corner is behind the near plane or beyond the far one (the renderer clips such
+// a label, and a half-clipped label is not worth keeping apart).
+std::optional<ScreenRect> Project(const LocalBox& box, const Mat4& model, const CameraView& camera,
+                                  int widthPx, int heightPx) {
+  const PixelRect viewport = ViewportPixels(camera.viewport, widthPx, heightPx);
+  if (viewport.width <= 0 || viewport.height <= 0) return std::nullopt;
+  const float aspect = static_cast<float>(viewport.width) / static_cast<float>(viewport.height);
+  const Mat4 viewProj = ProjectionMatrix(camera, aspect) * camera.view;
+  LocalBox screen;
+  const Vec2 corners[4] = {
+      {box.left, box.bottom}, {box.right, box.bottom}, {box.right, box.top}, {box.left, box.top}};
+  for (const Vec2& c : corners) {
+    const Vec4 clip = viewProj * (model * Vec4(c.x, c.y, 0.0f, 1.0f));
+    if (!(clip.w > 0.0f) || clip.z < -clip.w || clip.z > clip.w) return std::nullopt;
+    const float x = static_cast<float>(viewport.x) +
+                    (clip.x / clip.w * 0.5f + 0.5f) * static_cast<float>(viewport.width);
+    const float y = static_cast<float>(viewport.y) +
+                    (clip.y / clip.w * 0.5f + 0.5f) * static_cast<float>(viewport.height);
+    screen.Add(x, y, x, y);
+  }
+  screen.left = std::max(screen.left, static_cast<float>(viewport.x));
+  screen.bottom = std::max(screen.bottom, static_cast<float>(viewport.y));
+  screen.right = std::min(screen.right, static_cast<float>(viewport.x + viewport.width));
+  screen.top = std::min(screen.top, static_cast<float>(viewport.y + viewport.height));
+  if (screen.Empty()) return std::nullopt;
+  return ScreenRect{screen.left, screen.bottom, screen.right - screen.left,
+                    screen.top - screen.bottom};
+}
+
+LocalBox WorldLabelBox(const TextDraw3D& text, const FontAtlas& font) {
+  const TextLayout layout =
+      LayoutText(font, text.utf8, {text.size, text.horizontal, text.vertical, 0.0f});
+  LocalBox box = GlyphBox(layout);
+  if (!box.Empty() && text.overlay) {
+    const LabelBacking backing = BackingOf(layout, text.size);
+    box.Add(backing.left, backing.bottom, backing.right, backing.top);
+  }
+  return box;
+}
+
+void AddWorldBoxes(const RenderFrame& frame, const FontAtlas& font, int widthPx, int heightPx,
+                   std::vector<ScreenTextBox>& boxes) {
+  for (std::uint32_t i = 0; i < frame.texts.size(); ++i) {
+    const TextDraw3D& text = frame.texts[i];
+    if (!Drawable(text)) continue;
+    const LocalBox box = WorldLabelBox(text, font);
+    if (box.Empty()) continue;
+    for (const CameraView& camera : frame.cameras) {
+      if (text.layer < 0 || text.layer >= kLayerCount ||
+          (camera.cullingMask & (LayerMask{1} << text.layer)) == 0) {
+        continue;
+      }
+      const Mat4 model = text.billboard ? BillboardModel(text.model, camera.view) : text.model;
+      if (const auto rect = Project(box, model, camera, widthPx, heightPx)) {
+        boxes.push_back({ScreenTextBox::Source::World, i, *rect, ViewDepth(camera.view, model)});
+      }
+    }
+  }
+}
+
+bool CoversScreen(const ScreenRect& r, int widthPx, int heightPx) {
+  return r.x <= 0.5f && r.y <= 0.5f && r.x + r.width >= static_cast<float>(widthPx) - 0.5f &&
+         r.y + r.height >= static_cast<float>(heightPx) - 0.5f;
+}
+
+constexpr float kDimmingAlpha = 0.5f;
+constexpr float kBlockingAlpha = 0.33f;
+// Labels closer than this many pixels read as one; keep a little air between them.
+constexpr float kLabelGapPx = -2.0f;
+
+}  // namespace
+
+bool RectsOverlap(const ScreenRect& a, const ScreenRect& b, float slack) {
+  return std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x) > slack &&
+         std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y) > slack;
+}
+
+std::vector<ScreenTextBox> ScreenTextBoxes(const RenderFrame& frame, const FontAtlas& font,
+                                           int widthPx, int heightPx) {
+  std::vector<ScreenTextBox> boxes;
+  for (std::uint32_t i = 0; i < frame.ui.size(); ++i) {
+    const auto* text = std::get_if<UiText>(&frame.ui[i]);
+    if (text == nullptr || !Drawable(*text)) continue;
+    if (const auto rect = UiTextRect(*text, font)) {
+      boxes.push_back({ScreenTextBox::Source::Ui, i, *rect, 0.0f});
+    }
+  }
+  AddWorldBoxes(frame, font, widthPx, heightPx, boxes);
+  return boxes;
+}
+
+void DeclutterWorldTexts(RenderFrame& frame, const FontAtlas& font, int widthPx, int heightPx) {
+  if (frame.texts.empty()) return;
+  std::vector<ScreenRect> kept;
+  for (const UiElement& element : frame.ui) {
+    const auto* quad = std::get_if<UiQuad>(&element);
+    if (quad == nullptr || !QuadIsVisible(*quad) || quad->color.a < kBlockingAlpha) continue;
+    if (quad->color.a >= kDimmingAlpha && CoversScreen(quad->rect, widthPx, heightPx)) {
+      frame.texts.clear();
+      return;
+    }
+    if (!CoversScreen(quad->rect, widthPx, heightPx)) kept.push_back(quad->rect);
+  }
+  std::vector<ScreenTextBox> boxes = ScreenTextBoxes(frame, font, widthPx, heightPx);
+  std::vector<ScreenTextBox> labels;
+  for (const ScreenTextBox& box : boxes) {
+    if (box.source == ScreenTextBox::Source::Ui || frame.texts[box.index].overlay) {
+      kept.push_back(box.rect);
+    } else {
+      labels.push_back(box);
+    }
+  }
+  std::stable_sort(
+      labels.begin(), labels.end(),
+      [](const ScreenTextBox& a, const ScreenTextBox& b) { return a.depth < b.depth; });
+  std::vector<bool> drop(frame.texts.size(), false);
+  for (const ScreenTextBox& label : labels) {
+    if (drop[label.index]) continue;
+    const bool hit = std::any_of(kept.begin(), kept.end(), [&](const ScreenRect& r) {
+      return RectsOverlap(label.rect, r, kLabelGapPx);
+    });
+    if (hit) {
+      drop[label.index] = true;
+    } else {
+      kept.push_back(label.rect);
+    }
+  }
+  std::uint32_t next = 0;
+  std::erase_if(frame.texts, [&](const TextDraw3D&) { return drop[next++]; });
+}
+
+}  // namespace engine
