@@ -36,5 +36,33 @@ TEST_F(GameLoseUITest, RetryCreatesTheSameLevelAndSavesNothing) {
   EXPECT_EQ(Root().FindUI<GameLoseUI>(), nullptr);
 }
 
+// The screen says what emptied the swarm: the cause the game recorded last, read when the
+// screen is shown.
+struct CauseCase {
+  MemberLoss cause;
+  const char* line;
+};
+
+class GameLoseUICause : public GameLoseUITest, public ::testing::WithParamInterface<CauseCase> {};
+
+TEST_P(GameLoseUICause, SaysWhatEndedTheRun) {
+  const CauseCase& c = GetParam();
+  StartLevel(3, 0, 0);
+  Game::RecordMemberLoss(c.cause == MemberLoss::Hazard ? MemberLoss::Gate : MemberLoss::Hazard);
+  Game::RecordMemberLoss(c.cause);  // the latest loss is the one told
+  ShowLose();
+  GameLoseUI* screen = Root().FindUI<GameLoseUI>();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->CauseText->Text(), c.line);
+  EXPECT_EQ(screen->TipText->Text(), GameLoseUI::TipLine(c.cause));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, GameLoseUICause,
+    ::testing::Values(CauseCase{MemberLoss::Gate, "A gate took your last swimmers"},
+                      CauseCase{MemberLoss::Barrier, "A barrier took your last swimmers"},
+                      CauseCase{MemberLoss::Hazard, "A hazard caught your last swimmers"},
+                      CauseCase{MemberLoss::None, "No swimmers left"}));
+
 }  // namespace
 }  // namespace ui_test

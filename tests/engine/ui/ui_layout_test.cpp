@@ -52,13 +52,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(UiLayout, ScalesWithTheScreenWidth) {
   UiScene scene;
-  PointerInput::Of(scene.world).SetScreenSize(Vec2(1500, 2000));  // twice the reference width
+  PointerInput::Of(scene.world).SetScreenSize(Vec2(1500, 3000));  // twice the reference width
   SceneObject* centred = scene.AddRect(
       "C", scene.canvas, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {10, 0}, {100, 50}});
   SceneObject* top =
       scene.AddRect("T", scene.canvas, {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 200}});
-  EXPECT_EQ(*ScreenRectOf(*centred), (UiScreenRect{670, 950, 200, 100}));
-  EXPECT_EQ(*ScreenRectOf(*top), (UiScreenRect{0, 1600, 1500, 400}));
+  EXPECT_EQ(*ScreenRectOf(*centred), (UiScreenRect{670, 1450, 200, 100}));
+  EXPECT_EQ(*ScreenRectOf(*top), (UiScreenRect{0, 2600, 1500, 400}));
   EXPECT_FLOAT_EQ(UiScale(scene.world), 2.0f);
 }
 
