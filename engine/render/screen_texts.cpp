@@ -5,6 +5,8 @@
 #include <limits>
 #include <optional>
 
+#include <glm/glm.hpp>
+
 #include "engine/render/camera_math.h"
 #include "engine/render/render_plan.h"
 #include "engine/render/text_layout.h"
@@ -54,10 +56,16 @@ std::optional<ScreenRect> UiTextRect(const UiText& text, const FontAtlas& font) 
                     box.top - box.bottom};
 }
 
-// The box's corners through the camera, as a pixel rectangle clipped to its viewport; empty
-// when any corner is behind the near plane or beyond the far one (the renderer clips such
-// a label, and a half-clipped label is not worth keeping apart).
-std::optional<ScreenRect> Project(const LocalBox& box, const Mat4& model, const CameraView& camera,
+// Where a label's box lands through one camera: the whole projection and the viewport.
+struct Projection {
+  LocalBox screen;  // pixels, not clipped
+  PixelRect viewport;
+};
+
+// The box's corners through the camera; empty when any corner is behind the near plane or
+// beyond the far one (the renderer clips such a label, and a half-clipped label is not worth
+// keeping apart).
+std::optional<Projection> Project(const LocalBox& box, const Mat4& model, const CameraView& camera,
                                   int widthPx, int heightPx) {
   const PixelRect viewport = ViewportPixels(camera.viewport, widthPx, heightPx);
   if (viewport.width <= 0 || viewport.height <= 0) return std::nullopt;
@@ -75,14 +83,35 @@ std::optional<ScreenRect> Project(const LocalBox& box, const Mat4& model, const 
                     (clip.y / clip.w * 0.5f + 0.5f) * static_cast<float>(viewport.height);
     screen.Add(x, y, x, y);
   }
-  screen.left = std::max(screen.left, static_cast<float>(viewport.x));
-  screen.bottom = std::max(screen.bottom, static_cast<float>(viewport.y));
-  screen.right = std::min(screen.right, static_cast<float>(viewport.x + viewport.width));
-  screen.top = std::min(screen.top, static_cast<float>(viewport.y + viewport.height));
+  return Projection{screen, viewport};
+}
+
+// The part of the projection inside its viewport, if any.
+std::optional<ScreenRect> Clipped(const Projection& p) {
+  LocalBox screen = p.screen;
+  screen.left = std::max(screen.left, static_cast<float>(p.viewport.x));
+  screen.bottom = std::max(screen.bottom, static_cast<float>(p.viewport.y));
+  screen.right = std::min(screen.right, static_cast<float>(p.viewport.x + p.viewport.width));
+  screen.top = std::min(screen.top, static_cast<float>(p.viewport.y + p.viewport.height));
   if (screen.Empty()) return std::nullopt;
   return ScreenRect{screen.left, screen.bottom, screen.right - screen.left,
                     screen.top - screen.bottom};
 }
+
+// Pixels by which the projection sticks out of its viewport on the left (negative) or the
+// right (positive), and below (negative) or above (positive); zero when it is inside.
+Vec2 Overhang(const Projection& p) {
+  const float left = static_cast<float>(p.viewport.x) - p.screen.left;
+  const float right = p.screen.right - static_cast<float>(p.viewport.x + p.viewport.width);
+  const float bottom = static_cast<float>(p.viewport.y) - p.screen.bottom;
+  const float top = p.screen.top - static_cast<float>(p.viewport.y + p.viewport.height);
+  return Vec2(left > 0.0f ? -left : std::max(right, 0.0f),
+              bottom > 0.0f ? -bottom : std::max(top, 0.0f));
+}
+
+// A label cut by the left or right edge of the screen reads as something else ("x1" for
+// "x10"); a few pixels over the edge still read.
+constexpr float kSideCutPx = 2.0f;
 
 LocalBox WorldLabelBox(const TextDraw3D& text, const FontAtlas& font) {
   const TextLayout layout =
@@ -108,8 +137,12 @@ void AddWorldBoxes(const RenderFrame& frame, const FontAtlas& font, int widthPx,
         continue;
       }
       const Mat4 model = text.billboard ? BillboardModel(text.model, camera.view) : text.model;
-      if (const auto rect = Project(box, model, camera, widthPx, heightPx)) {
-        boxes.push_back({ScreenTextBox::Source::World, i, *rect, ViewDepth(camera.view, model)});
+      const auto projection = Project(box, model, camera, widthPx, heightPx);
+      if (!projection) continue;
+      if (const auto rect = Clipped(*projection)) {
+        const bool cut = std::abs(Overhang(*projection).x) > kSideCutPx;
+        boxes.push_back(
+            {ScreenTextBox::Source::World, i, *rect, ViewDepth(camera.view, model), cut});
       }
     }
   }
@@ -146,8 +179,40 @@ std::vector<ScreenTextBox> ScreenTextBoxes(const RenderFrame& frame, const FontA
   return boxes;
 }
 
+void KeepOverlaysOnScreen(RenderFrame& frame, const FontAtlas& font, int widthPx, int heightPx) {
+  for (TextDraw3D& text : frame.texts) {
+    if (!text.overlay || !Drawable(text)) continue;
+    const LocalBox box = WorldLabelBox(text, font);
+    if (box.Empty()) continue;
+    for (const CameraView& camera : frame.cameras) {
+      if (text.layer < 0 || text.layer >= kLayerCount ||
+          (camera.cullingMask & (LayerMask{1} << text.layer)) == 0) {
+        continue;
+      }
+      const Mat4 model = text.billboard ? BillboardModel(text.model, camera.view) : text.model;
+      const auto projection = Project(box, model, camera, widthPx, heightPx);
+      if (!projection) break;
+      const Vec2 overhang = Overhang(*projection);
+      if (overhang == Vec2(0.0f)) break;
+      // Move it along the camera's right and up axes by the overhang, in world units at its
+      // depth: a pixel there spans 2 d tan(fov / 2) / viewport height.
+      const float depth = ViewDepth(camera.view, model);
+      const float halfFov = glm::radians(std::clamp(camera.fovYDegrees, 1.0f, 179.0f)) * 0.5f;
+      const float unitsPerPixel =
+          2.0f * depth * std::tan(halfFov) / static_cast<float>(projection->viewport.height);
+      const Mat4 cameraToWorld = glm::inverse(camera.view);
+      const Vec3 shift = (Normalize(Vec3(cameraToWorld[0])) * -overhang.x +
+                          Normalize(Vec3(cameraToWorld[1])) * -overhang.y) *
+                         unitsPerPixel;
+      text.model[3] += Vec4(shift, 0.0f);
+      break;  // the first camera that shows it decides
+    }
+  }
+}
+
 void DeclutterWorldTexts(RenderFrame& frame, const FontAtlas& font, int widthPx, int heightPx) {
   if (frame.texts.empty()) return;
+  KeepOverlaysOnScreen(frame, font, widthPx, heightPx);
   std::vector<ScreenRect> kept;
   for (const UiElement& element : frame.ui) {
     const auto* quad = std::get_if<UiQuad>(&element);
@@ -173,6 +238,10 @@ void DeclutterWorldTexts(RenderFrame& frame, const FontAtlas& font, int widthPx,
   std::vector<bool> drop(frame.texts.size(), false);
   for (const ScreenTextBox& label : labels) {
     if (drop[label.index]) continue;
+    if (label.cutAtSide) {
+      drop[label.index] = true;
+      continue;
+    }
     const bool hit = std::any_of(kept.begin(), kept.end(), [&](const ScreenRect& r) {
       return RectsOverlap(label.rect, r, kLabelGapPx);
     });

@@ -19,6 +19,7 @@ struct ScreenTextBox {
   std::uint32_t index = 0;  // in RenderFrame::ui or RenderFrame::texts
   ScreenRect rect;          // framebuffer pixels, origin bottom-left
   float depth = 0.0f;       // world labels: distance along the camera's view axis
+  bool cutAtSide = false;   // world labels: the screen's left or right edge cuts it
 };
 
 // Every visible text's box: UI texts first (in list order), then world labels (in list
@@ -36,7 +37,9 @@ bool RectsOverlap(const ScreenRect& a, const ScreenRect& b, float slack = 0.0f);
 //   the loading screen) takes every world label away;
 // - other UI quads at least a third opaque (the top bar, buttons, icons) hide the labels
 //   under them;
-// - overlay labels (the swarm's count) stay and hide what they cover;
+// - overlay labels (the swarm's count) are moved inside the screen where they would leave
+//   it, stay, and hide what they cover;
+// - labels cut by the screen's left or right edge go (a cut "x10" reads "x1");
 // - among the other labels the nearer one stays.
 // Cost: pairs of visible boxes; a frame holds a few dozen labels.
 void DeclutterWorldTexts(RenderFrame& frame, const FontAtlas& font, int widthPx, int heightPx);

@@ -59,7 +59,7 @@ TEST(ScreenTexts, ProjectsAWorldLabelAroundWhereItStands) {
   const auto boxes = ScreenTextBoxes(frame, BoxFont(), kSize, kSize);
   ASSERT_EQ(boxes.size(), 1u);
   // 1 unit wide at 10 units with a 60° field of view: 200 / (10 tan 30°) ≈ 34.6 pixels.
-  EXPECT_NEAR(boxes[0].rect.width, 34.64f, 0.1f);
+  EXPECT_NEAR(boxes[0].rect.width, 34.64f * 1.44f, 0.1f);  // with its plate
   EXPECT_NEAR(boxes[0].rect.x + boxes[0].rect.width * 0.5f, 200.0f, 0.1f);
   EXPECT_NEAR(boxes[0].depth, 10.0f, 1e-4f);
 }
@@ -121,6 +121,21 @@ TEST(ScreenTexts, LabelsNoCameraShowsAndLabelsBehindTheCameraAreNotMeasured) {
   frame.texts.push_back(Label("1", {0, 0, 10}));
   DeclutterWorldTexts(frame, BoxFont(), kSize, kSize);
   EXPECT_EQ(frame.texts.size(), 3u);
+}
+
+TEST(ScreenTexts, AnOverlayLabelLeavingTheScreenIsMovedBackAndCutLabelsGo) {
+  RenderFrame frame = FrameWithCamera();
+  // 10 units away the screen spans about ±5.77 units; both labels stick out on the left.
+  frame.texts.push_back(Label("12", {-5.8f, 0, 10}, /*overlay=*/true));
+  frame.texts.push_back(Label("11", {-5.8f, 3, 10}));
+  frame.texts.push_back(Label("1", {0, 3, 10}));  // whole, stays
+  DeclutterWorldTexts(frame, BoxFont(), kSize, kSize);
+  EXPECT_EQ(Texts(frame), (std::vector<std::string>{"12", "1"}));
+  const auto boxes = ScreenTextBoxes(frame, BoxFont(), kSize, kSize);
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_NEAR(boxes[0].rect.x, 0.0f, 0.05f);  // moved just inside the left edge
+  EXPECT_NEAR(boxes[0].rect.width, 34.64f * 1.44f, 0.1f);  // with its plate
+  EXPECT_FALSE(boxes[0].cutAtSide);
 }
 
 TEST(ScreenTexts, RectsOverlapOnlyWhenTheyShareAnArea) {
