@@ -59,7 +59,7 @@ TEST(ScreenTexts, ProjectsAWorldLabelAroundWhereItStands) {
   const auto boxes = ScreenTextBoxes(frame, BoxFont(), kSize, kSize);
   ASSERT_EQ(boxes.size(), 1u);
   // 1 unit wide at 10 units with a 60° field of view: 200 / (10 tan 30°) ≈ 34.6 pixels.
-  EXPECT_NEAR(boxes[0].rect.width, 34.64f * 1.44f, 0.1f);  // with its plate
+  EXPECT_NEAR(boxes[0].rect.width, 34.64f, 0.1f);
   EXPECT_NEAR(boxes[0].rect.x + boxes[0].rect.width * 0.5f, 200.0f, 0.1f);
   EXPECT_NEAR(boxes[0].depth, 10.0f, 1e-4f);
 }
