@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# The README's screenshots: every screen of level 1 (and a lost level 3) at a phone's
+# portrait and landscape sizes, from the desktop build under Xvfb at a fixed frame time.
+#   scripts/screenshots.sh [OUT_DIR]      (default docs/screenshots)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out="${1:-docs/screenshots}"
+exe=build/release/app/morrowseed
+mkdir -p "$out"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+# A press that starts the run and never steers: level 3 is lost at its first gates.
+printf '{"t": 1.5, "type": "down", "x": 195, "y": 300}\n{"t": 1.6, "type": "up", "x": 195, "y": 300}\n' \
+  > "$work/idle.jsonl"
+
+shot() {  # name size frames level [options]
+  local name=$1 size=$2 frames=$3 level=$4
+  shift 4
+  local data="$work/$name-$size"
+  mkdir -p "$data"
+  printf '{"Morrowseed_SAVE_DATA": "{\\"money\\":120,\\"level\\":%s}"}' "$level" > "$data/prefs.json"
+  xvfb-run -a -s "-screen 0 2000x2000x24" "$exe" --frames "$frames" --seed 3 --data-dir "$data" \
+    --size "$size" --screenshot "$out/$name-$size.png" "$@" > /dev/null
+}
+
+for size in 390x844 844x390; do
+  shot start "$size" 100 1
+  shot play "$size" 700 1 --bot
+  shot barrier "$size" 1230 1 --bot
+  shot finale "$size" 2000 1 --bot
+  shot win "$size" 2205 1 --bot
+  shot lose "$size" 700 3 --input "$work/idle.jsonl"
+done
+echo "screenshots in $out"
