@@ -148,7 +148,9 @@ TEST_P(ScreenLayout, NoTextsMeetAndEveryElementIsOnScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, ScreenLayout,
-                         ::testing::Values(Shape{390, 844}, Shape{320, 568}, Shape{844, 390}),
+                         // Phones, and the extremes of 9:21 and 21:9.
+                         ::testing::Values(Shape{390, 844}, Shape{320, 568}, Shape{844, 390},
+                                           Shape{390, 910}, Shape{910, 390}),
                          [](const auto& info) {
                            return std::to_string(info.param.width) + "x" +
                                   std::to_string(info.param.height);
