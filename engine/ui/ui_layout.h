@@ -16,8 +16,8 @@ class SceneObject;
 class Canvas;
 
 // Pixels per reference-canvas unit: the screen width divided by 750, or the height divided
-// by 1100 when that is smaller (landscape and squat windows), so that what a screen lays out
-// within 750 x 1100 reference units around its centre fits every aspect from 9:21 to 21:9.
+// by 1000 when that is smaller (landscape and squat windows), so that what a screen lays out
+// within 750 x 1000 reference units around its centre fits every aspect from 9:21 to 21:9.
 float UiScale(World& world);
 
 // One UI object as the drawing-order walk meets it.

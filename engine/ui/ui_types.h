@@ -37,10 +37,10 @@ enum class ImageFillDirection : int32_t {
 
 // The size of the reference canvas that UI layouts are authored on. It is scaled to the
 // screen by the screen's width, or by its height over kFittedCanvasHeight when that is the
-// smaller scale: every element of a screen must lie within the central 750 x 1100 units
+// smaller scale: every element of a screen must lie within the central 750 x 1000 units
 // (or be anchored to an edge) to fit screens from 9:21 to 21:9.
 inline constexpr float kReferenceCanvasWidth = 750.0f;
 inline constexpr float kReferenceCanvasHeight = 1334.0f;
-inline constexpr float kFittedCanvasHeight = 1100.0f;
+inline constexpr float kFittedCanvasHeight = 1000.0f;
 
 }  // namespace engine

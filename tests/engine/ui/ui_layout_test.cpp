@@ -63,21 +63,21 @@ TEST(UiLayout, ScalesWithTheScreenWidth) {
 }
 
 // The scale follows the dimension that fits: the width on portrait screens, the height over
-// 1100 reference units on landscape and squat ones.
+// 1000 reference units on landscape and squat ones.
 TEST(UiLayout, ScalesByTheDimensionThatFits) {
   struct Case {
     Vec2 screen;
     float scale;
   };
   for (const Case& c : {Case{{390, 844}, 0.52f}, Case{{320, 568}, 320.0f / 750.0f},
-                        Case{{844, 390}, 390.0f / 1100.0f}, Case{{900, 500}, 500.0f / 1100.0f},
-                        Case{{2100, 900}, 900.0f / 1100.0f}}) {
+                        Case{{844, 390}, 390.0f / 1000.0f}, Case{{900, 500}, 500.0f / 1000.0f},
+                        Case{{2100, 900}, 900.0f / 1000.0f}}) {
     UiScene scene;
     PointerInput::Of(scene.world).SetScreenSize(c.screen);
     EXPECT_FLOAT_EQ(UiScale(scene.world), c.scale) << c.screen.x << "x" << c.screen.y;
-    // A centred 750 x 1100 panel always fits the screen.
+    // A centred 750 x 1000 panel always fits the screen.
     SceneObject* panel = scene.AddRect(
-        "P", scene.canvas, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {750, 1100}});
+        "P", scene.canvas, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {750, 1000}});
     const UiScreenRect r = *ScreenRectOf(*panel);
     EXPECT_GE(r.x, -0.01f);
     EXPECT_GE(r.y, -0.01f);
