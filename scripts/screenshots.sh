@@ -20,7 +20,23 @@ shot() {  # name size frames level [options]
   mkdir -p "$data"
   printf '{"Morrowseed_SAVE_DATA": "{\\"money\\":120,\\"level\\":%s}"}' "$level" > "$data/prefs.json"
   xvfb-run -a -s "-screen 0 2000x2000x24" "$exe" --frames "$frames" --seed 3 --data-dir "$data" \
-    --size "$size" --screenshot "$out/$name-$size.png" "$@" > /dev/null
+    --size "$size" --screenshot "$out/$name-$size.png" --trace "$work/trace.jsonl" "$@" > /dev/null
+}
+
+# The window's frame timing wobbles by a few frames from run to run: try frame counts until
+# the last frame shows `screen`.
+shot_showing() {  # name size level screen frames... -- [options]
+  local name=$1 size=$2 level=$3 screen=$4
+  shift 4
+  local counts=()
+  while [ "$1" != -- ]; do counts+=("$1"); shift; done
+  shift
+  for frames in "${counts[@]}"; do
+    shot "$name" "$size" "$frames" "$level" "$@"
+    if tail -n 1 "$work/trace.jsonl" | grep -q "\"$screen\""; then return 0; fi
+  done
+  echo "no frame of $name at $size showed $screen" >&2
+  return 1
 }
 
 for size in 390x844 844x390; do
@@ -28,7 +44,7 @@ for size in 390x844 844x390; do
   shot play "$size" 700 1 --bot
   shot barrier "$size" 1230 1 --bot
   shot finale "$size" 2000 1 --bot
-  shot win "$size" 2205 1 --bot
+  shot_showing win "$size" 1 GameWinUI 2205 2220 2190 2230 2175 -- --bot
   shot lose "$size" 700 3 --input "$work/idle.jsonl"
 done
 echo "screenshots in $out"
