@@ -1,7 +1,5 @@
 // The play command in a window (desktop) or in the page's canvas (web): the host's loop
 // calls one frame body that feeds the pointer, runs the game's frame and draws it.
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -26,41 +24,15 @@ struct WindowSession {
   int exit_status = 0;
 };
 
-// Hands the host's pointer events of this display frame to the world's timed input, each
-// placed on the game's clock where it happened within the frame: the frame runs from the
-// display time the world had reached to that time plus `dt` (as the world clamps it).
-void QueuePointerEvents(engine::World& world, const engine::Host& host, float dt) {
-  const double start = world.DisplayTime();
-  const double span =
-      std::isfinite(dt) && dt > 0.0f ? std::min(dt, engine::World::kMaxFrameTime) : 0.0f;
-  for (const engine::PointerEvent& e : host.PointerEvents()) {
-    const double offset = std::clamp(e.seconds - host.PreviousFrameSeconds(), 0.0, span);
-    const engine::Vec2 at = e.position;
-    const engine::PointerEvent::Kind kind = e.kind;
-    world.QueueInput(start + offset, [at, kind](engine::World& w) {
-      engine::PointerInput& pointer = engine::PointerInput::Of(w);
-      switch (kind) {
-        case engine::PointerEvent::Kind::Down:
-          pointer.SetPointer(at, true);
-          break;
-        case engine::PointerEvent::Kind::Up:
-          pointer.SetPointer(at, false);
-          break;
-        case engine::PointerEvent::Kind::Move:
-          pointer.SetPointer(at, pointer.Pressed());
-          break;
-      }
-    });
-  }
-}
-
 bool FrameBody(WindowSession& s, float dt) {
   engine::World& world = s.app->World();
   engine::PointerInput& pointer = engine::PointerInput::Of(world);
   const engine::Vec2 screen = s.host->ScreenSize();
   pointer.SetScreenSize(screen);
   // With the autoplay bot the bot alone moves the pointer.
-  if (!s.app->Options().bot) QueuePointerEvents(world, *s.host, dt);
+  if (!s.app->Options().bot) {
+    engine::QueuePointerEvents(world, s.host->PointerEvents(), s.host->PreviousFrameSeconds(), dt);
+  }
   engine::DebugDraw::Of(world).enabled = s.host->DebugOverlay();
 
   s.app->Frame(dt);

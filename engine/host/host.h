@@ -10,6 +10,7 @@
 #include "engine/math/vec.h"
 #include "engine/render/renderer.h"
 #include "engine/render/rgba_image.h"
+#include "engine/ui/pointer_input.h"
 
 namespace engine {
 
@@ -38,14 +39,6 @@ struct PointerState {
   bool pressed = false;            // held down as this frame began
   bool pressedThisFrame = false;   // went down since the previous frame (perhaps up again)
   bool releasedThisFrame = false;  // went up since the previous frame
-};
-
-// One change of the pointer as the backend reported it, stamped with the host's clock.
-struct PointerEvent {
-  enum class Kind { Move, Down, Up };
-  Kind kind = Kind::Move;
-  Vec2 position{0.0f};  // framebuffer pixels, x right, y up, origin bottom-left
-  double seconds = 0.0; // the clock RunOneFrame is given (desktop: GLFW's; web: the page's)
 };
 
 enum class HostError {

@@ -21,6 +21,24 @@ struct PointerTransition {
   bool pressed = false;
 };
 
+// One change of the pointer as a host's backend reported it, stamped with the host's clock
+// (the clock its frame loop runs on).
+struct PointerEvent {
+  enum class Kind { Move, Down, Up };
+  Kind kind = Kind::Move;
+  Vec2 position{0.0f};  // screen pixels, x right, y up, origin bottom-left
+  double seconds = 0.0;
+};
+
+// Hands the pointer events a host saw during one display frame to the world's timed input,
+// each placed on the game clock where it happened within the frame: the frame spans the
+// host clock from `frame_start_seconds` and the game clock from the world's DisplayTime()
+// for `display_dt` (as the world clamps it). Each is then applied at the step it falls in,
+// in order, so a press and a release within one frame both reach the UI. Call before the
+// frame's World::Tick.
+void QueuePointerEvents(World& world, const std::vector<PointerEvent>& events,
+                        double frame_start_seconds, float display_dt);
+
 class PointerInput {
  public:
   static PointerInput& Of(World& world);
