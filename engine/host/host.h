@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/math/vec.h"
+#include "engine/platform/pointer_event.h"
 #include "engine/render/renderer.h"
 #include "engine/render/rgba_image.h"
-#include "engine/ui/pointer_input.h"
 
 namespace engine {
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/math/vec.h"
+#include "engine/platform/pointer_event.h"
 
 namespace engine {
 
@@ -19,15 +20,6 @@ class World;
 struct PointerTransition {
   Vec2 position{0.0f};
   bool pressed = false;
-};
-
-// One change of the pointer as a host's backend reported it, stamped with the host's clock
-// (the clock its frame loop runs on).
-struct PointerEvent {
-  enum class Kind { Move, Down, Up };
-  Kind kind = Kind::Move;
-  Vec2 position{0.0f};  // screen pixels, x right, y up, origin bottom-left
-  double seconds = 0.0;
 };
 
 // Hands the pointer events a host saw during one display frame to the world's timed input,
