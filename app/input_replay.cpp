@@ -100,8 +100,9 @@ void ApplyEvent(engine::World& world, const InputEvent& e) {
       pointer.SetPointer(*centre, true);
       // Half a step on: the release falls in the next step.
       const engine::Vec2 at = *centre;
-      world.QueueInput(world.Time() + 0.5 * static_cast<double>(world.StepLength()),
-                       [at](engine::World& w) { engine::PointerInput::Of(w).SetPointer(at, false); });
+      world.QueueInput(
+          world.Time() + 0.5 * static_cast<double>(world.StepLength()),
+          [at](engine::World& w) { engine::PointerInput::Of(w).SetPointer(at, false); });
       break;
     }
     case InputEvent::Type::Network:

@@ -104,7 +104,8 @@ class WebHost final : public Host {
       return EM_FALSE;
     }
     host->OnPointerMoved(host->ToFramebuffer(event->targetX, event->targetY), Now());
-    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN && event->button == 0) host->OnPointerButton(true, Now());
+    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN && event->button == 0)
+      host->OnPointerButton(true, Now());
     return EM_TRUE;
   }
 

@@ -260,8 +260,8 @@ void World::Guarded(Component* component, std::string_view moment, F&& call) {
 void World::SetStepLength(float seconds) {
   if (!std::isfinite(seconds) || seconds <= 0.0f) {
     Log("world: a step length of " + std::to_string(seconds) +
-        " s is not a positive number of seconds; the step stays " +
-        std::to_string(step_length_) + " s");
+        " s is not a positive number of seconds; the step stays " + std::to_string(step_length_) +
+        " s");
     return;
   }
   step_length_ = seconds;
@@ -301,9 +301,9 @@ void World::ApplyDueInput() {
   while (due < input_queue_.size() && input_queue_[due].time <= step_start) ++due;
   if (due == 0) return;
   // Take the due events out first: an event may queue others (a click's release).
-  std::vector<TimedInput> now(std::make_move_iterator(input_queue_.begin()),
-                              std::make_move_iterator(input_queue_.begin() +
-                                                      static_cast<std::ptrdiff_t>(due)));
+  std::vector<TimedInput> now(
+      std::make_move_iterator(input_queue_.begin()),
+      std::make_move_iterator(input_queue_.begin() + static_cast<std::ptrdiff_t>(due)));
   input_queue_.erase(input_queue_.begin(), input_queue_.begin() + static_cast<std::ptrdiff_t>(due));
   for (TimedInput& event : now) {
     try {

@@ -33,7 +33,7 @@ std::string Snapshot(engine::World& world) {
 struct RateRun {
   std::string name;
   std::map<uint64_t, std::string> by_step;  // the state after each display frame's last step
-  bool ended = false;                        // a result (won or lost) was reached
+  bool ended = false;                       // a result (won or lost) was reached
   int max_swarm = 0;
 };
 
@@ -70,7 +70,8 @@ class EveryLevel : public WholeGame, public ::testing::WithParamInterface<int> {
     while (world.Time() < kGameSeconds) {
       app.Frame(next_dt());
       run.by_step[world.FrameCount()] = Snapshot(world);
-      if (const Game* game = Game::Instance(); game != nullptr && game->GetShoalSperm() != nullptr) {
+      if (const Game* game = Game::Instance();
+          game != nullptr && game->GetShoalSperm() != nullptr) {
         run.max_swarm = std::max(run.max_swarm, game->GetShoalSperm()->SpermCount());
       }
       const Game::State state = State();
@@ -90,12 +91,13 @@ TEST_P(EveryLevel, PlaysTheSameAtEveryDisplayFrameTime) {
                                << " s of game time";
   ASSERT_EQ(reference.by_step.size(), reference.by_step.rbegin()->first + 1)
       << "the reference missed steps";
-  ASSERT_GT(reference.max_swarm, 1) << "the level was played: " << reference.by_step.rbegin()->second;
+  ASSERT_GT(reference.max_swarm, 1)
+      << "the level was played: " << reference.by_step.rbegin()->second;
 
   std::vector<RateRun> runs;
   for (const int fps : {144, 120, 60, 30, 15, 5}) {
-    runs.push_back(Play("1/" + std::to_string(fps) + " s",
-                        [fps] { return 1.0f / static_cast<float>(fps); }));
+    runs.push_back(
+        Play("1/" + std::to_string(fps) + " s", [fps] { return 1.0f / static_cast<float>(fps); }));
   }
   std::mt19937 rng(static_cast<uint32_t>(GetParam()));
   std::uniform_real_distribution<float> uneven(1.0f / 144.0f, 1.0f / 5.0f);

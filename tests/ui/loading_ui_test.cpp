@@ -6,8 +6,8 @@
 
 #include "engine/assets/sprite.h"
 #include "engine/ui/image.h"
-#include "ui_fixture.h"
 #include "tests/support/one_step.h"
+#include "ui_fixture.h"
 
 namespace ui_test {
 namespace {
@@ -45,7 +45,11 @@ TEST_F(LoadingUITest, ZeroFrameTimeKeepsTheSprite) {
   LoadingUI& loading = Loading();
   test_support::TickOneStep(world, 0.035f);
   ASSERT_EQ(Shown(loading), 1);
+  // A display frame of 0 runs no step; a step of frame time 0 (the sprite pass called with
+  // 0) keeps the sprite too.
   for (int i = 0; i < 3; ++i) test_support::TickOneStep(world, 0.0f);
+  EXPECT_EQ(Shown(loading), 1);
+  for (int i = 0; i < 3; ++i) loading.UpdateAni(0.0f);
   EXPECT_EQ(Shown(loading), 1);
 }
 

@@ -7,8 +7,8 @@
 #include <array>
 
 #include "engine/runtime/runtime.h"
-#include "ui_fixture.h"
 #include "tests/support/one_step.h"
+#include "ui_fixture.h"
 
 namespace ui_test {
 namespace {

@@ -86,9 +86,9 @@ TEST(WorldStep, BadFrameTimesCountAsZeroWithOneLogLine) {
   ScopedLogCapture log;
   World world;
   world.Tick(1.0f / 60.0f);
-  for (const float bad : {std::numeric_limits<float>::quiet_NaN(),
-                          std::numeric_limits<float>::infinity(),
-                          -std::numeric_limits<float>::infinity(), -0.5f}) {
+  for (const float bad :
+       {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+        -std::numeric_limits<float>::infinity(), -0.5f}) {
     world.Tick(bad);
     EXPECT_EQ(world.StepsLastTick(), 0);
     EXPECT_TRUE(std::isfinite(world.Time()));

@@ -151,9 +151,10 @@ TEST_F(PointerRouting, HostEventsKeepTheirPlaceInTheFrame) {
   // A press early in a 1/5 s display frame, a release late in it: the press is held for
   // the steps in between (the widget is pressed at the every-frame work of those steps).
   scene.AddWidget("W", scene.canvas, Vec2(0), Vec2(200));
-  QueuePointerEvents(scene.world,
-                     {{PointerEvent::Kind::Down, kCentre, 10.0}, {PointerEvent::Kind::Up, kCentre, 10.1}},
-                     10.0, 0.2f);
+  QueuePointerEvents(
+      scene.world,
+      {{PointerEvent::Kind::Down, kCentre, 10.0}, {PointerEvent::Kind::Up, kCentre, 10.1}}, 10.0,
+      0.2f);
   scene.world.Tick(0.2f);
   EXPECT_EQ(scene.journal, (Journal{"W enter", "W down", "W up", "W click", "W exit"}));
   EXPECT_FALSE(PointerInput::Of(scene.world).Pressed());
