@@ -71,6 +71,20 @@ TEST(GameChooseLevel, FaultsGiveOneLineAndTheFirstEntry) {
   }
 }
 
+// Saved level 0 is reduced like any other number (to N − 1), and a skipped entry still
+// counts in N, so the other levels keep their saved numbers.
+TEST(GameChooseLevel, ZeroAndSkippedEntriesFollowTheCycle) {
+  engine::World world;
+  EXPECT_EQ(Game::ChooseLevel(Ids1To11(), 0), 9);  // ID 10
+  LevelConfig table;
+  table.Level = Table({{1, 1}, {2, 1}, {4, 1}, {5, 1}});
+  table.Skipped = {"Level.json: /Level/2/ID: expected an integer; this level entry is skipped"};
+  const std::pair<int, int> cases[] = {{1, 1}, {2, 2}, {4, 4}, {5, 1}, {0, 4}, {8, 4}};
+  for (const auto& [saved, id] : cases) {
+    EXPECT_EQ(table.Level[static_cast<size_t>(Game::ChooseLevel(table, saved))].ID, id) << saved;
+  }
+}
+
 class GameCreationTest : public FlowFixture {};
 
 TEST_F(GameCreationTest, CreateGamePlaysTheReducedEntryOfTheTable) {
@@ -127,7 +141,7 @@ TEST_F(GameCreationTest, ASceneThatDoesNotLoadFallsBackToTheFirstEntry) {
 }
 
 TEST_F(GameCreationTest, WithoutALevelTableTheProcessRunsOnWithoutAGame) {
-  engine::Resources::Of(world).SetRoot(MS_TEST_DATA_DIR "/game/wrong_level");
+  engine::Resources::Of(world).SetRoot(MS_TEST_DATA_DIR "/game/broken_level");
   EXPECT_EQ(Game::CreateGame(1), nullptr);
   EXPECT_EQ(Game::Instance(), nullptr);
   Run(1.0f);
