@@ -25,7 +25,8 @@ bool IsBlank(const std::string& text) {
 
 void User::OnCreate() {
   MonoSingleton<User>::OnCreate();
-  if (!IsAlive()) return;
+  // Also on a duplicate that the step above has just destroyed (its memory lives until the
+  // end of the frame): the creation work runs on every instance, registered or not.
   load();
 }
 
