@@ -40,7 +40,8 @@ bool LevelConfig::Parse(const std::string& text, const std::string& source, Leve
     return false;
   }
   LevelConfig table;
-  for (const engine::JsonField& level : entries) {
+  for (size_t index = 0; index < entries.size(); ++index) {
+    const engine::JsonField& level = entries[index];
     const size_t errorsBefore = reader.Errors().size();
     LevelData data;
     data.ID = level.Member("ID").AsInt();
@@ -60,7 +61,7 @@ bool LevelConfig::Parse(const std::string& text, const std::string& source, Leve
     }
     std::string line = reader.Errors()[errorsBefore].Message();
     if (faults > 1) line += " (and " + std::to_string(faults - 1) + " more)";
-    table.Skipped.push_back(line + "; this level entry is skipped");
+    table.Skipped.push_back(SkippedLevel{index, line + "; this level entry is skipped"});
   }
   out = std::move(table);
   return true;
@@ -88,6 +89,6 @@ LevelConfig& LevelConfig::Instance() {
     slot.table = LevelConfig();
     engine::Log(error + "; the level table is not loaded, no level can be played");
   }
-  for (const std::string& line : slot.table.Skipped) engine::Log(line);
+  for (const SkippedLevel& skipped : slot.table.Skipped) engine::Log(skipped.Line);
   return slot.table;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,13 +18,19 @@ struct LevelData {
   std::vector<LevelCellData> Cell;
 };
 
+// An entry of the level table's file that could not be read.
+struct SkippedLevel {
+  size_t Index = 0;  // its place in the file's "Level" array
+  std::string Line;  // the reason, naming the file and the place
+};
+
 // The level table, read from the JSON resource "Level" once per world (process).
 struct LevelConfig {
   // The readable entries, in file order.
   std::vector<LevelData> Level;
-  // One line per entry of the file that could not be read (naming the file and the place);
-  // such an entry is left out of `Level` and the rest are played.
-  std::vector<std::string> Skipped;
+  // The entries of the file that could not be read, in file order; each is left out of
+  // `Level` and the rest are played.
+  std::vector<SkippedLevel> Skipped;
   // The number of entries in the file, skipped ones included: the level cycle counts them,
   // so one broken entry does not move every later level to another saved number.
   int EntryCount() const { return static_cast<int>(Level.size() + Skipped.size()); }

@@ -78,7 +78,8 @@ TEST(GameChooseLevel, ZeroAndSkippedEntriesFollowTheCycle) {
   EXPECT_EQ(Game::ChooseLevel(Ids1To11(), 0), 9);  // ID 10
   LevelConfig table;
   table.Level = Table({{1, 1}, {2, 1}, {4, 1}, {5, 1}});
-  table.Skipped = {"Level.json: /Level/2/ID: expected an integer; this level entry is skipped"};
+  table.Skipped = {
+      {2, "Level.json: /Level/2/ID: expected an integer; this level entry is skipped"}};
   const std::pair<int, int> cases[] = {{1, 1}, {2, 2}, {4, 4}, {5, 1}, {0, 4}, {8, 4}};
   for (const auto& [saved, id] : cases) {
     EXPECT_EQ(table.Level[static_cast<size_t>(Game::ChooseLevel(table, saved))].ID, id) << saved;

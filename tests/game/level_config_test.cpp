@@ -91,8 +91,9 @@ TEST(LevelConfig, AnUnreadableEntryIsSkippedWithOneLineAndTheRestKept) {
     EXPECT_EQ(table.Level[0].ID, 1);
     EXPECT_EQ(table.Level[1].SceneId, 4);
     ASSERT_EQ(table.Skipped.size(), 1u) << c.entry;
-    EXPECT_EQ(table.Skipped[0].rfind(c.line, 0), 0u) << table.Skipped[0];
-    EXPECT_NE(table.Skipped[0].find("; this level entry is skipped"), std::string::npos);
+    EXPECT_EQ(table.Skipped[0].Index, 1u);
+    EXPECT_EQ(table.Skipped[0].Line.rfind(c.line, 0), 0u) << table.Skipped[0].Line;
+    EXPECT_NE(table.Skipped[0].Line.find("; this level entry is skipped"), std::string::npos);
     EXPECT_EQ(table.EntryCount(), 3);
   }
 }
