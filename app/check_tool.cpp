@@ -234,8 +234,9 @@ class Checker {
     Screen<GameLoseUI>("UI/GameLoseUI");
     Screen<LoadingUI>("UtilityUI/LoadingUI");
     Screen<NoNetWarningUI>("UtilityUI/NoNetWarningUI");
-    for (auto t : {Effect::Types::effect_diamond, Effect::Types::effect_die,
-                   Effect::Types::effcet_blast, Effect::Types::effcet_bubble}) {
+    for (auto t :
+         {Effect::Types::effect_diamond, Effect::Types::effect_die, Effect::Types::effcet_blast,
+          Effect::Types::effect_tentacle, Effect::Types::effcet_bubble}) {
       Template("Effect/" + Effect::Name(t), "effect");
     }
     if (!engine::Resources::Of(world_).ReadText("Project", {".json"})) {

@@ -3,6 +3,7 @@
 // after the win wait. One line says what is missing.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 #include "engine/resources/template.h"
@@ -63,5 +64,34 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BrokenScene{"Scenes/BootNoWinPerform", "\"WinPerform\": Root, Babys, Mask, Camera not set"},
         BrokenScene{"Scenes/BootWinPerformNoBabys", "\"WinPerform\": Babys not set"}));
+
+// Something in the level that fails while the game is created (here a listener of the
+// game's ready event) does not stop the boot: the network checks still start.
+class FailingListener final : public engine::Component {
+  MS_COMPONENT(FailingListener)
+  void on_GameReady(EventPayload) { throw std::runtime_error("a broken listener"); }
+
+ protected:
+  void OnCreate() override {
+    GameEvent<GEvent>::Add(GEvent::GameReady,
+                           EventHandler::Of(this, &FailingListener::on_GameReady));
+  }
+  void OnDestroy() override {
+    GameEvent<GEvent>::Remove(GEvent::GameReady,
+                              EventHandler::Of(this, &FailingListener::on_GameReady));
+  }
+};
+
+class BootWithAFailingLevel : public GameFixture {};
+
+TEST_F(BootWithAFailingLevel, StillStartsTheNetworkChecks) {
+  world.CreateObject("Listener")->AddComponent<FailingListener>();
+  engine::ScopedLogCapture log;
+  ASSERT_NE(engine::InstantiatePath(world, "Scenes/Boot"), nullptr);
+  Run(1.0f + game_test::kFrame);
+  ASSERT_NE(Game::Instance(), nullptr);
+  EXPECT_TRUE(Init::Instance().NoNetWarningTimer());
+  EXPECT_EQ(CountLines(log, "CreateGame failed at boot: a broken listener"), 1);
+}
 
 }  // namespace

@@ -141,6 +141,32 @@ TEST_F(GameCreationTest, ASceneThatDoesNotLoadFallsBackToTheFirstEntry) {
   }
 }
 
+// The table of the test content with its second entry broken: one line at loading, and
+// every other saved level still plays its own entry.
+TEST_F(GameCreationTest, ABrokenEntryLeavesEveryOtherLevelPlayable) {
+  LevelConfig table;
+  std::string error;
+  ASSERT_TRUE(LevelConfig::Parse(
+      R"({"Level":[{"ID":1,"SceneId":1,"Cell":[{"Data":["0_00"]}]},{"ID":1.5,"SceneId":1},
+                   {"ID":3,"SceneId":1,"Cell":[{"Data":["0_00"]},{"Data":["0_00"]},{"Data":["0_00"]}]},
+                   {"ID":2,"SceneId":1,"Cell":[{"Data":["0_00"]},{"Data":["0_00"]}]}]})",
+      "Level.json", table, error))
+      << error;
+  ASSERT_EQ(table.Skipped.size(), 1u);
+  LevelConfig::Use(table);
+  // Four entries in the file: saved levels cycle 1, 2, 3 (each cell is 12 long).
+  const std::pair<int, float> cases[] = {{1, 12.0f}, {2, 24.0f}, {3, 36.0f}, {4, 12.0f}};
+  for (const auto& [saved, length] : cases) {
+    engine::ScopedLogCapture log;
+    Game* game = Game::CreateGame(saved);
+    ASSERT_NE(game, nullptr) << saved;
+    EXPECT_EQ(game->GameState(), Game::State::Ready);
+    EXPECT_FLOAT_EQ(game->GetRunway()->Length(), length) << saved;
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
+    Frame();
+  }
+}
+
 TEST_F(GameCreationTest, WithoutALevelTableTheProcessRunsOnWithoutAGame) {
   engine::Resources::Of(world).SetRoot(MS_TEST_DATA_DIR "/game/broken_level");
   EXPECT_EQ(Game::CreateGame(1), nullptr);
