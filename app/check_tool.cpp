@@ -58,9 +58,13 @@ class Checker {
       Error(why + ": no template at \"" + path + "\" (" + path + ".json)");
       return;
     }
-    engine::ScopedLogCapture quiet;  // components' own start-up lines are not findings
+    engine::ScopedLogCapture log;
     engine::InstantiateResult r = engine::TryInstantiate(world_, *t, nullptr, false);
     for (const std::string& e : r.errors) Error(e);
+    // What components log on creation the game logs too (template errors are above).
+    for (const std::string& line : log.Lines()) {
+      if (!IsGameDebugLine(line)) Error(path + ".json: logs: " + line);
+    }
     if (r.root != nullptr) {
       UnsetReferences(*r.root, path);
       if (inspect) inspect(*r.root);
@@ -156,9 +160,9 @@ class Checker {
   }
 
   // Builds the level as the game does (first scene, level scene, GameReady with its runway
-  // and first member, the first frames) once per candidate of its longest cell, so that
-  // every candidate is laid out; every line the game logs on the way, apart from its fixed
-  // debug lines, is a fault that a player's run would log too.
+  // and first member, the first frames, the closing performance) once per candidate of its
+  // longest cell, so that every candidate is laid out; every line the game logs on the way,
+  // apart from its fixed debug lines, is a fault that a player's run would log too.
   void LayOutAsTheGame(const LevelData& level, const std::string& where) {
     size_t variants = 1;
     for (const LevelCellData& cell : level.Cell) variants = std::max(variants, cell.Data.size());
@@ -190,6 +194,9 @@ class Checker {
     game->GameReady(level);
     // Before-first-frame steps; well before the boot routine's first step at 0.5 s.
     for (int i = 0; i < kPlayFrames; ++i) play.Tick(kPlayFrame);
+    // The closing performance that a won level shows.
+    WinPerform::Instance().Show();
+    play.Tick(kPlayFrame);
     return log.Lines();
   }
 
