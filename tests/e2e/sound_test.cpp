@@ -8,6 +8,7 @@
 #include "game/user.h"
 #include "swarm/shoal_sperm.h"
 #include "ui/game_lose_ui.h"
+#include "ui/game_start_ui.h"
 #include "ui/game_win_ui.h"
 #include "whole_game.h"
 
@@ -105,6 +106,41 @@ TEST_F(WholeGameSound, ALostLevelSoundsTheLossAndAnotherLookItsOwnMusic) {
   EXPECT_EQ(Count(SoundCue::Win), 0u);
   ASSERT_TRUE(RunUntil([] { return State() == Game::State::Ready; }, 20.0));
   EXPECT_EQ(Count(SoundCue::Button), 1u);
+}
+
+// The start screen's sound button: its press mutes everything without starting the run, the
+// next press brings the sound back, and the state holds from level to level.
+TEST_F(WholeGameSound, TheStartScreenButtonMutesWithoutStartingTheRun) {
+  BotOptions none;
+  none.steer = false;
+  BootRecording(R"({"money":0,"level":1})", none);
+  // The bot presses to start only once the screen is ready; the clicks come first.
+  app_->SetFrameHook(nullptr);
+  ASSERT_TRUE(RunUntil([] { return State() == Game::State::Ready; }, 5.0));
+  Frames(2);
+  Sound& sound = Sound::Instance();
+  const auto label = [] { return Shown<GameStartUI>()->MuteText->Text(); };
+  EXPECT_EQ(label(), "Sound on");
+  Click("MuteBtn");
+  EXPECT_EQ(State(), Game::State::Ready) << "the button's press reached the touch area";
+  EXPECT_TRUE(sound.Mute());
+  EXPECT_TRUE(audio_->State().Find(sound.BgmSource())->muted);
+  EXPECT_EQ(label(), "Sound off");
+  // The button's own click sounds muted; the music plays on, silenced.
+  ASSERT_FALSE(audio_->Starts().empty());
+  EXPECT_EQ(audio_->Starts().back().clip, Path(SoundCue::Button));
+  EXPECT_TRUE(audio_->Starts().back().muted);
+  EXPECT_TRUE(audio_->State().IsPlaying(sound.BgmSource()));
+  Click("MuteBtn");
+  EXPECT_FALSE(sound.Mute());
+  EXPECT_EQ(label(), "Sound on");
+  EXPECT_FALSE(audio_->Starts().back().muted);
+  Click("MuteBtn");
+  // Muted through the next level's start screen.
+  Game::CreateGame(User::Instance().Data().level);
+  Frames(2);
+  EXPECT_TRUE(sound.Mute());
+  EXPECT_EQ(label(), "Sound off");
 }
 
 }  // namespace
