@@ -51,6 +51,9 @@ std::string_view SoundCuePath(SoundCue cue) {
 }
 
 void PlayCue(SoundCue cue) {
+  // The game's player comes with the first scene; a world without one (a test's own
+  // scene) stays silent rather than making one.
+  if (!Sound::HasInstance()) return;
   engine::World& world = engine::World::Current();
   if (cue == SoundCue::MemberLost) {
     MemberLostLimit& limit = world.State<MemberLostLimit>();

@@ -34,6 +34,7 @@ class ShippedAudio : public ::testing::Test {
     audio = recording.get();
     engine::Runtime::Of(world).SetAudio(std::move(recording));
     world.SetFrameTime(kFrame);
+    Sound::Instance();  // the first scene carries it in the game
   }
   std::shared_ptr<engine::AudioClip> Load(const std::string& path) {
     return engine::Resources::Of(world).Load<engine::AudioClip>(path);
@@ -98,6 +99,18 @@ TEST_F(ShippedAudio, EachCuePlaysItsOwnClipOnce) {
     EXPECT_FALSE(audio->Starts().back().music);
     world.Tick(kFrame);
   }
+}
+
+TEST(SoundCues, AWorldWithoutASoundStaysSilentAndMakesNone) {
+  engine::World world;
+  auto recording = std::make_unique<RecordingAudioDevice>();
+  const RecordingAudioDevice* audio = recording.get();
+  engine::Runtime::Of(world).SetAudio(std::move(recording));
+  const size_t objects = world.LiveObjectCount();
+  PlayCue(SoundCue::Diamond);
+  EXPECT_TRUE(audio->Starts().empty());
+  EXPECT_FALSE(Sound::HasInstance());
+  EXPECT_EQ(world.LiveObjectCount(), objects);
 }
 
 TEST_F(ShippedAudio, ABarrierTollOfFortyGivesAFewClicksThatNeverOverlap) {
