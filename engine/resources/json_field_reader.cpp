@@ -4,23 +4,12 @@
 #include <limits>
 
 #include "engine/anim/keyframe_curve.h"
+#include "engine/platform/json_record.h"
 #include "engine/platform/log.h"
 
 namespace engine {
 
-std::string JsonPointerSegment(std::string_view key) {
-  std::string out = "/";
-  for (char c : key) {
-    if (c == '~') {
-      out += "~0";
-    } else if (c == '/') {
-      out += "~1";
-    } else {
-      out += c;
-    }
-  }
-  return "/" + ShortenForMessage(out.substr(1));
-}
+std::string JsonPointerSegment(std::string_view key) { return "/" + JsonPointerEscape(key); }
 
 namespace {
 std::string Describe(const nlohmann::json& j) {

@@ -127,19 +127,6 @@ void World::RefreshLive(Component* component) {
   }
 }
 
-void World::ActivateNewTree(SceneObject* root) {
-  if (!root->IsAlive() || !root->ActiveInHierarchy()) return;
-  // Iterate over what is there now; callbacks may add or destroy.
-  const std::vector<Component*> components = root->components_;
-  for (Component* c : components) {
-    if (c->IsAlive() && root->IsAlive() && root->ActiveInHierarchy()) CreateComponent(c);
-  }
-  const std::vector<SceneObject*> children = root->children_;
-  for (SceneObject* child : children) {
-    if (child->IsAlive() && child->parent_ == root) ActivateNewTree(child);
-  }
-}
-
 void World::SetActiveRecursive(SceneObject* object) {
   const bool was = object->active_in_hierarchy_;
   object->UpdateActiveInHierarchy();

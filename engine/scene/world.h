@@ -84,8 +84,6 @@ class World {
   template <class T>
   T& System();
 
-  // Instantiation support: while building, components are not created yet.
-  void ActivateNewTree(SceneObject* root);
   // A failure inside a lifecycle step is logged with the component's type and object.
   void ReportFailure(const Component* component, std::string_view moment, std::string_view what);
 
