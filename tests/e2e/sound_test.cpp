@@ -88,6 +88,30 @@ TEST_F(WholeGameSound, AWonLevelSoundsEachMomentAndTheMusicPlaysOn) {
   EXPECT_EQ(Sound::Instance().BgmPath(), "Audio/Music1");
 }
 
+// Level 11 has barriers that take 40, 60 and 80 members: their tolls give one click every
+// tenth of a second at most, not one per member.
+TEST_F(WholeGameSound, BarrierTollsAreHeardAsAFewClicks) {
+  BootRecording(R"({"money":0,"level":11})", BotOptions{});
+  ASSERT_TRUE(RunUntil([] { return State() == Game::State::Runing; }, 5.0));
+  int lost = 0;
+  int last = Game::Instance()->GetShoalSperm()->SpermCount();
+  while (State() == Game::State::Runing && Time() < 120.0) {
+    Frame();
+    const Game* game = Game::Instance();
+    const int now = game != nullptr ? game->GetShoalSperm()->SpermCount() : 0;
+    lost += std::max(0, last - now);
+    last = now;
+  }
+  const auto clicks = audio_->StartsOf(Path(SoundCue::MemberLost));
+  ASSERT_GE(Count(SoundCue::BarrierPaid), 1u) << "the bot was expected past a barrier";
+  EXPECT_GE(lost, 100);
+  EXPECT_LE(clicks.size() * 2, static_cast<size_t>(lost))
+      << clicks.size() << " clicks for " << lost;
+  for (size_t i = 1; i < clicks.size(); ++i) {
+    EXPECT_GE(clicks[i].time - clicks[i - 1].time, kMemberLostInterval - 1e-6);
+  }
+}
+
 // A level of another look changes the music; a lost level sounds the loss, and the retry
 // button its click.
 TEST_F(WholeGameSound, ALostLevelSoundsTheLossAndAnotherLookItsOwnMusic) {
