@@ -19,6 +19,7 @@
 #include "track/diamonds.h"
 #include "track/door.h"
 #include "track/gate_label.h"
+#include "track/gate_rule.h"
 #include "track/obstacle.h"
 #include "track/tentacle.h"
 #include "ui/game_lose_ui.h"
@@ -128,22 +129,7 @@ int GateOutcome(const std::string& label, int count) {
   const GateLabel parts = SplitGateLabel(label);
   const std::optional<int32_t> operand = ParseDecimalInt32(parts.operand);
   if (parts.op.empty() || !operand) return count;
-  const int64_t n = count;
-  const int64_t value = *operand;
-  const int64_t cap = ShoalSperm::kMaxMembers;
-  int64_t result = n;
-  if (parts.op == "+") {
-    result = n + std::max<int64_t>(0, value);
-  } else if (parts.op == "-") {
-    result = n - std::clamp<int64_t>(value, 0, n);
-  } else if (parts.op == "x") {
-    result = n + std::max<int64_t>(0, (value - 1) * n);
-  } else if (parts.op == "÷" && value != 0) {
-    result = std::min(n, std::max<int64_t>(1, n / value));
-  }
-  // Additions stop once the swarm is full; removals never go below nothing.
-  if (result > n) result = std::max(n, std::min(result, cap));
-  return static_cast<int>(std::max<int64_t>(0, result));
+  return GateResult(GateRule(parts.op, *operand, count), count, ShoalSperm::kMaxMembers);
 }
 
 AutoplayBot::AutoplayBot(BotOptions options) : options_(options) {}
