@@ -28,6 +28,7 @@
 #include "ui/ui_root.h"
 
 using autoplay::Footprint;
+using autoplay::FootprintOf;
 using autoplay::Gate;
 using autoplay::Hazard;
 using autoplay::Member;
@@ -72,24 +73,6 @@ constexpr float kPressHeight = 0.4f;
 // The needle may stand this far from the centre when the click lands (the x5 zone is ±48).
 constexpr float kNeedleAim = 24.0f;
 constexpr int kClickFrames = 2;
-
-// The x and z range of a collider's volume in the coordinates of `space` (the game's).
-Footprint FootprintOf(const engine::Collider& collider, const SceneObject& space) {
-  const engine::Mat4 m = glm::inverse(space.LocalToWorld()) * collider.Owner().LocalToWorld();
-  const Vec3 centre = Vec3(m * engine::Vec4(collider.center, 1.0f));
-  Vec3 half(0.0f);
-  if (const auto* box = dynamic_cast<const engine::BoxCollider*>(&collider)) {
-    for (int axis = 0; axis < 3; ++axis) {
-      const Vec3 column = Vec3(m[axis]) * (0.5f * std::abs(box->size[axis]));
-      half += glm::abs(column);
-    }
-  } else if (const auto* sphere = dynamic_cast<const engine::SphereCollider*>(&collider)) {
-    float scale = 0.0f;
-    for (int axis = 0; axis < 3; ++axis) scale = std::max(scale, glm::length(Vec3(m[axis])));
-    half = Vec3(std::abs(sphere->radius) * scale);
-  }
-  return Footprint{centre.x - half.x, centre.x + half.x, centre.z - half.z, centre.z + half.z};
-}
 
 // Whether a member meets a volume if the swarm moves sideways by `shift` while it covers
 // `lead` along the track: a member that stays short of the volume meets it where the move
@@ -380,6 +363,23 @@ int RunRow(const TrackAhead& ahead, std::vector<std::pair<float, const Gate*>> f
 }  // namespace
 
 namespace autoplay {
+
+Footprint FootprintOf(const engine::Collider& collider, const SceneObject& space) {
+  const engine::Mat4 m = glm::inverse(space.LocalToWorld()) * collider.Owner().LocalToWorld();
+  const Vec3 centre = Vec3(m * engine::Vec4(collider.center, 1.0f));
+  Vec3 half(0.0f);
+  if (const auto* box = dynamic_cast<const engine::BoxCollider*>(&collider)) {
+    for (int axis = 0; axis < 3; ++axis) {
+      const Vec3 column = Vec3(m[axis]) * (0.5f * std::abs(box->size[axis]));
+      half += glm::abs(column);
+    }
+  } else if (const auto* sphere = dynamic_cast<const engine::SphereCollider*>(&collider)) {
+    float scale = 0.0f;
+    for (int axis = 0; axis < 3; ++axis) scale = std::max(scale, glm::length(Vec3(m[axis])));
+    half = Vec3(std::abs(sphere->radius) * scale);
+  }
+  return Footprint{centre.x - half.x, centre.x + half.x, centre.z - half.z, centre.z + half.z};
+}
 
 Option Evaluate(const TrackAhead& ahead, float offset, float shift, float lead) {
   Option option;
