@@ -185,6 +185,14 @@ nlohmann::ordered_json SummaryJson(const LevelSummary& s) {
   std::copy_if(runs.begin(), runs.end(), std::back_inserter(won),
                [](const RunResult& r) { return r.won; });
   j["win_duration"] = Mean(won, [](const RunResult& r) { return r.duration; });
+  double won_shortest = won.empty() ? 0.0 : won.front().duration;
+  double won_longest = won_shortest;
+  for (const RunResult& r : won) {
+    won_shortest = std::min(won_shortest, r.duration);
+    won_longest = std::max(won_longest, r.duration);
+  }
+  j["win_duration_min"] = won_shortest;
+  j["win_duration_max"] = won_longest;
   j["duration_min"] = shortest;
   j["duration_max"] = longest;
   j["unfinished"] = unfinished;
@@ -196,17 +204,20 @@ void PrintTable(const AppOptions& options, const std::string& player,
   std::printf("morrowseed sim: player %s, %d runs per level, seeds %llu + run\n", player.c_str(),
               options.runs, static_cast<unsigned long long>(options.seed));
   std::printf(
-      "level entry   wins  win%%  swarm diamonds endless  reward  duration s (min-max)  won s\n");
+      "level entry   wins  win%%  swarm diamonds endless  reward  duration s (min-max)  won s "
+      "(min-max)\n");
   bool any_unfinished = false;
   for (const LevelSummary& s : levels) {
     const nlohmann::ordered_json j = SummaryJson(s);
-    std::printf("%5d %5d %3d/%-3d %4.0f%% %6.1f %8.1f %7.1f %7.1f  %5.1f (%.1f-%.1f)  %5.1f%s\n",
-                s.level, s.entry, j["wins"].get<int>(), j["runs"].get<int>(),
-                100.0 * j["win_rate"].get<double>(), j["swarm"].get<double>(),
-                j["diamonds"].get<double>(), j["endless"].get<double>(), j["reward"].get<double>(),
-                j["duration"].get<double>(), j["duration_min"].get<double>(),
-                j["duration_max"].get<double>(), j["win_duration"].get<double>(),
-                j["unfinished"].get<int>() > 0 ? " *" : "");
+    std::printf(
+        "%5d %5d %3d/%-3d %4.0f%% %6.1f %8.1f %7.1f %7.1f  %5.1f (%.1f-%.1f)  %5.1f "
+        "(%.1f-%.1f)%s\n",
+        s.level, s.entry, j["wins"].get<int>(), j["runs"].get<int>(),
+        100.0 * j["win_rate"].get<double>(), j["swarm"].get<double>(), j["diamonds"].get<double>(),
+        j["endless"].get<double>(), j["reward"].get<double>(), j["duration"].get<double>(),
+        j["duration_min"].get<double>(), j["duration_max"].get<double>(),
+        j["win_duration"].get<double>(), j["win_duration_min"].get<double>(),
+        j["win_duration_max"].get<double>(), j["unfinished"].get<int>() > 0 ? " *" : "");
     any_unfinished = any_unfinished || j["unfinished"].get<int>() > 0;
   }
   if (any_unfinished) {
