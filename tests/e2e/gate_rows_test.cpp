@@ -88,7 +88,8 @@ TEST_F(GateRows, FindsTheRowsOneMemberCanSpan) {
 TEST_F(GateRows, NoShippedCellHasARowOneMemberSpans) {
   const float radius = MemberRadius();
   ASSERT_GT(radius, 0.0f);
-  const std::filesystem::path cells = std::filesystem::path(MS_RESOURCES_DIR) / "Prefab/RunwayCells";
+  const std::filesystem::path cells =
+      std::filesystem::path(MS_RESOURCES_DIR) / "Prefab/RunwayCells";
   int cells_with_gates = 0;
   for (const auto& file : std::filesystem::directory_iterator(cells)) {
     if (file.path().extension() != ".json") continue;
