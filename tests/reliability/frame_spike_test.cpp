@@ -1,9 +1,9 @@
 // A level's outcome does not depend on the display frame time. The same short level of
 // real cells as authored (rows of two gates side by side, a barrier, obstacles at the
 // swarm's edge, a tentacle) is played with the same seed by a player who presses, leans a
-// little to the left and then holds still, at display frame times from 1/120 s to the 1/3 s clamp. At every frame
-// time the same gates fire, each leaving the swarm at the same size, and the barrier takes
-// its members; and at no frame time does a member's centre cross a gate, a barrier or a
+// little to the left and then holds still, at display frame times from 1/120 s to the 1/3 s clamp.
+// At every frame time the same gates fire, each leaving the swarm at the same size, and the barrier
+// takes its members; and at no frame time does a member's centre cross a gate, a barrier or a
 // hazard that is still armed without the volume reacting to its entry (the physics sweeps
 // each step's motion, so a long frame cannot step over a thin volume).
 #include <gtest/gtest.h>
