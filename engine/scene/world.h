@@ -1,8 +1,10 @@
 #pragma once
 #include <any>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -70,6 +72,18 @@ class World {
 
   Object* Resolve(Handle handle) const;
 
+  // The components of one list (see ComponentListId) in scene order: depth-first over the
+  // hierarchy (roots in order, each object before its children, children in order), an
+  // object's components in the order they were added; the order that a walk of the scene
+  // would meet them in. Kept up to date as components join and leave; sorted again only
+  // after a change of membership or of the hierarchy. Valid until the next change of the
+  // scene: do not add, remove or re-parent while iterating.
+  std::span<Component* const> ListInSceneOrder(ComponentListId id);
+  // Changes whenever an object is created, destroyed or re-parented, or a component is
+  // attached or destroyed: whatever is derived from the scene's shape (not from its
+  // activation or transforms) stays valid while it holds.
+  uint64_t StructureVersion() const { return structure_version_; }
+
   // Routines (see Component::StartRoutine).
   bool IsRoutineRunning(RoutineHandle handle) const;
 
@@ -124,6 +138,12 @@ class World {
   void Compact();
   void DestroyTree(SceneObject* object);
   void RemoveFromParent(SceneObject* object);
+  // A re-parenting: the scene order of existing objects may have changed.
+  void HierarchyChanged(const SceneObject& moved);
+  void JoinLists(Component* component, ListMembership membership);
+  void LeaveLists(Component* component, ListMembership membership);
+  // Gives every object its depth-first position (SceneObject::scene_order_).
+  void NumberSceneOrder();
   RoutineHandle StartRoutine(Component* owner, RoutineFn step);
   void StopRoutine(RoutineHandle handle);
   // Runs one step; returns false when the routine has ended.
@@ -149,6 +169,21 @@ class World {
   std::vector<RoutineSlot> routines_;
   std::vector<uint32_t> free_routines_;
   bool needs_compact_ = false;
+
+  struct ComponentList {
+    std::vector<Component*> items;
+    bool needs_sort = false;
+    uint64_t sorted_at_order_epoch = 0;
+  };
+  std::array<ComponentList, kMaxComponentLists> lists_;
+  uint64_t structure_version_ = 0;
+  uint64_t next_attach_serial_ = 1;
+  // Bumped when existing objects change their relative scene order (re-parenting);
+  // creating or destroying objects does not change it.
+  uint64_t order_epoch_ = 1;
+  uint64_t numbered_at_order_epoch_ = 0;
+  bool objects_created_since_numbering_ = true;
+  std::vector<SceneObject*> numbering_stack_;
   size_t live_objects_ = 0;
   size_t live_components_ = 0;
 
