@@ -2,9 +2,10 @@
 // the render frame's build and plan, as a host runs them, with every malloc/calloc/realloc
 // of the process counted (libstdc++'s operator new goes through malloc, so every C++
 // allocation is seen once). Reported per frame for the whole run and for its steady frames
-// (those in which the swarm kept its size: no member made, no member killed), split into
-// the tick and the drawing. With MS_ALLOC_TRACE=N set, the call stacks of the first N
-// allocations inside steady frames are printed to stderr, to find what still allocates.
+// (those in which the scene kept its shape: nothing instantiated, destroyed, re-parented,
+// no component added or removed; what such events allocate is their own cost, not the
+// frame's), split into the tick and the drawing. With MS_ALLOC_TRACE=N set, the call stacks of the
+// first N allocations inside steady frames are printed to stderr, to find what still allocates.
 #include <benchmark/benchmark.h>
 #include <execinfo.h>
 
@@ -32,15 +33,29 @@ long g_allocations = 0;
 long g_bytes = 0;
 long g_trace_left = 0;
 
+// The call stacks of the current frame's allocations, kept without allocating and printed
+// only if the frame turns out steady.
+constexpr int kTraceDepth = 16;
+constexpr int kTracesPerFrame = 64;
+void* g_stacks[kTracesPerFrame][kTraceDepth];
+int g_stack_depths[kTracesPerFrame];
+int g_stacks_kept = 0;
+
 void Trace() {
-  if (g_trace_left <= 0 || g_in_trace) return;
+  if (g_trace_left <= 0 || g_in_trace || g_stacks_kept >= kTracesPerFrame) return;
   g_in_trace = true;  // backtrace() may allocate the first time
-  --g_trace_left;
-  void* frames[24];
-  const int n = backtrace(frames, 24);
-  std::fputs("---- allocation in a steady frame\n", stderr);
-  backtrace_symbols_fd(frames, n, 2);
+  g_stack_depths[g_stacks_kept] = backtrace(g_stacks[g_stacks_kept], kTraceDepth);
+  ++g_stacks_kept;
   g_in_trace = false;
+}
+
+// The end of a counted frame: prints the kept stacks of a steady one.
+void EndFrameTraces(bool steady) {
+  for (int i = 0; steady && i < g_stacks_kept && g_trace_left > 0; ++i, --g_trace_left) {
+    std::fputs("---- allocation in a steady frame\n", stderr);
+    backtrace_symbols_fd(g_stacks[i], g_stack_depths[i], 2);
+  }
+  g_stacks_kept = 0;
 }
 
 void Count(size_t size) {
@@ -117,8 +132,7 @@ void BM_AllocationsPerFrame(benchmark::State& state) {
   int steady_frames_allocating = 0;
   for (auto _ : state) {
     for (int i = 0; i < kFramesCounted && level.Running(); ++i) {
-      const int size_before = level.Swarm().SpermCount();
-      const long trace_before = g_trace_left;
+      const uint64_t shape_before = world.StructureVersion();
       const Counts tick = Counted([&] { world.Tick(bench::kFrameTime); });
       const Counts draw = Counted([&] {
         engine::BuildRenderFrame(world, screen, frame);
@@ -129,11 +143,9 @@ void BM_AllocationsPerFrame(benchmark::State& state) {
       all_tick.bytes += tick.bytes;
       all_draw.allocations += draw.allocations;
       all_draw.bytes += draw.bytes;
-      const bool steady = level.Running() && level.Swarm().SpermCount() == size_before;
-      if (!steady) {
-        g_trace_left = trace_before;  // only steady frames use up the traces
-        continue;
-      }
+      const bool steady = world.StructureVersion() == shape_before;
+      EndFrameTraces(steady);
+      if (!steady) continue;
       ++steady_frames;
       steady_tick.allocations += tick.allocations;
       steady_draw.allocations += draw.allocations;

@@ -138,17 +138,32 @@ void World::RefreshLive(Component* component) {
   }
 }
 
+template <class T>
+size_t World::PushSnapshot(std::vector<T*>& stack, const std::vector<T*>& items) {
+  const size_t start = stack.size();
+  stack.insert(stack.end(), items.begin(), items.end());
+  return start;
+}
+
 void World::ActivateNewTree(SceneObject* root) {
   if (!root->IsAlive() || !root->ActiveInHierarchy()) return;
-  // Iterate over what is there now; callbacks may add or destroy.
-  const std::vector<Component*> components = root->components_;
-  for (Component* c : components) {
+  // Iterate over what is there now; callbacks may add or destroy. The snapshots go on
+  // stacks kept by the world (nested calls push above them), so nothing is allocated once
+  // the stacks have their size; they are read by index because they may grow meanwhile.
+  const size_t components = PushSnapshot(component_stack_, root->components_);
+  const size_t components_end = component_stack_.size();
+  for (size_t i = components; i < components_end; ++i) {
+    Component* c = component_stack_[i];
     if (c->IsAlive() && root->IsAlive() && root->ActiveInHierarchy()) CreateComponent(c);
   }
-  const std::vector<SceneObject*> children = root->children_;
-  for (SceneObject* child : children) {
+  component_stack_.resize(components);
+  const size_t children = PushSnapshot(object_stack_, root->children_);
+  const size_t children_end = object_stack_.size();
+  for (size_t i = children; i < children_end; ++i) {
+    SceneObject* child = object_stack_[i];
     if (child->IsAlive() && child->parent_ == root) ActivateNewTree(child);
   }
+  object_stack_.resize(children);
 }
 
 void World::SetActiveRecursive(SceneObject* object) {
@@ -160,8 +175,10 @@ void World::SetActiveRecursive(SceneObject* object) {
     // activation as a change of placement, and a jump.
     object->MarkWorldDirty();
     ++object->teleport_count_;
-    const std::vector<Component*> components = object->components_;
-    for (Component* c : components) {
+    const size_t components = PushSnapshot(component_stack_, object->components_);
+    const size_t components_end = component_stack_.size();
+    for (size_t i = components; i < components_end; ++i) {
+      Component* c = component_stack_[i];
       if (!c->IsAlive()) continue;
       if (!now) {
         c->StopAllRoutines();
@@ -172,11 +189,15 @@ void World::SetActiveRecursive(SceneObject* object) {
         RefreshLive(c);
       }
     }
+    component_stack_.resize(components);
   }
-  const std::vector<SceneObject*> children = object->children_;
-  for (SceneObject* child : children) {
+  const size_t children = PushSnapshot(object_stack_, object->children_);
+  const size_t children_end = object_stack_.size();
+  for (size_t i = children; i < children_end; ++i) {
+    SceneObject* child = object_stack_[i];
     if (child->IsAlive() && child->parent_ == object) SetActiveRecursive(child);
   }
+  object_stack_.resize(children);
 }
 
 void World::Destroy(SceneObject* object) {

@@ -131,6 +131,9 @@ class World {
   void CreateComponent(Component* component);
   void RefreshLive(Component* component);
   void SetActiveRecursive(SceneObject* object);
+  // Appends `items` to `stack` and returns where they start (see ActivateNewTree).
+  template <class T>
+  static size_t PushSnapshot(std::vector<T*>& stack, const std::vector<T*>& items);
   void RunStarts();
   void RunUpdates(bool late);
   void RunRoutines();
@@ -184,6 +187,9 @@ class World {
   uint64_t numbered_at_order_epoch_ = 0;
   bool objects_created_since_numbering_ = true;
   std::vector<SceneObject*> numbering_stack_;
+  // Snapshots of component and child lists for passes that callbacks may disturb.
+  std::vector<Component*> component_stack_;
+  std::vector<SceneObject*> object_stack_;
   size_t live_objects_ = 0;
   size_t live_components_ = 0;
 
