@@ -20,7 +20,9 @@ class Receiver : public engine::Component {
     if (extra) extra();
   }
   void on_B(EventPayload) { journal->push_back(tag + ".B"); }
-  void on_Float(EventPayload p) { journal->push_back(tag + "=" + std::to_string(PayloadAs<float>(p))); }
+  void on_Float(EventPayload p) {
+    journal->push_back(tag + "=" + std::to_string(PayloadAs<float>(p)));
+  }
 };
 
 class GameEventTest : public ::testing::Test {
@@ -117,9 +119,9 @@ TEST_F(GameEventTest, RemovalDuringDispatchSkipsOnlyTheRemovedEntries) {
       if (test.by_id) {
         Bus::Remove(id);
       } else {
-        Bus::Remove(GEvent::GameStart, EventHandler::Of(receiver, test.removes == 'a'
-                                                                      ? &Receiver::on_A
-                                                                      : &Receiver::on_B));
+        Bus::Remove(
+            GEvent::GameStart,
+            EventHandler::Of(receiver, test.removes == 'a' ? &Receiver::on_A : &Receiver::on_B));
       }
     };
     Bus::Dispatch(GEvent::GameStart);

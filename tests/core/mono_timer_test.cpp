@@ -38,7 +38,8 @@ TEST_F(MonoTimerTest, FrameTimeLongerThanTheTimeGivesOneUpdateOfZero) {
   world.SetFrameTime(0.3f);
   std::vector<float> ps;
   bool done = false;
-  MonoTimer::Start(0.1f, [&](float p) { ps.push_back(p); }, [&] { done = true; }, nullptr);
+  MonoTimer::Start(
+      0.1f, [&](float p) { ps.push_back(p); }, [&] { done = true; }, nullptr);
   EXPECT_EQ(ps, (std::vector<float>{0.0f}));
   EXPECT_FALSE(done);
   world.Tick(0.3f);
@@ -47,7 +48,8 @@ TEST_F(MonoTimerTest, FrameTimeLongerThanTheTimeGivesOneUpdateOfZero) {
 
 TEST_F(MonoTimerTest, ZeroTimeWithoutUpdateCompletesNextFrame) {
   bool done = false;
-  MonoTimer::Start(0.0f, nullptr, [&] { done = true; }, nullptr);
+  MonoTimer::Start(
+      0.0f, nullptr, [&] { done = true; }, nullptr);
   EXPECT_FALSE(done);
   world.Tick(0.016f);
   EXPECT_TRUE(done);
@@ -66,20 +68,23 @@ TEST_P(MonoTimerLoop, RunsInEveryFrameThatUsesUpThePeriod) {
   world.SetFrameTime(c.dt);
   std::vector<int> frames;
   int frame = 1;
-  MonoTimer::Loop(1.0f, [&] { frames.push_back(frame); }, nullptr, nullptr);
+  MonoTimer::Loop(
+      1.0f, [&] { frames.push_back(frame); }, nullptr, nullptr);
   for (frame = 2; frame <= 12; ++frame) world.Tick(c.dt);
   EXPECT_EQ(frames, c.frames_with_update);
 }
 
 INSTANTIATE_TEST_SUITE_P(Periods, MonoTimerLoop,
-                         ::testing::Values(LoopCase{0.3f, {4, 8, 12}}, LoopCase{0.25f, {4, 8, 12}}));
+                         ::testing::Values(LoopCase{0.3f, {4, 8, 12}},
+                                           LoopCase{0.25f, {4, 8, 12}}));
 
 TEST_F(MonoTimerTest, DestroyingOrDeactivatingTheScopeCancelsSilently) {
   for (bool destroy : {true, false}) {
     SceneObject* scope = world.CreateObject("scope");
     int updates = 0;
     bool done = false;
-    Ref<MonoTimer> t = MonoTimer::Start(1.0f, [&](float) { ++updates; }, [&] { done = true; }, scope);
+    Ref<MonoTimer> t = MonoTimer::Start(
+        1.0f, [&](float) { ++updates; }, [&] { done = true; }, scope);
     if (destroy) {
       world.DestroyNow(scope);
     } else {
@@ -137,7 +142,8 @@ TEST_F(MonoTimerTest, FailingUpdateRunsCompletionInThatFrameAndEnds) {
 }
 
 TEST_F(MonoTimerTest, FailingCompletionEndsTheRoutineButKeepsTheTimer) {
-  Ref<MonoTimer> t = MonoTimer::Start(0.1f, nullptr, [] { throw std::runtime_error("x"); }, nullptr);
+  Ref<MonoTimer> t = MonoTimer::Start(
+      0.1f, nullptr, [] { throw std::runtime_error("x"); }, nullptr);
   Frames(3, 0.1f);
   EXPECT_TRUE(t);  // not destroyed, and no further calls
 }
