@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/scene/object.h"
@@ -27,12 +28,17 @@ ComponentListId RegisterComponentList(ListMembership membership);
 ListMembership MembershipOf(ComponentListId id);
 
 // Declares a component type's name (used by templates, logs and debug dumps).
-#define MS_COMPONENT(Type)                             \
- public:                                               \
-  static constexpr std::string_view kTypeName = #Type; \
-  std::string_view TypeName() const override {         \
-    return kTypeName;                                  \
+// It also tells the world which per-frame steps the type has (see StepsOf), so that the
+// update passes visit only the components that do something in them.
+// clang-format off
+#define MS_COMPONENT(Type)                                                    \
+ public:                                                                      \
+  static constexpr std::string_view kTypeName = #Type;                        \
+  std::string_view TypeName() const override { return kTypeName; }            \
+  uint8_t PerFrameSteps() const override {                                    \
+    return ::engine::StepsOf(&Type::OnUpdate, &Type::OnLateUpdate);            \
   }
+// clang-format on
 
 // Game code is components attached to scene objects, reacting to lifecycle moments.
 // What each moment guarantees:
@@ -50,6 +56,10 @@ ListMembership MembershipOf(ComponentListId id);
 class Component : public Object {
  public:
   virtual std::string_view TypeName() const = 0;
+  // Which of OnUpdate (kEveryFrame) and OnLateUpdate (kAfterUpdate) the type overrides.
+  static constexpr uint8_t kEveryFrame = 1;
+  static constexpr uint8_t kAfterUpdate = 2;
+  virtual uint8_t PerFrameSteps() const { return kEveryFrame | kAfterUpdate; }
   // Declares every authored field once; the same visitor loads templates, validates
   // them and dumps them.
   virtual void VisitFields(FieldVisitor& /*visitor*/) {}
@@ -103,5 +113,15 @@ class Component : public Object {
   uint64_t attach_serial_ = 0;  // attach order over the world: orders an object's components
   std::vector<RoutineHandle> routines_;
 };
+
+// The per-frame steps that a type overrides, from &Type::OnUpdate and &Type::OnLateUpdate
+// (taken inside the type, where they are accessible): each names Component's own when the
+// type and its bases leave that step alone.
+template <class Update, class LateUpdate>
+constexpr uint8_t StepsOf(Update, LateUpdate) {
+  using Untouched = void (Component::*)();
+  return static_cast<uint8_t>((std::is_same_v<Update, Untouched> ? 0 : Component::kEveryFrame) |
+                              (std::is_same_v<LateUpdate, Untouched> ? 0 : Component::kAfterUpdate));
+}
 
 }  // namespace engine

@@ -13,6 +13,11 @@ World* g_current = nullptr;
 uint32_t g_next_serial = 1;
 }  // namespace
 
+size_t detail::NextTypeSlot() {
+  static size_t next = 0;
+  return next++;
+}
+
 Object* ResolveHandle(uint32_t world_serial, Handle handle) {
   World* world = g_current;
   if (world == nullptr || world->Serial() != world_serial) return nullptr;
@@ -33,6 +38,9 @@ World::~World() {
   // Take every object out, with its callbacks, while the state it may use still exists.
   while (!roots_.empty()) DestroyNow(roots_.back());
   graveyard_.clear();
+  tearing_down_ = true;
+  state_by_slot_.clear();
+  system_by_slot_.clear();
   for (auto it = systems_.rbegin(); it != systems_.rend(); ++it) it->reset();
   systems_.clear();
   for (auto it = state_order_.rbegin(); it != state_order_.rend(); ++it) state_.erase(*it);
@@ -106,7 +114,10 @@ void World::AttachComponent(SceneObject* owner, Component* component) {
   component->owner_ = owner;
   component->attach_serial_ = next_attach_serial_++;
   owner->components_.push_back(component);
-  components_.push_back(component);
+  // The update passes visit only the components whose type has that step.
+  const uint8_t steps = component->PerFrameSteps();
+  if ((steps & Component::kEveryFrame) != 0) update_components_.push_back(component);
+  if ((steps & Component::kAfterUpdate) != 0) late_components_.push_back(component);
   ++live_components_;
   ++structure_version_;
   JoinLists(component, ListMembership::WhileAttached);
@@ -411,10 +422,12 @@ void World::RunStarts() {
 
 void World::RunUpdates(bool late) {
   // Components added during the pass wait for their first frame: only those that were
-  // there when the pass began are visited.
-  const size_t count = components_.size();
+  // there when the pass began are visited. Each list holds, in creation order, the
+  // components whose type has that step.
+  const std::vector<Component*>& list = late ? late_components_ : update_components_;
+  const size_t count = list.size();
   for (size_t i = 0; i < count; ++i) {
-    Component* c = components_[i];
+    Component* c = list[i];
     if (!c->IsAlive() || !c->live_ || !c->started_) continue;
     if (late) {
       Guarded(c, "after the frame's updates", [&] { c->OnLateUpdate(); });
@@ -439,7 +452,8 @@ void World::FlushDestroyQueue() {
 }
 
 void World::Compact() {
-  std::erase_if(components_, [](Component* c) { return !c->IsAlive(); });
+  std::erase_if(update_components_, [](Component* c) { return !c->IsAlive(); });
+  std::erase_if(late_components_, [](Component* c) { return !c->IsAlive(); });
   // A component destroyed before its first frame is still queued for it.
   std::erase_if(start_queue_, [](Component* c) { return !c->IsAlive(); });
   needs_compact_ = false;

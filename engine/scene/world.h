@@ -166,7 +166,10 @@ class World {
   std::vector<uint32_t> free_slots_;
   std::vector<std::unique_ptr<Object>> graveyard_;
   std::vector<SceneObject*> roots_;
-  std::vector<Component*> components_;   // creation order; dead entries compacted
+  // The components whose type has an every-frame / after-update step, in creation order;
+  // dead entries compacted.
+  std::vector<Component*> update_components_;
+  std::vector<Component*> late_components_;
   std::vector<Component*> start_queue_;  // waiting for their before-first-frame step
   std::vector<Handle> destroy_queue_;
   std::vector<RoutineSlot> routines_;
@@ -193,37 +196,70 @@ class World {
   size_t live_objects_ = 0;
   size_t live_components_ = 0;
 
+  // Remembers a by-type look-up (not while the world is being taken down: its values go
+  // one by one then, and a destructor may look up another).
+  template <class P>
+  void Remember(std::vector<P*>& by_slot, size_t slot, P* value) {
+    if (tearing_down_) return;
+    if (by_slot.size() <= slot) by_slot.resize(slot + 1, nullptr);
+    by_slot[slot] = value;
+  }
+
+  bool tearing_down_ = false;
+  std::vector<void*> state_by_slot_;
+  std::vector<WorldSystem*> system_by_slot_;
   std::unordered_map<std::type_index, std::shared_ptr<void>> state_;
   std::vector<std::type_index> state_order_;
   std::vector<std::unique_ptr<WorldSystem>> systems_;
   std::unordered_map<std::type_index, WorldSystem*> system_index_;
 };
 
+namespace detail {
+// A small number per type, for the world's by-type look-ups without hashing.
+size_t NextTypeSlot();
+template <class T>
+size_t TypeSlot() {
+  static const size_t slot = NextTypeSlot();
+  return slot;
+}
+}  // namespace detail
+
 template <class T>
 T& World::State() {
-  auto it = state_.find(std::type_index(typeid(T)));
-  if (it != state_.end()) return *static_cast<T*>(it->second.get());
+  if (T* found = FindState<T>()) return *found;
   auto value = std::make_shared<T>();
   T& ref = *value;
   state_.emplace(std::type_index(typeid(T)), std::move(value));
   state_order_.push_back(std::type_index(typeid(T)));
+  Remember(state_by_slot_, detail::TypeSlot<T>(), static_cast<void*>(&ref));
   return ref;
 }
 
 template <class T>
 T* World::FindState() {
+  const size_t slot = detail::TypeSlot<T>();
+  if (slot < state_by_slot_.size() && state_by_slot_[slot] != nullptr) {
+    return static_cast<T*>(state_by_slot_[slot]);
+  }
   auto it = state_.find(std::type_index(typeid(T)));
-  return it == state_.end() ? nullptr : static_cast<T*>(it->second.get());
+  if (it == state_.end()) return nullptr;
+  Remember(state_by_slot_, slot, static_cast<void*>(it->second.get()));
+  return static_cast<T*>(it->second.get());
 }
 
 template <class T>
 T& World::System() {
+  const size_t slot = detail::TypeSlot<T>();
+  if (slot < system_by_slot_.size() && system_by_slot_[slot] != nullptr) {
+    return *static_cast<T*>(system_by_slot_[slot]);
+  }
   auto it = system_index_.find(std::type_index(typeid(T)));
   if (it != system_index_.end()) return *static_cast<T*>(it->second);
   auto system = std::make_unique<T>(*this);
   T& ref = *system;
   system_index_.emplace(std::type_index(typeid(T)), system.get());
   systems_.push_back(std::move(system));
+  Remember(system_by_slot_, slot, static_cast<WorldSystem*>(&ref));
   return ref;
 }
 
