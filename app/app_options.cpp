@@ -48,15 +48,20 @@ Usage:
 
 Options:
   --headless          run without a window or GPU, at a fixed frame time
-  --frames N          stop after N frames
-  --dt S              fixed frame time in seconds (default 0.016667)
+  --frames N          stop after N display frames
+  --dt S              fixed display frame time in seconds (default 0.016667). The game
+                      itself always advances in steps of 1/60 s: each display frame runs
+                      the whole steps its time holds (at most 1/3 s of them; the rest is
+                      dropped), so every --dt plays the same game, step for step
   --seed N            seed of the random source (a run replays exactly from it)
   --resources DIR     the resources folder (default: the project's resources/)
   --data-dir DIR      where the saved progress and service logs go
                       (default: $XDG_DATA_HOME/morrowseed or ~/.local/share/morrowseed)
-  --trace FILE        write one JSON object per frame: frame, t, state, entry, level,
-                      money, sperms, z, progress, diamonds, endless, screens, online
-  --input FILE        replay JSON lines of timed events:
+  --trace FILE        write one JSON object per display frame, the state after its last
+                      step: frame, t (game time), state, entry, level, money, sperms, z,
+                      progress, diamonds, endless, screens, online
+  --input FILE        replay JSON lines of timed events, "t" in seconds of game time; each
+                      applies at the first step that starts at or after its time:
                         {"t": 1.5, "type": "down", "x": 375, "y": 600}   (also "move", "up";
                          pixels, x to the right, y upward)
                         {"t": 9, "type": "click", "target": "RewardBtn"}

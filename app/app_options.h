@@ -11,7 +11,7 @@ struct AppOptions {
   Command command = Command::Play;
   bool headless = false;
   std::optional<int64_t> frames;  // stop after this many frames
-  float dt = 1.0f / 60.0f;        // fixed frame time (headless); the window uses real time
+  float dt = 1.0f / 60.0f;        // fixed display frame time (headless); the window uses real time
   uint64_t seed = 1;
   std::filesystem::path resources;   // empty: found next to the executable or the sources
   std::filesystem::path data_dir;    // empty: the user's data folder

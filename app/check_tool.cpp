@@ -187,7 +187,7 @@ class Checker {
     engine::World play;
     engine::Resources::Of(play).SetRoot(root_);
     engine::Runtime::Of(play).GetDevice().SetNetworkOverride(true);
-    play.SetFrameTime(kPlayFrame);
+    play.SetStepLength(kPlayFrame);
     if (engine::InstantiatePath(play, GameApp::kFirstScene) == nullptr) return log.Lines();
     const std::string scene = std::string(Game::kScenePrefix) + std::to_string(level.SceneId);
     engine::SceneObject* root = engine::InstantiatePath(play, scene, nullptr);

@@ -24,8 +24,10 @@ class GameApp {
   // the world keeps its silent device (headless runs, tests).
   void UseAudio(std::unique_ptr<engine::AudioDevice> audio) { audio_ = std::move(audio); }
   void Frame(float dt);
-  // Runs at the start of every frame, before the input replay (the autoplay bot).
-  void SetFrameHook(std::function<void(engine::World&)> hook) { frame_hook_ = std::move(hook); }
+  // A player that acts at the start of every simulation step, before the replayed input
+  // (the autoplay bot): it plays the same game whatever the display frame time. Call
+  // after Boot.
+  void SetFrameHook(std::function<void(engine::World&)> hook);
   // True once --frames is reached.
   bool Done() const;
 
@@ -41,6 +43,5 @@ class GameApp {
   InputReplay replay_;
   TraceWriter trace_;
   uint64_t frames_run_ = 0;
-  std::function<void(engine::World&)> frame_hook_;
   std::unique_ptr<engine::AudioDevice> audio_;
 };

@@ -31,8 +31,9 @@ bool FrameBody(WindowSession& s, float dt) {
   const engine::Vec2 screen = s.host->ScreenSize();
   pointer.SetScreenSize(screen);
   // With the autoplay bot the bot alone moves the pointer.
-  if (!s.app->Options().bot)
-    pointer.SetPointer(s.host->PointerPosition(), s.host->PointerPressed());
+  if (!s.app->Options().bot) {
+    engine::QueuePointerEvents(world, s.host->PointerEvents(), s.host->PreviousFrameSeconds(), dt);
+  }
   engine::DebugDraw::Of(world).enabled = s.host->DebugOverlay();
 
   s.app->Frame(dt);

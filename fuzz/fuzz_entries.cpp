@@ -213,7 +213,7 @@ std::string TemplateText(std::string_view input, const EntryContext& context) {
   RegisterAllComponents();
   engine::World world;
   engine::Resources::Of(world).SetRoot(context.content);
-  world.SetFrameTime(kFrame);
+  world.SetStepLength(kFrame);
   engine::ScopedLogCapture log;
   const std::shared_ptr<engine::Template> parsed =
       engine::Template::FromText(input, "Fuzz.json", "Fuzz");

@@ -39,7 +39,7 @@ class ShippedAudio : public ::testing::Test {
     auto recording = std::make_unique<RecordingAudioDevice>();
     audio = recording.get();
     engine::Runtime::Of(world).SetAudio(std::move(recording));
-    world.SetFrameTime(kFrame);
+    world.SetStepLength(kFrame);
     Sound::Instance();  // the first scene carries it in the game
   }
   std::shared_ptr<engine::AudioClip> Load(const std::string& path) {
