@@ -36,11 +36,36 @@ bool PhysicsScene::IsValid(ProxyId id) const {
 }
 
 void PhysicsScene::AssignShape(Proxy& proxy, const Shape& shape) {
+  // Spheres and capsules (every moving body) are written field by field, touching only the
+  // core's common fields; boxes go the general way.
+  ConvexCore& core = proxy.core;
+  if (const auto* sphere = std::get_if<ShapeSphere>(&shape)) {
+    proxy.shape = *sphere;
+    core.kind = ConvexCore::Kind::kPoint;
+    core.radius = sphere->radius;
+    core.p0 = sphere->center;
+    core.p1 = sphere->center;
+    core.sweep = Vec3(0.0f);
+    proxy.bounds = Aabb{sphere->center - sphere->radius, sphere->center + sphere->radius};
+    proxy.center = sphere->center;
+    return;
+  }
+  if (const auto* capsule = std::get_if<ShapeCapsule>(&shape)) {
+    proxy.shape = *capsule;
+    core.kind = ConvexCore::Kind::kSegment;
+    core.radius = capsule->radius;
+    core.p0 = capsule->a;
+    core.p1 = capsule->b;
+    core.sweep = Vec3(0.0f);
+    proxy.bounds = Aabb{glm::min(capsule->a, capsule->b) - capsule->radius,
+                        glm::max(capsule->a, capsule->b) + capsule->radius};
+    proxy.center = CoreCenter(core);
+    return;
+  }
   proxy.shape = shape;
-  AssignCore(shape, proxy.core);
-  proxy.bounds = CoreBounds(proxy.core);
-  proxy.center = CoreCenter(proxy.core);
-  proxy.swept = SweptBounds(proxy);
+  AssignCore(shape, core);
+  proxy.bounds = CoreBounds(core);
+  proxy.center = CoreCenter(core);
 }
 
 void PhysicsScene::MarkPending(uint32_t slot) {
@@ -64,11 +89,6 @@ void PhysicsScene::RemoveBody(uint32_t slot) {
   bodyGrid_.Remove(slot);
 }
 
-void PhysicsScene::ForgetPairs(uint64_t serial) {
-  std::erase_if(touching_,
-                [serial](const Pair& p) { return p.serialA == serial || p.serialB == serial; });
-}
-
 ProxyId PhysicsScene::Create(const ProxyDesc& desc) {
   if (!IsUsableShape(desc.shape)) return ProxyId{};
   uint32_t slot = 0;
@@ -88,7 +108,6 @@ ProxyId PhysicsScene::Create(const ProxyDesc& desc) {
   proxy.serial = nextSerial_++;
   AssignShape(proxy, desc.shape);
   proxy.previousCenter = proxy.center;
-  proxy.swept = proxy.bounds;
   if (proxy.body) AddBody(slot);
   MarkPending(slot);
   ++liveCount_;
@@ -98,13 +117,15 @@ ProxyId PhysicsScene::Create(const ProxyDesc& desc) {
 bool PhysicsScene::Destroy(ProxyId id) {
   Proxy* proxy = Resolve(id);
   if (proxy == nullptr) return false;
-  ForgetPairs(proxy->serial);
+  // Its pairs stay in touching_ until the next Step replaces that list: serials are never
+  // reused, so no later pair can match them, and Touching() no longer resolves the id.
   if (proxy->body) RemoveBody(id.slot);
   others_.Remove(id.slot);
-  if (proxy->pending) std::erase(pending_, id.slot);
   const uint32_t nextGeneration = proxy->generation + 1 == 0 ? 1 : proxy->generation + 1;
+  const bool listed = proxy->pending;
   *proxy = Proxy{};
   proxy->generation = nextGeneration;
+  proxy->pending = listed;
   freeSlots_.push_back(id.slot);
   --liveCount_;
   return true;
@@ -114,7 +135,7 @@ bool PhysicsScene::SetShape(ProxyId id, const Shape& worldShape) {
   Proxy* proxy = Resolve(id);
   if (proxy == nullptr || !IsUsableShape(worldShape)) return false;
   AssignShape(*proxy, worldShape);
-  MarkPending(id.slot);
+  if (!proxy->body) MarkPending(id.slot);
   return true;
 }
 
@@ -122,7 +143,6 @@ bool PhysicsScene::Teleport(ProxyId id, const Shape& worldShape) {
   if (!SetShape(id, worldShape)) return false;
   Proxy& proxy = proxies_[id.slot];
   proxy.previousCenter = proxy.center;
-  proxy.swept = proxy.bounds;
   return true;
 }
 
@@ -131,7 +151,7 @@ bool PhysicsScene::SetEnabled(ProxyId id, bool enabled) {
   if (proxy == nullptr) return false;
   if (proxy->enabled == enabled) return true;
   proxy->enabled = enabled;
-  if (!enabled) ForgetPairs(proxy->serial);
+  if (!enabled) proxy->pairsForgotten = true;
   MarkPending(id.slot);
   return true;
 }
@@ -173,22 +193,19 @@ std::optional<PhysicsScene::ProxyView> PhysicsScene::Find(ProxyId id) const {
 bool PhysicsScene::Touching(ProxyId x, ProxyId y) const {
   const Proxy* px = Resolve(x);
   const Proxy* py = Resolve(y);
-  if (px == nullptr || py == nullptr) return false;
+  if (px == nullptr || py == nullptr || px->pairsForgotten || py->pairsForgotten) return false;
   const auto contains = [this](uint64_t serialA, uint64_t serialB) {
     return std::binary_search(touching_.begin(), touching_.end(), Pair{serialA, serialB, 0, 0});
   };
   return contains(px->serial, py->serial) || contains(py->serial, px->serial);
 }
 
-Aabb PhysicsScene::SweptBounds(const Proxy& proxy) {
-  return SweptBy(proxy.bounds, proxy.previousCenter - proxy.center);
-}
-
 void PhysicsScene::PlaceInGrids() {
   for (const uint32_t slot : pending_) {
     const Proxy& proxy = proxies_[slot];
+    if (!proxy.alive) continue;  // Destroy took it out of the grids
     if (proxy.enabled && !proxy.body) {
-      others_.Place(slot, proxy.swept);
+      others_.Place(slot, SweptBounds(proxy));
     } else {
       others_.Remove(slot);
     }
@@ -197,7 +214,7 @@ void PhysicsScene::PlaceInGrids() {
   for (const uint32_t slot : bodies_) {
     const Proxy& proxy = proxies_[slot];
     if (proxy.enabled) {
-      bodyGrid_.Place(slot, proxy.swept);
+      bodyGrid_.Place(slot, SweptBounds(proxy));
     } else {
       bodyGrid_.Remove(slot);
     }
@@ -222,9 +239,10 @@ void PhysicsScene::FindTouchingPairs() {
     if (!body.enabled) continue;
     // The grids hold only enabled proxies (PlaceInGrids ran first, nothing changes them since)
     // and visit only those whose swept bounds overlap the body's.
-    others_.Query(body.swept, [this, slot](uint32_t other) { TestPair(slot, other); });
+    const Aabb swept = SweptBounds(body);
+    others_.Query(swept, [this, slot](uint32_t other) { TestPair(slot, other); });
     if (!options_.bodyBodyPairs) continue;
-    bodyGrid_.Query(body.swept, [this, slot, &body](uint32_t other) {
+    bodyGrid_.Query(swept, [this, slot, &body](uint32_t other) {
       // Each pair of bodies is tested once, from the side created first.
       if (body.serial < proxies_[other].serial) TestPair(slot, other);
     });
@@ -232,43 +250,66 @@ void PhysicsScene::FindTouchingPairs() {
   std::sort(scratch_.begin(), scratch_.end());
 }
 
+bool PhysicsScene::TouchedBefore(const Pair& pair,
+                                 std::vector<Pair>::const_iterator& previous) const {
+  while (previous != touching_.end() && *previous < pair) ++previous;
+  if (previous == touching_.end() || pair < *previous) return false;  // not the same serials
+  // A side switched off since then has forgotten the pair.
+  return !proxies_[pair.slotA].pairsForgotten && !proxies_[pair.slotB].pairsForgotten;
+}
+
 void PhysicsScene::MakeEntries() {
   events_.clear();
-  auto previous = touching_.begin();
+  std::vector<Pair>::const_iterator previous = touching_.begin();
   for (const Pair& pair : scratch_) {
-    while (previous != touching_.end() && *previous < pair) ++previous;
-    const bool touchedBefore = previous != touching_.end() && !(pair < *previous);  // equal serials
-    if (touchedBefore) continue;
+    if (TouchedBefore(pair, previous)) continue;
     const Proxy& a = proxies_[pair.slotA];
     const Proxy& b = proxies_[pair.slotB];
-    ContactEvent event;
+    ContactEvent& event = events_.emplace_back();
     event.a = IdOf(pair.slotA);
     event.b = IdOf(pair.slotB);
     event.userDataA = a.userData;
     event.userDataB = b.userData;
     event.trigger = a.trigger || b.trigger;
+    const Vec3 motion = (a.center - a.previousCenter) - (b.center - b.previousCenter);
+    const Contact contact = FirstContact(a.core, motion, b.core);
+    // Kept in [0, 1] and never NaN, so that the order below is a strict one.
+    event.fraction = contact.fraction >= 0.0f ? std::fmin(contact.fraction, 1.0f) : 0.0f;
     if (!event.trigger) {
-      const Vec3 motion = (a.center - a.previousCenter) - (b.center - b.previousCenter);
-      const Contact contact = FirstContact(a.core, motion, b.core);
       event.points = contact.points;
       event.pointCount = contact.pointCount;
       event.normal = contact.normal;
     }
-    events_.push_back(event);
   }
+  OrderEntries();
+}
+
+void PhysicsScene::OrderEntries() {
+  // events_ is in creation order (scratch_ is sorted so); a sort by (fraction, position) puts
+  // the first contacts first and keeps creation order among equal fractions.
+  entryOrder_.clear();
+  for (size_t i = 0; i < events_.size(); ++i) {
+    entryOrder_.emplace_back(events_[i].fraction, static_cast<uint32_t>(i));
+  }
+  if (std::is_sorted(entryOrder_.begin(), entryOrder_.end())) return;
+  std::sort(entryOrder_.begin(), entryOrder_.end());
+  unordered_.swap(events_);
+  events_.clear();
+  for (const auto& [fraction, index] : entryOrder_) events_.push_back(unordered_[index]);
 }
 
 void PhysicsScene::FinishStep() {
   touching_.swap(scratch_);
-  // A proxy that moved in this Step must be placed again next Step, when its swept bounds
+  for (const uint32_t slot : bodies_) proxies_[slot].previousCenter = proxies_[slot].center;
+  // A volume that moved in this Step must be placed again next Step, when its swept bounds
   // shrink back to its shape; the others leave the pending list.
   size_t kept = 0;
   for (const uint32_t slot : pending_) {
     Proxy& proxy = proxies_[slot];
+    proxy.pairsForgotten = false;
     const bool moved = proxy.previousCenter != proxy.center;
     proxy.previousCenter = proxy.center;
-    proxy.swept = proxy.bounds;
-    if (moved) {
+    if (moved && proxy.alive && !proxy.body) {
       pending_[kept++] = slot;
     } else {
       proxy.pending = false;

@@ -8,16 +8,18 @@
 namespace engine {
 namespace {
 
+// NaN fails every comparison and infinity exceeds the limit, so one test covers all three.
 bool IsUsableCoordinate(float v) {
-  return std::isfinite(v) && std::fabs(v) <= kMaxShapeCoordinate;
+  return std::fabs(v) <= kMaxShapeCoordinate;
 }
 
 bool IsUsablePoint(Vec3 p) {
-  return IsUsableCoordinate(p.x) && IsUsableCoordinate(p.y) && IsUsableCoordinate(p.z);
+  // Non-short-circuit &: three compares and no branches.
+  return IsUsableCoordinate(p.x) & IsUsableCoordinate(p.y) & IsUsableCoordinate(p.z);
 }
 
 bool IsUsableSize(float v) {
-  return std::isfinite(v) && v >= 0.0f && v <= kMaxShapeCoordinate;
+  return v >= 0.0f && v <= kMaxShapeCoordinate;
 }
 
 std::string Describe(Vec3 v) {

@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine {
 namespace {
 
@@ -9,15 +13,16 @@ namespace {
 // items and the queries the same way keeps every overlap, it only merges far-away cells.
 constexpr int32_t kCellCoordinateLimit = (1 << 20) - 1;
 
-int32_t CellCoordinate(float v, float inverseCellSize) {
-  const float cell = v * inverseCellSize;
+// floor(v * inverseCellSize), clamped; NaN gives the lower limit. Without branches: the two
+// selects compile to min/max instructions, within the limits the truncation is exact, and one
+// compare turns it into the floor.
+[[maybe_unused]] inline int32_t CellCoordinate(float v, float inverseCellSize) {
   constexpr float kLimit = static_cast<float>(kCellCoordinateLimit);
-  if (!(cell > -kLimit)) return -kCellCoordinateLimit;  // also catches NaN
-  if (cell >= kLimit) return kCellCoordinateLimit;
-  // Shifted to positive, truncation is the floor (without a branch that mispredicts along the
-  // track's edges); double keeps the fraction exact.
-  constexpr double kShift = 2.0 * (1 << 20);
-  return static_cast<int32_t>(static_cast<double>(cell) + kShift) - static_cast<int32_t>(kShift);
+  float cell = v * inverseCellSize;
+  cell = cell > -kLimit ? cell : -kLimit;  // NaN fails the test
+  cell = cell < kLimit ? cell : kLimit;
+  const auto truncated = static_cast<int32_t>(cell);
+  return truncated - static_cast<int32_t>(cell < static_cast<float>(truncated));
 }
 
 void RemoveFromList(std::vector<uint32_t>& list, uint32_t item) {
@@ -33,24 +38,36 @@ SpatialGrid::SpatialGrid(float cellSize)
     : inverseCellSize_(std::isfinite(cellSize) && cellSize > 0.0f ? 1.0f / cellSize : 1.0f) {}
 
 SpatialGrid::CellRange SpatialGrid::RangeOf(const Aabb& bounds) const {
+  // The floor is monotonic, so hi >= lo whenever max >= min; NaN bounds clamp to the limits.
   CellRange range;
+#if defined(__SSE2__)
+  // The same arithmetic as CellCoordinate, four lanes at once (the fourth unused).
+  const __m128 inverse = _mm_set1_ps(inverseCellSize_);
+  const __m128 upper = _mm_set1_ps(static_cast<float>(kCellCoordinateLimit));
+  const __m128 lower = _mm_set1_ps(-static_cast<float>(kCellCoordinateLimit));
+  const auto floorOf = [&](Vec3 v) {
+    __m128 cell = _mm_mul_ps(_mm_setr_ps(v.x, v.y, v.z, 0.0f), inverse);
+    cell = _mm_min_ps(_mm_max_ps(cell, lower), upper);  // max_ps gives `lower` for NaN
+    const __m128i truncated = _mm_cvttps_epi32(cell);
+    // The compare is all ones (-1) in each lane where truncation rounded up.
+    const __m128i roundedUp = _mm_castps_si128(_mm_cmplt_ps(cell, _mm_cvtepi32_ps(truncated)));
+    return _mm_add_epi32(truncated, roundedUp);
+  };
+  alignas(16) int32_t lo[4];
+  alignas(16) int32_t hi[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(lo), floorOf(bounds.min));
+  _mm_store_si128(reinterpret_cast<__m128i*>(hi), floorOf(bounds.max));
+  for (int i = 0; i < 3; ++i) {
+    range.lo[i] = lo[i];
+    range.hi[i] = std::max(lo[i], hi[i]);
+  }
+#else
   for (int i = 0; i < 3; ++i) {
     range.lo[i] = CellCoordinate(bounds.min[i], inverseCellSize_);
     range.hi[i] = std::max(range.lo[i], CellCoordinate(bounds.max[i], inverseCellSize_));
   }
+#endif
   return range;
-}
-
-int64_t SpatialGrid::CellCount(const CellRange& range) {
-  int64_t count = 1;
-  for (int i = 0; i < 3; ++i) count *= static_cast<int64_t>(range.hi[i]) - range.lo[i] + 1;
-  return count;
-}
-
-uint64_t SpatialGrid::CellKey(int32_t x, int32_t y, int32_t z) {
-  constexpr uint64_t kMask = (uint64_t{1} << 21) - 1;
-  return ((static_cast<uint64_t>(x) & kMask) << 42) | ((static_cast<uint64_t>(y) & kMask) << 21) |
-         (static_cast<uint64_t>(z) & kMask);
 }
 
 void SpatialGrid::AddToCells(uint32_t item, const CellRange& range) {

@@ -52,8 +52,16 @@ class SpatialGrid {
   };
 
   CellRange RangeOf(const Aabb& bounds) const;
-  static int64_t CellCount(const CellRange& range);
-  static uint64_t CellKey(int32_t x, int32_t y, int32_t z);
+  static int64_t CellCount(const CellRange& range) {
+    int64_t count = 1;
+    for (int i = 0; i < 3; ++i) count *= static_cast<int64_t>(range.hi[i]) - range.lo[i] + 1;
+    return count;
+  }
+  static uint64_t CellKey(int32_t x, int32_t y, int32_t z) {
+    constexpr uint64_t kMask = (uint64_t{1} << 21) - 1;
+    return ((static_cast<uint64_t>(x) & kMask) << 42) | ((static_cast<uint64_t>(y) & kMask) << 21) |
+           (static_cast<uint64_t>(z) & kMask);
+  }
   void AddToCells(uint32_t item, const CellRange& range);
   void RemoveFromCells(uint32_t item, const CellRange& range);
   void NextQueryStamp();
@@ -84,6 +92,15 @@ void SpatialGrid::Query(const Aabb& bounds, Visit&& visit) {
     if (Overlaps(candidates_[item].bounds, bounds)) visit(item);
   }
   if (cellIndex_.Empty()) return;
+  if (range.lo[0] == range.hi[0] && range.lo[1] == range.hi[1] && range.lo[2] == range.hi[2]) {
+    // One cell lists each item once: no stamps needed (most queries of small moving shapes).
+    const uint32_t cell = cellIndex_.Find(CellKey(range.lo[0], range.lo[1], range.lo[2]));
+    if (cell == CellTable::kNotFound) return;
+    for (const uint32_t item : cellItems_[cell]) {
+      if (Overlaps(candidates_[item].bounds, bounds)) visit(item);
+    }
+    return;
+  }
   NextQueryStamp();
   for (int32_t z = range.lo[2]; z <= range.hi[2]; ++z) {
     for (int32_t y = range.lo[1]; y <= range.hi[1]; ++y) {
