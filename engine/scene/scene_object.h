@@ -28,6 +28,9 @@ class SceneObject final : public Object {
   // so this only matters if the whole scene is ever replaced (World::ClearScene).
   void KeepAcrossScenes() { keep_across_scenes_ = true; }
   bool KeptAcrossScenes() const { return keep_across_scenes_; }
+  // World::Destroy has been called on this object (not on an ancestor); it goes at the end
+  // of the frame.
+  bool DestroyQueued() const { return destroy_queued_; }
 
   // Local transform. Euler angles are in degrees and stored as given.
   Vec3 LocalPosition() const { return local_position_; }
