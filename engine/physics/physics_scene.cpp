@@ -78,6 +78,7 @@ void PhysicsScene::MarkPending(uint32_t slot) {
 void PhysicsScene::AddBody(uint32_t slot) {
   proxies_[slot].indexInBodies = static_cast<uint32_t>(bodies_.size());
   bodies_.push_back(slot);
+  bodyKnownEmpty_.emplace_back();
 }
 
 void PhysicsScene::RemoveBody(uint32_t slot) {
@@ -86,6 +87,8 @@ void PhysicsScene::RemoveBody(uint32_t slot) {
   bodies_[index] = moved;
   proxies_[moved].indexInBodies = index;
   bodies_.pop_back();
+  bodyKnownEmpty_[index] = bodyKnownEmpty_.back();
+  bodyKnownEmpty_.pop_back();
   bodyGrid_.Remove(slot);
 }
 
@@ -234,13 +237,15 @@ void PhysicsScene::TestPair(uint32_t bodySlot, uint32_t otherSlot) {
 
 void PhysicsScene::FindTouchingPairs() {
   scratch_.clear();
-  for (const uint32_t slot : bodies_) {
+  for (size_t i = 0; i < bodies_.size(); ++i) {
+    const uint32_t slot = bodies_[i];
     const Proxy& body = proxies_[slot];
     if (!body.enabled) continue;
     // The grids hold only enabled proxies (PlaceInGrids ran first, nothing changes them since)
     // and visit only those whose swept bounds overlap the body's.
     const Aabb swept = SweptBounds(body);
-    others_.Query(swept, [this, slot](uint32_t other) { TestPair(slot, other); });
+    others_.Query(swept, bodyKnownEmpty_[i],
+                  [this, slot](uint32_t other) { TestPair(slot, other); });
     if (!options_.bodyBodyPairs) continue;
     bodyGrid_.Query(swept, [this, slot, &body](uint32_t other) {
       // Each pair of bodies is tested once, from the side created first.

@@ -1,6 +1,7 @@
 #include "engine/physics/spatial_grid.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -35,7 +36,26 @@ void RemoveFromList(std::vector<uint32_t>& list, uint32_t item) {
 }  // namespace
 
 SpatialGrid::SpatialGrid(float cellSize)
-    : inverseCellSize_(std::isfinite(cellSize) && cellSize > 0.0f ? 1.0f / cellSize : 1.0f) {}
+    : cellSize_(std::isfinite(cellSize) && cellSize > 0.0f ? cellSize : 1.0f),
+      inverseCellSize_(1.0f / cellSize_) {}
+
+Aabb SpatialGrid::InnerBox(const CellRange& range) const {
+  // v * inverseCellSize is off by a few float roundings, each under 2^-24 of the cell
+  // coordinate, and so is the box's corner times cellSize. A box that keeps 2^-19 of the
+  // largest coordinate (and a little more) from the range's faces therefore maps into the
+  // range, however RangeOf rounds.
+  Aabb box{Vec3(1.0f), Vec3(-1.0f)};  // empty
+  for (int i = 0; i < 3; ++i) {
+    if (range.lo[i] <= -kCellCoordinateLimit || range.hi[i] >= kCellCoordinateLimit) return box;
+  }
+  for (int i = 0; i < 3; ++i) {
+    const auto largest = static_cast<float>(std::max(std::abs(range.lo[i]), std::abs(range.hi[i])));
+    const float margin = (largest + 1.0f) * (1.0f / static_cast<float>(1 << 19));
+    box.min[i] = (static_cast<float>(range.lo[i]) + margin) * cellSize_;
+    box.max[i] = (static_cast<float>(range.hi[i]) + 1.0f - margin) * cellSize_;
+  }
+  return box;
+}
 
 SpatialGrid::CellRange SpatialGrid::RangeOf(const Aabb& bounds) const {
   // The floor is monotonic, so hi >= lo whenever max >= min; NaN bounds clamp to the limits.
@@ -71,6 +91,7 @@ SpatialGrid::CellRange SpatialGrid::RangeOf(const Aabb& bounds) const {
 }
 
 void SpatialGrid::AddToCells(uint32_t item, const CellRange& range) {
+  ++version_;
   for (int32_t z = range.lo[2]; z <= range.hi[2]; ++z) {
     for (int32_t y = range.lo[1]; y <= range.hi[1]; ++y) {
       for (int32_t x = range.lo[0]; x <= range.hi[0]; ++x) {
@@ -91,6 +112,7 @@ void SpatialGrid::AddToCells(uint32_t item, const CellRange& range) {
 }
 
 void SpatialGrid::RemoveFromCells(uint32_t item, const CellRange& range) {
+  ++version_;
   for (int32_t z = range.lo[2]; z <= range.hi[2]; ++z) {
     for (int32_t y = range.lo[1]; y <= range.hi[1]; ++y) {
       for (int32_t x = range.lo[0]; x <= range.hi[0]; ++x) {
@@ -128,6 +150,7 @@ void SpatialGrid::Place(uint32_t item, const Aabb& bounds) {
   if (oversized) {
     placement.indexInOversized = static_cast<uint32_t>(oversized_.size());
     oversized_.push_back(item);
+    ++version_;
   } else {
     AddToCells(item, range);
   }
@@ -141,6 +164,7 @@ void SpatialGrid::Remove(uint32_t item) {
     oversized_[placement.indexInOversized] = moved;
     placements_[moved].indexInOversized = placement.indexInOversized;
     oversized_.pop_back();
+    ++version_;
   } else {
     RemoveFromCells(item, placement.range);
   }

@@ -32,6 +32,17 @@ class SpatialGrid {
   template <typename Visit>
   void Query(const Aabb& bounds, Visit&& visit);
 
+  // A box of space in which no item stood, valid while the grid's cells stay as they were.
+  // A caller that queries again and again near the same place (a moving body) keeps one: a
+  // query inside it is answered at once, without looking at a cell.
+  struct EmptyRegion {
+    Aabb box;
+    uint64_t version = 0;  // the grid's version when it was shown empty; 0 is never one
+  };
+  // Query, remembering in `known` a region shown empty (or forgetting it).
+  template <typename Visit>
+  void Query(const Aabb& bounds, EmptyRegion& known, Visit&& visit);
+
  private:
   struct CellRange {
     int32_t lo[3] = {0, 0, 0};
@@ -62,11 +73,21 @@ class SpatialGrid {
     return ((static_cast<uint64_t>(x) & kMask) << 42) | ((static_cast<uint64_t>(y) & kMask) << 21) |
            (static_cast<uint64_t>(z) & kMask);
   }
+  // Visits the items of the range's cells that overlap `bounds`; false when every cell of the
+  // range is empty.
+  template <typename Visit>
+  bool VisitCells(const CellRange& range, const Aabb& bounds, Visit& visit);
+  // A box inside the range's cells, by a margin that covers the rounding of RangeOf; empty
+  // (min > max) when the range reaches the clamped limits.
+  Aabb InnerBox(const CellRange& range) const;
   void AddToCells(uint32_t item, const CellRange& range);
   void RemoveFromCells(uint32_t item, const CellRange& range);
   void NextQueryStamp();
 
+  float cellSize_ = 1.0f;
   float inverseCellSize_ = 1.0f;
+  // Changes whenever any cell gains or loses an item, or an oversized item comes or goes.
+  uint64_t version_ = 1;
   CellTable cellIndex_;  // cell key -> index into cellItems_
   std::vector<std::vector<uint32_t>> cellItems_;
   std::vector<uint32_t> freeCells_;    // indices of cellItems_ not in use
@@ -91,22 +112,46 @@ void SpatialGrid::Query(const Aabb& bounds, Visit&& visit) {
   for (const uint32_t item : oversized_) {
     if (Overlaps(candidates_[item].bounds, bounds)) visit(item);
   }
-  if (cellIndex_.Empty()) return;
+  VisitCells(range, bounds, visit);
+}
+
+template <typename Visit>
+void SpatialGrid::Query(const Aabb& bounds, EmptyRegion& known, Visit&& visit) {
+  const bool inside = known.box.min.x <= bounds.min.x && known.box.min.y <= bounds.min.y &&
+                      known.box.min.z <= bounds.min.z && bounds.max.x <= known.box.max.x &&
+                      bounds.max.y <= known.box.max.y && bounds.max.z <= known.box.max.z;
+  if (inside && known.version == version_) return;
+  known.version = 0;
+  const CellRange range = RangeOf(bounds);
+  if (CellCount(range) > kMaxCellsPerEntry || !oversized_.empty()) {
+    Query(bounds, visit);  // oversized items are in no cell: nothing to remember
+    return;
+  }
+  if (VisitCells(range, bounds, visit)) return;
+  const Aabb box = InnerBox(range);
+  if (box.min.x <= box.max.x) known = EmptyRegion{box, version_};
+}
+
+template <typename Visit>
+bool SpatialGrid::VisitCells(const CellRange& range, const Aabb& bounds, Visit& visit) {
+  if (cellIndex_.Empty()) return false;
   if (range.lo[0] == range.hi[0] && range.lo[1] == range.hi[1] && range.lo[2] == range.hi[2]) {
     // One cell lists each item once: no stamps needed (most queries of small moving shapes).
     const uint32_t cell = cellIndex_.Find(CellKey(range.lo[0], range.lo[1], range.lo[2]));
-    if (cell == CellTable::kNotFound) return;
+    if (cell == CellTable::kNotFound) return false;
     for (const uint32_t item : cellItems_[cell]) {
       if (Overlaps(candidates_[item].bounds, bounds)) visit(item);
     }
-    return;
+    return true;
   }
+  bool anyItem = false;
   NextQueryStamp();
   for (int32_t z = range.lo[2]; z <= range.hi[2]; ++z) {
     for (int32_t y = range.lo[1]; y <= range.hi[1]; ++y) {
       for (int32_t x = range.lo[0]; x <= range.hi[0]; ++x) {
         const uint32_t cell = cellIndex_.Find(CellKey(x, y, z));
         if (cell == CellTable::kNotFound) continue;
+        anyItem = true;
         for (const uint32_t item : cellItems_[cell]) {
           Candidate& candidate = candidates_[item];
           if (candidate.stamp == queryStamp_) continue;
@@ -116,6 +161,7 @@ void SpatialGrid::Query(const Aabb& bounds, Visit&& visit) {
       }
     }
   }
+  return anyItem;
 }
 
 }  // namespace engine
