@@ -35,12 +35,12 @@ bool PhysicsScene::IsValid(ProxyId id) const {
   return Resolve(id) != nullptr;
 }
 
-void PhysicsScene::AssignShape(Proxy& proxy, const Shape& shape) {
-  // Spheres and capsules (every moving body) are written field by field, touching only the
-  // core's common fields; boxes go the general way.
+bool PhysicsScene::AssignShape(Proxy& proxy, const Shape& shape) {
+  // Spheres and capsules (every moving body) are checked and written field by field, touching
+  // only the core's common fields; boxes go the general way.
   ConvexCore& core = proxy.core;
   if (const auto* sphere = std::get_if<ShapeSphere>(&shape)) {
-    proxy.shape = *sphere;
+    if (!IsUsable(*sphere)) return false;
     core.kind = ConvexCore::Kind::kPoint;
     core.radius = sphere->radius;
     core.p0 = sphere->center;
@@ -48,10 +48,10 @@ void PhysicsScene::AssignShape(Proxy& proxy, const Shape& shape) {
     core.sweep = Vec3(0.0f);
     proxy.bounds = Aabb{sphere->center - sphere->radius, sphere->center + sphere->radius};
     proxy.center = sphere->center;
-    return;
+    return true;
   }
   if (const auto* capsule = std::get_if<ShapeCapsule>(&shape)) {
-    proxy.shape = *capsule;
+    if (!IsUsable(*capsule)) return false;
     core.kind = ConvexCore::Kind::kSegment;
     core.radius = capsule->radius;
     core.p0 = capsule->a;
@@ -60,12 +60,28 @@ void PhysicsScene::AssignShape(Proxy& proxy, const Shape& shape) {
     proxy.bounds = Aabb{glm::min(capsule->a, capsule->b) - capsule->radius,
                         glm::max(capsule->a, capsule->b) + capsule->radius};
     proxy.center = CoreCenter(core);
-    return;
+    return true;
   }
-  proxy.shape = shape;
+  const ShapeBox& box = std::get<ShapeBox>(shape);
+  if (!IsUsable(box)) return false;
   AssignCore(shape, core);
+  proxy.boxRotation = box.rotation;
   proxy.bounds = CoreBounds(core);
   proxy.center = CoreCenter(core);
+  return true;
+}
+
+Shape PhysicsScene::ShapeOf(const Proxy& proxy) {
+  const ConvexCore& core = proxy.core;
+  switch (core.kind) {
+    case ConvexCore::Kind::kPoint:
+      return ShapeSphere{core.p0, core.radius};
+    case ConvexCore::Kind::kSegment:
+      return ShapeCapsule{core.p0, core.p1, core.radius};
+    case ConvexCore::Kind::kBox:
+      break;
+  }
+  return ShapeBox{core.p0, core.halfExtents, proxy.boxRotation};
 }
 
 void PhysicsScene::MarkPending(uint32_t slot) {
@@ -93,7 +109,8 @@ void PhysicsScene::RemoveBody(uint32_t slot) {
 }
 
 ProxyId PhysicsScene::Create(const ProxyDesc& desc) {
-  if (!IsUsableShape(desc.shape)) return ProxyId{};
+  Proxy shaped;
+  if (!AssignShape(shaped, desc.shape)) return ProxyId{};
   uint32_t slot = 0;
   if (freeSlots_.empty()) {
     slot = static_cast<uint32_t>(proxies_.size());
@@ -109,7 +126,10 @@ ProxyId PhysicsScene::Create(const ProxyDesc& desc) {
   proxy.body = desc.body;
   proxy.userData = desc.userData;
   proxy.serial = nextSerial_++;
-  AssignShape(proxy, desc.shape);
+  proxy.core = shaped.core;
+  proxy.boxRotation = shaped.boxRotation;
+  proxy.bounds = shaped.bounds;
+  proxy.center = shaped.center;
   proxy.previousCenter = proxy.center;
   if (proxy.body) AddBody(slot);
   MarkPending(slot);
@@ -136,8 +156,7 @@ bool PhysicsScene::Destroy(ProxyId id) {
 
 bool PhysicsScene::SetShape(ProxyId id, const Shape& worldShape) {
   Proxy* proxy = Resolve(id);
-  if (proxy == nullptr || !IsUsableShape(worldShape)) return false;
-  AssignShape(*proxy, worldShape);
+  if (proxy == nullptr || !AssignShape(*proxy, worldShape)) return false;
   if (!proxy->body) MarkPending(id.slot);
   return true;
 }
@@ -190,7 +209,7 @@ bool PhysicsScene::SetUserData(ProxyId id, uint64_t userData) {
 std::optional<PhysicsScene::ProxyView> PhysicsScene::Find(ProxyId id) const {
   const Proxy* proxy = Resolve(id);
   if (proxy == nullptr) return std::nullopt;
-  return ProxyView{proxy->shape, proxy->trigger, proxy->enabled, proxy->body, proxy->userData};
+  return ProxyView{ShapeOf(*proxy), proxy->trigger, proxy->enabled, proxy->body, proxy->userData};
 }
 
 bool PhysicsScene::Touching(ProxyId x, ProxyId y) const {
@@ -232,21 +251,29 @@ void PhysicsScene::TestPair(uint32_t bodySlot, uint32_t otherSlot) {
   ConvexCore swept = body.core;
   swept.sweep = -motion;  // covers every position of the step, back to the previous one
   if (!Touch(swept, other.core)) return;
-  scratch_.push_back(Pair{body.serial, other.serial, bodySlot, otherSlot});
+  scratch_.push_back(Pair{body.serial, other.serial, bodySlot, otherSlot, motion});
 }
 
 void PhysicsScene::FindTouchingPairs() {
   scratch_.clear();
   for (size_t i = 0; i < bodies_.size(); ++i) {
     const uint32_t slot = bodies_[i];
-    const Proxy& body = proxies_[slot];
-    if (!body.enabled) continue;
+    Proxy& body = proxies_[slot];
+    if (!body.enabled) {
+      body.previousCenter = body.center;  // a switched-off body is not swept
+      continue;
+    }
     // The grids hold only enabled proxies (PlaceInGrids ran first, nothing changes them since)
     // and visit only those whose swept bounds overlap the body's.
     const Aabb swept = SweptBounds(body);
     others_.Query(swept, bodyKnownEmpty_[i],
                   [this, slot](uint32_t other) { TestPair(slot, other); });
-    if (!options_.bodyBodyPairs) continue;
+    if (!options_.bodyBodyPairs) {
+      // Done with this body's motion (its pairs keep their own copy): the Step ends for it
+      // here, while its line is in the cache, instead of in a second pass over all bodies.
+      body.previousCenter = body.center;
+      continue;
+    }
     bodyGrid_.Query(swept, [this, slot, &body](uint32_t other) {
       // Each pair of bodies is tested once, from the side created first.
       if (body.serial < proxies_[other].serial) TestPair(slot, other);
@@ -276,8 +303,7 @@ void PhysicsScene::MakeEntries() {
     event.userDataA = a.userData;
     event.userDataB = b.userData;
     event.trigger = a.trigger || b.trigger;
-    const Vec3 motion = (a.center - a.previousCenter) - (b.center - b.previousCenter);
-    const Contact contact = FirstContact(a.core, motion, b.core);
+    const Contact contact = FirstContact(a.core, pair.motion, b.core);
     // Kept in [0, 1] and never NaN, so that the order below is a strict one.
     event.fraction = contact.fraction >= 0.0f ? std::fmin(contact.fraction, 1.0f) : 0.0f;
     if (!event.trigger) {
@@ -305,7 +331,10 @@ void PhysicsScene::OrderEntries() {
 
 void PhysicsScene::FinishStep() {
   touching_.swap(scratch_);
-  for (const uint32_t slot : bodies_) proxies_[slot].previousCenter = proxies_[slot].center;
+  // Without body pairs, FindTouchingPairs has already done this.
+  if (options_.bodyBodyPairs) {
+    for (const uint32_t slot : bodies_) proxies_[slot].previousCenter = proxies_[slot].center;
+  }
   // A volume that moved in this Step must be placed again next Step, when its swept bounds
   // shrink back to its shape; the others leave the pending list.
   size_t kept = 0;

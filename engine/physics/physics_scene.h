@@ -87,10 +87,9 @@ class PhysicsScene {
   bool SetBody(ProxyId id, bool body);
   bool SetUserData(ProxyId id, uint64_t userData);
 
-  // The proxy's state, or nothing for a stale id. The shape reference lives until the next
-  // call that creates, destroys or changes a proxy.
+  // The proxy's state, or nothing for a stale id.
   struct ProxyView {
-    const Shape& shape;
+    Shape shape;
     bool trigger = false;
     bool enabled = false;
     bool body = false;
@@ -127,8 +126,10 @@ class PhysicsScene {
     Aabb bounds;
     Vec3 center{0.0f};
     Vec3 previousCenter{0.0f};  // the centre at the previous Step
-    Shape shape = ShapeSphere{};
+    // The shape is kept as its core (exactly: a sphere's centre and radius, a capsule's ends
+    // and radius, a box's centre and half extents) and, for a box, the rotation as given.
     ConvexCore core;
+    Quat boxRotation{1.0f, 0.0f, 0.0f, 0.0f};
     // Creation order: never reused, so a pair of serials names one pair for ever.
     uint64_t serial = 0;
     uint64_t userData = 0;
@@ -141,6 +142,7 @@ class PhysicsScene {
     uint64_t serialB = 0;
     uint32_t slotA = 0;
     uint32_t slotB = 0;
+    Vec3 motion{0.0f};  // of a relative to b over the Step
     friend bool operator<(const Pair& x, const Pair& y) {
       return x.serialA != y.serialA ? x.serialA < y.serialA : x.serialB < y.serialB;
     }
@@ -149,7 +151,9 @@ class PhysicsScene {
   Proxy* Resolve(ProxyId id);
   const Proxy* Resolve(ProxyId id) const;
   ProxyId IdOf(uint32_t slot) const { return ProxyId{slot, proxies_[slot].generation}; }
-  void AssignShape(Proxy& proxy, const Shape& shape);
+  // False, changing nothing, for a shape ValidateShape refuses.
+  static bool AssignShape(Proxy& proxy, const Shape& shape);
+  static Shape ShapeOf(const Proxy& proxy);
   void MarkPending(uint32_t slot);
   void AddBody(uint32_t slot);
   void RemoveBody(uint32_t slot);

@@ -8,19 +8,7 @@
 namespace engine {
 namespace {
 
-// NaN fails every comparison and infinity exceeds the limit, so one test covers all three.
-bool IsUsableCoordinate(float v) {
-  return std::fabs(v) <= kMaxShapeCoordinate;
-}
-
-bool IsUsablePoint(Vec3 p) {
-  // Non-short-circuit &: three compares and no branches.
-  return IsUsableCoordinate(p.x) & IsUsableCoordinate(p.y) & IsUsableCoordinate(p.z);
-}
-
-bool IsUsableSize(float v) {
-  return v >= 0.0f && v <= kMaxShapeCoordinate;
-}
+using namespace shape_checks;
 
 std::string Describe(Vec3 v) {
   std::ostringstream out;
@@ -43,25 +31,6 @@ std::string PointProblem(const char* what, Vec3 p) {
 std::string SizeProblem(const char* what, float v) {
   if (IsUsableSize(v)) return {};
   return std::string(what) + " is " + Describe(v) + " (must be finite and >= 0)";
-}
-
-bool IsUsableRotation(Quat q) {
-  const float lengthSquared = glm::dot(q, q);
-  return std::isfinite(lengthSquared) && lengthSquared >= 1.0e-12f;
-}
-
-bool IsUsable(const ShapeSphere& s) {
-  return IsUsablePoint(s.center) && IsUsableSize(s.radius);
-}
-
-bool IsUsable(const ShapeBox& b) {
-  return IsUsablePoint(b.center) && IsUsableSize(b.halfExtents.x) &&
-         IsUsableSize(b.halfExtents.y) && IsUsableSize(b.halfExtents.z) &&
-         IsUsableRotation(b.rotation);
-}
-
-bool IsUsable(const ShapeCapsule& c) {
-  return IsUsablePoint(c.a) && IsUsablePoint(c.b) && IsUsableSize(c.radius);
 }
 
 // The messages test the same predicates as IsUsable, field by field.
