@@ -94,7 +94,7 @@ void PhysicsScene::MarkPending(uint32_t slot) {
 void PhysicsScene::AddBody(uint32_t slot) {
   proxies_[slot].indexInBodies = static_cast<uint32_t>(bodies_.size());
   bodies_.push_back(slot);
-  bodyKnownEmpty_.emplace_back();
+  bodyKnownRegions_.emplace_back();
 }
 
 void PhysicsScene::RemoveBody(uint32_t slot) {
@@ -103,8 +103,8 @@ void PhysicsScene::RemoveBody(uint32_t slot) {
   bodies_[index] = moved;
   proxies_[moved].indexInBodies = index;
   bodies_.pop_back();
-  bodyKnownEmpty_[index] = bodyKnownEmpty_.back();
-  bodyKnownEmpty_.pop_back();
+  bodyKnownRegions_[index] = bodyKnownRegions_.back();
+  bodyKnownRegions_.pop_back();
   bodyGrid_.Remove(slot);
 }
 
@@ -256,7 +256,14 @@ void PhysicsScene::TestPair(uint32_t bodySlot, uint32_t otherSlot) {
 
 void PhysicsScene::FindTouchingPairs() {
   scratch_.clear();
+  constexpr size_t kPrefetchAhead = 8;
   for (size_t i = 0; i < bodies_.size(); ++i) {
+#if defined(__GNUC__)
+    // bodies_ names slots all over proxies_: ask for the line this loop reads a few bodies
+    // ahead, so that it is there when needed.
+    if (i + kPrefetchAhead < bodies_.size())
+      __builtin_prefetch(&proxies_[bodies_[i + kPrefetchAhead]]);
+#endif
     const uint32_t slot = bodies_[i];
     Proxy& body = proxies_[slot];
     if (!body.enabled) {
@@ -266,7 +273,7 @@ void PhysicsScene::FindTouchingPairs() {
     // The grids hold only enabled proxies (PlaceInGrids ran first, nothing changes them since)
     // and visit only those whose swept bounds overlap the body's.
     const Aabb swept = SweptBounds(body);
-    others_.Query(swept, bodyKnownEmpty_[i],
+    others_.Query(swept, bodyKnownRegions_[i],
                   [this, slot](uint32_t other) { TestPair(slot, other); });
     if (!options_.bodyBodyPairs) {
       // Done with this body's motion (its pairs keep their own copy): the Step ends for it

@@ -175,9 +175,10 @@ class PhysicsScene {
   size_t liveCount_ = 0;
   uint64_t nextSerial_ = 1;
   std::vector<uint32_t> bodies_;  // slots of every live body proxy, unordered
-  // Per entry of bodies_: where that body last found the grid of volumes empty, so that a
-  // body swimming through open water costs a box test per Step.
-  std::vector<SpatialGrid::EmptyRegion> bodyKnownEmpty_;
+  // Per entry of bodies_: the region of the grid of volumes that body last read, so that a
+  // body swimming through open water or past a volume costs a box test (and that volume's
+  // bounds test) per Step.
+  std::vector<SpatialGrid::KnownRegion> bodyKnownRegions_;
   // Slots whose grid placement may have to change at the next Step: proxies that are not
   // bodies and moved, and every proxy created, switched or changed between body and not.
   // Moving bodies are not listed: every Step visits all of them anyway.

@@ -4,6 +4,7 @@
 // once each, the items whose bounds overlap the query's.
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -32,16 +33,20 @@ class SpatialGrid {
   template <typename Visit>
   void Query(const Aabb& bounds, Visit&& visit);
 
-  // A box of space in which no item stood, valid while the grid's cells stay as they were.
-  // A caller that queries again and again near the same place (a moving body) keeps one: a
-  // query inside it is answered at once, without looking at a cell.
-  struct EmptyRegion {
+  // A box of space and the few items whose cells it lies in, valid while the grid's cells
+  // stay as they were. A caller that queries again and again near the same place (a moving
+  // body) keeps one: a query inside it only tests those items' bounds, without a cell look-up.
+  struct KnownRegion {
+    static constexpr int kMaxItems = 4;
     Aabb box;
-    uint64_t version = 0;  // the grid's version when it was shown empty; 0 is never one
+    uint64_t version = 0;  // the grid's version when the region was read; 0 is never one
+    int32_t itemCount = 0;
+    std::array<uint32_t, kMaxItems> items{};
   };
-  // Query, remembering in `known` a region shown empty (or forgetting it).
+  // Query, remembering in `known` the region it read (or forgetting it when the region holds
+  // more items than a KnownRegion keeps).
   template <typename Visit>
-  void Query(const Aabb& bounds, EmptyRegion& known, Visit&& visit);
+  void Query(const Aabb& bounds, KnownRegion& known, Visit&& visit);
 
  private:
   struct CellRange {
@@ -73,10 +78,10 @@ class SpatialGrid {
     return ((static_cast<uint64_t>(x) & kMask) << 42) | ((static_cast<uint64_t>(y) & kMask) << 21) |
            (static_cast<uint64_t>(z) & kMask);
   }
-  // Visits the items of the range's cells that overlap `bounds`; false when every cell of the
-  // range is empty.
+  // Visits, once each, the items of the range's cells that overlap `bounds`. Every item of
+  // those cells is also listed in `seen`, while there is room (itemCount counts them all).
   template <typename Visit>
-  bool VisitCells(const CellRange& range, const Aabb& bounds, Visit& visit);
+  void VisitCells(const CellRange& range, const Aabb& bounds, Visit& visit, KnownRegion& seen);
   // A box inside the range's cells, by a margin that covers the rounding of RangeOf; empty
   // (min > max) when the range reaches the clamped limits.
   Aabb InnerBox(const CellRange& range) const;
@@ -112,56 +117,72 @@ void SpatialGrid::Query(const Aabb& bounds, Visit&& visit) {
   for (const uint32_t item : oversized_) {
     if (Overlaps(candidates_[item].bounds, bounds)) visit(item);
   }
-  VisitCells(range, bounds, visit);
+  KnownRegion unused;
+  VisitCells(range, bounds, visit, unused);
 }
 
 template <typename Visit>
-void SpatialGrid::Query(const Aabb& bounds, EmptyRegion& known, Visit&& visit) {
+void SpatialGrid::Query(const Aabb& bounds, KnownRegion& known, Visit&& visit) {
   const bool inside = known.box.min.x <= bounds.min.x && known.box.min.y <= bounds.min.y &&
                       known.box.min.z <= bounds.min.z && bounds.max.x <= known.box.max.x &&
                       bounds.max.y <= known.box.max.y && bounds.max.z <= known.box.max.z;
-  if (inside && known.version == version_) return;
+  if (inside && known.version == version_) {
+    // Every item that can overlap `bounds` is in a cell of the region, so in the list.
+    for (int32_t i = 0; i < known.itemCount; ++i) {
+      const uint32_t item = known.items[static_cast<size_t>(i)];
+      if (Overlaps(candidates_[item].bounds, bounds)) visit(item);
+    }
+    return;
+  }
   known.version = 0;
   const CellRange range = RangeOf(bounds);
   if (CellCount(range) > kMaxCellsPerEntry || !oversized_.empty()) {
     Query(bounds, visit);  // oversized items are in no cell: nothing to remember
     return;
   }
-  if (VisitCells(range, bounds, visit)) return;
-  const Aabb box = InnerBox(range);
-  if (box.min.x <= box.max.x) known = EmptyRegion{box, version_};
+  known.itemCount = 0;
+  VisitCells(range, bounds, visit, known);
+  if (known.itemCount > KnownRegion::kMaxItems) return;
+  known.box = InnerBox(range);
+  if (known.box.min.x <= known.box.max.x) known.version = version_;
 }
 
 template <typename Visit>
-bool SpatialGrid::VisitCells(const CellRange& range, const Aabb& bounds, Visit& visit) {
-  if (cellIndex_.Empty()) return false;
+void SpatialGrid::VisitCells(const CellRange& range, const Aabb& bounds, Visit& visit,
+                             KnownRegion& seen) {
+  const auto note = [&seen](uint32_t item) {
+    if (seen.itemCount < KnownRegion::kMaxItems) {
+      seen.items[static_cast<size_t>(seen.itemCount)] = item;
+    }
+    ++seen.itemCount;
+  };
+  if (cellIndex_.Empty()) return;
   if (range.lo[0] == range.hi[0] && range.lo[1] == range.hi[1] && range.lo[2] == range.hi[2]) {
     // One cell lists each item once: no stamps needed (most queries of small moving shapes).
     const uint32_t cell = cellIndex_.Find(CellKey(range.lo[0], range.lo[1], range.lo[2]));
-    if (cell == CellTable::kNotFound) return false;
+    if (cell == CellTable::kNotFound) return;
     for (const uint32_t item : cellItems_[cell]) {
+      note(item);
       if (Overlaps(candidates_[item].bounds, bounds)) visit(item);
     }
-    return true;
+    return;
   }
-  bool anyItem = false;
   NextQueryStamp();
   for (int32_t z = range.lo[2]; z <= range.hi[2]; ++z) {
     for (int32_t y = range.lo[1]; y <= range.hi[1]; ++y) {
       for (int32_t x = range.lo[0]; x <= range.hi[0]; ++x) {
         const uint32_t cell = cellIndex_.Find(CellKey(x, y, z));
         if (cell == CellTable::kNotFound) continue;
-        anyItem = true;
         for (const uint32_t item : cellItems_[cell]) {
           Candidate& candidate = candidates_[item];
           if (candidate.stamp == queryStamp_) continue;
           candidate.stamp = queryStamp_;
+          note(item);
           if (Overlaps(candidate.bounds, bounds)) visit(item);
         }
       }
     }
   }
-  return anyItem;
 }
 
 }  // namespace engine

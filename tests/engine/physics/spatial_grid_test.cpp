@@ -92,8 +92,8 @@ TEST(SpatialGrid, FindsExactlyTheOverlapsABruteForceFinds) {
 }
 
 // Sparse items, and small queries drifting through them as moving bodies do, each keeping the
-// region it last found empty; items come and go on the way, near the origin and far out.
-TEST(SpatialGrid, RememberedEmptyRegionsNeverHideAnItem) {
+// region it last read; items come and go on the way, near the origin and far out.
+TEST(SpatialGrid, RememberedRegionsNeverHideAnItem) {
   for (const float offset : {0.0f, 3000.0f, -250000.0f}) {
     SpatialGrid grid(4.0f);
     std::vector<Aabb> boxes(40, Aabb{Vec3(1e9f), Vec3(1e9f)});
@@ -111,7 +111,7 @@ TEST(SpatialGrid, RememberedEmptyRegionsNeverHideAnItem) {
     struct Mover {
       Vec3 at;
       Vec3 velocity;
-      SpatialGrid::EmptyRegion known;
+      SpatialGrid::KnownRegion known;
     };
     std::vector<Mover> movers;
     for (int i = 0; i < 30; ++i) {
