@@ -179,25 +179,55 @@ bool Touch(const ConvexCore& a, const ConvexCore& b) {
   return GjkWithin(Translated(a, -origin), Translated(b, -origin), reach);
 }
 
-Contact FirstContact(const ConvexCore& a, Vec3 motion, const ConvexCore& b) {
-  // Conservative advancement: under a straight move the distance is a convex function of time,
-  // so stepping by gap / closing speed never passes the first touch.
+namespace {
+
+struct Advanced {
   float fraction = 0.0f;
-  ConvexCore moved = Translated(a, -motion);
-  CoreDistance d = DistanceBetween(moved, b);
-  for (int step = 0; step < kMaxAdvanceSteps; ++step) {
+  ConvexCore moved;  // a where it first touches
+  CoreDistance distance;
+};
+
+// Conservative advancement: under a straight move the distance is a convex function of time,
+// so stepping by gap / closing speed never passes the first touch.
+Advanced AdvanceToFirstTouch(const ConvexCore& a, Vec3 motion, const ConvexCore& b,
+                             float acceptedGap = kContactGap, int maxSteps = kMaxAdvanceSteps) {
+  Advanced out;
+  out.moved = Translated(a, -motion);
+  CoreDistance& d = out.distance;
+  d = DistanceBetween(out.moved, b);
+  float& fraction = out.fraction;
+  for (int step = 0; step < maxSteps; ++step) {
     const float gap = d.distance - (a.radius + b.radius);
-    if (d.distance <= kCoresMeet || gap <= kContactGap) break;
+    if (d.distance <= kCoresMeet || gap <= acceptedGap) break;
     const float closing = -glm::dot(motion, (d.pointA - d.pointB) / d.distance);
     if (closing <= 0.0f) {
       fraction = 1.0f;
     } else {
       fraction = std::fmin(1.0f, fraction + gap / closing);
     }
-    moved = Translated(a, -(1.0f - fraction) * motion);
-    d = DistanceBetween(moved, b);
+    out.moved = Translated(a, -(1.0f - fraction) * motion);
+    d = DistanceBetween(out.moved, b);
     if (fraction >= 1.0f) break;
   }
+  return out;
+}
+
+}  // namespace
+
+float FirstContactFraction(const ConvexCore& a, Vec3 motion, const ConvexCore& b) {
+  // Only the moment is wanted, to order the entries of a step: a hundredth of the motion is
+  // close enough, and far fewer steps reach it when the approach is oblique.
+  constexpr float kAcceptedShare = 1.0e-2f;
+  constexpr int kMaxSteps = 6;
+  const float acceptedGap = std::fmax(kContactGap, kAcceptedShare * glm::length(motion));
+  return AdvanceToFirstTouch(a, motion, b, acceptedGap, kMaxSteps).fraction;
+}
+
+Contact FirstContact(const ConvexCore& a, Vec3 motion, const ConvexCore& b) {
+  const Advanced advanced = AdvanceToFirstTouch(a, motion, b);
+  const float fraction = advanced.fraction;
+  const ConvexCore& moved = advanced.moved;
+  const CoreDistance& d = advanced.distance;
 
   Contact contact;
   contact.fraction = fraction;

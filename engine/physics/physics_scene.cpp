@@ -310,14 +310,18 @@ void PhysicsScene::MakeEntries() {
     event.userDataA = a.userData;
     event.userDataB = b.userData;
     event.trigger = a.trigger || b.trigger;
-    const Contact contact = FirstContact(a.core, pair.motion, b.core);
-    // Kept in [0, 1] and never NaN, so that the order below is a strict one.
-    event.fraction = contact.fraction >= 0.0f ? std::fmin(contact.fraction, 1.0f) : 0.0f;
-    if (!event.trigger) {
+    float fraction = 0.0f;
+    if (event.trigger) {
+      fraction = FirstContactFraction(a.core, pair.motion, b.core);
+    } else {
+      const Contact contact = FirstContact(a.core, pair.motion, b.core);
+      fraction = contact.fraction;
       event.points = contact.points;
       event.pointCount = contact.pointCount;
       event.normal = contact.normal;
     }
+    // Kept in [0, 1] and never NaN, so that the order below is a strict one.
+    event.fraction = fraction >= 0.0f ? std::fmin(fraction, 1.0f) : 0.0f;
   }
   OrderEntries();
 }

@@ -142,7 +142,12 @@ void SpatialGrid::Query(const Aabb& bounds, KnownRegion& known, Visit&& visit) {
   }
   known.itemCount = 0;
   VisitCells(range, bounds, visit, known);
-  if (known.itemCount > KnownRegion::kMaxItems) return;
+  // A query spanning more than a cell on an axis (a long sweep) will not fit its region
+  // again soon: not worth the box.
+  if (known.itemCount > KnownRegion::kMaxItems || range.hi[0] - range.lo[0] > 1 ||
+      range.hi[1] - range.lo[1] > 1 || range.hi[2] - range.lo[2] > 1) {
+    return;
+  }
   known.box = InnerBox(range);
   if (known.box.min.x <= known.box.max.x) known.version = version_;
 }
