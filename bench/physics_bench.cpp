@@ -184,3 +184,31 @@ void BM_PhysicsStep_WithBodyPairs(benchmark::State& state) {
 BENCHMARK(BM_PhysicsStep_WithBodyPairs)->Arg(251)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+namespace {
+
+// Removing half of a big swarm at once, as a "÷2" gate does, after a step in which every
+// member moved: no removal may search the lists of pairs or of pending changes.
+void BM_PhysicsDestroyHalfTheSwarm(benchmark::State& state) {
+  const int members = static_cast<int>(state.range(0));
+  const Vec3 atTheFirstGate(0, 0, 10);
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      PhysicsScene scene;
+      AddTrack(scene, 100);
+      Swarm swarm = AddSwarm(scene, members, atTheFirstGate);
+      scene.Step();
+      for (size_t i = 0; i < swarm.ids.size(); ++i) {
+        scene.SetShape(swarm.ids[i], MemberShape(swarm, i, atTheFirstGate + Vec3(0.01f, 0, 0)));
+      }
+      state.ResumeTiming();
+      for (size_t i = 0; i < swarm.ids.size(); i += 2) scene.Destroy(swarm.ids[i]);
+      state.PauseTiming();
+    }
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_PhysicsDestroyHalfTheSwarm)->Arg(251)->Arg(4096)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
