@@ -419,3 +419,43 @@ TEST_F(PhysicsSceneTest, SwitchingASwimmerToAVolumeEndsItsPairs) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(PhysicsSceneShapes, AProxyGivesBackTheShapeItWasGiven) {
+  PhysicsScene scene;
+  const std::vector<Shape> shapes{
+      ShapeSphere{Vec3(1.5f, -2, 300.25f), 0.3f},
+      ShapeCapsule{Vec3(0.1f, 0.2f, 0.3f), Vec3(-0.4f, 0.5f, 2.0f), 0.2f},
+      ShapeBox{Vec3(3, 4, 5), Vec3(0.5f, 1, 2), Quat(0.9f, 0.1f, -0.3f, 0.2f)}};  // not unit
+  for (const Shape& shape : shapes) {
+    ProxyDesc desc;
+    desc.shape = ShapeSphere{};
+    const ProxyId id = scene.Create(desc);
+    ASSERT_TRUE(scene.SetShape(id, shape));
+    const Shape back = scene.Find(id)->shape;
+    ASSERT_EQ(back.index(), shape.index());
+    std::visit(
+        [&back](const auto& given) {
+          using T = std::decay_t<decltype(given)>;
+          const T& got = std::get<T>(back);
+          if constexpr (std::is_same_v<T, ShapeSphere>) {
+            EXPECT_EQ(got.center, given.center);
+            EXPECT_EQ(got.radius, given.radius);
+          } else if constexpr (std::is_same_v<T, ShapeCapsule>) {
+            EXPECT_EQ(got.a, given.a);
+            EXPECT_EQ(got.b, given.b);
+            EXPECT_EQ(got.radius, given.radius);
+          } else {
+            EXPECT_EQ(got.center, given.center);
+            EXPECT_EQ(got.halfExtents, given.halfExtents);
+            EXPECT_EQ(got.rotation, given.rotation);
+          }
+        },
+        shape);
+  }
+}
+
+}  // namespace
+}  // namespace engine
