@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/mono_timer.h"
+#include "device/sound_cues.h"
 #include "device/vibrator.h"
 #include "engine/platform/log.h"
 #include "engine/resources/field_visitor.h"
@@ -308,6 +309,7 @@ void Game::GameWin() {
   if (_gameState == State::Win || _gameState == State::Lose) return;
   _gameState = State::Win;
   engine::Log("游戏胜利");
+  PlayCue(SoundCue::Win);
   CloseGamingUI();
   UIRoot::Instance().ShowUI<GameWinUI>("UI/GameWinUI");
 }
@@ -316,6 +318,7 @@ void Game::GameLose() {
   if (_gameState == State::Win || _gameState == State::Lose) return;
   _gameState = State::Lose;
   engine::Log("游戏失败");
+  PlayCue(SoundCue::Lose);
   AnalyticsHelper::Instance().LogLevelFail(User::Instance().Data().level);
   if (ShoalSperm* shoal = _shoalSperm.Get()) shoal->Pause();
   CloseGamingUI();

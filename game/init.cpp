@@ -4,7 +4,9 @@
 #include <memory>
 #include <string>
 
+#include "device/sound_cues.h"
 #include "engine/platform/log.h"
+#include "engine/ui/button.h"
 #include "game/game.h"
 #include "game/user.h"
 #include "game/utility.h"
@@ -18,6 +20,7 @@ using engine::RoutineStep;
 
 void Init::OnStart() {
   if (!IsAlive()) return;
+  engine::Button::SetClickObserver(GetWorld(), [] { PlayCue(SoundCue::Button); });
   StartRoutine(initGame());
 }
 
