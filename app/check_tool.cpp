@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/game_app.h"
+#include "app/gate_rows.h"
 #include "app/hosts.h"
 #include "app/log_lines.h"
 #include "device/sound_cues.h"
@@ -22,6 +23,7 @@
 #include "game/level_config.h"
 #include "game/runway.h"
 #include "services/project.h"
+#include "swarm/shoal_sperm.h"
 #include "track/effect.h"
 #include "ui/game_lose_ui.h"
 #include "ui/game_start_ui.h"
@@ -134,6 +136,7 @@ class Checker {
                        Error("Prefab/RunwayCells/" + candidates[k] +
                              ".json: /: no RunwayCell at the root");
                      }
+                     GateRows(root, "Prefab/RunwayCells/" + candidates[k]);
                    });
         }
       }
@@ -233,7 +236,34 @@ class Checker {
     return nullptr;
   }
 
+  // A row of gates where one member can touch two is no choice: warn, naming both gates.
+  void GateRows(const engine::SceneObject& cell, const std::string& path) {
+    if (!(member_radius_ > 0.0f)) return;
+    for (const SharedGateReach& s : GatesOneMemberTouches(cell, member_radius_)) {
+      char gap[32];
+      std::snprintf(gap, sizeof gap, "%.2f", static_cast<double>(s.gap));
+      char width[32];
+      std::snprintf(width, sizeof width, "%.2f", 2.0 * static_cast<double>(member_radius_));
+      Warning(path + ".json: gates \"" + s.first + "\" and \"" + s.second + "\" stand " + gap +
+              " apart, so one member (" + width + " across) can touch both: the row is no choice");
+    }
+  }
+
+  // The member's size, from the swarm's member template, for the gate rows.
+  void MemberSize(const engine::SceneObject& scene) {
+    const engine::SceneObject* swarm = scene.FindChild("ShoalSperm");
+    const ShoalSperm* shoal = swarm != nullptr ? swarm->GetComponent<ShoalSperm>() : nullptr;
+    if (shoal == nullptr || !shoal->SpermTemplate) return;
+    engine::ScopedLogCapture quiet;
+    engine::InstantiateResult r =
+        engine::TryInstantiate(world_, *shoal->SpermTemplate, nullptr, false);
+    if (r.root == nullptr) return;
+    member_radius_ = std::max(member_radius_, MemberBodyRadius(*r.root));
+    world_.DestroyNow(r.root);
+  }
+
   void LevelScene(engine::SceneObject& root, const std::string& where) {
+    MemberSize(root);
     if (root.GetComponent<Game>() == nullptr)
       Error(where + ": the level scene's root carries no Game");
     for (const char* child : {"Runway", "ShoalSperm", "Camera"}) {
@@ -245,7 +275,8 @@ class Checker {
 
   int Run() {
     Levels();
-    Template("Prefab/RunwayCells/0_00", "the fallback cell");
+    Template("Prefab/RunwayCells/0_00", "the fallback cell",
+             [&](engine::SceneObject& root) { GateRows(root, "Prefab/RunwayCells/0_00"); });
     Template("Prefab/RunwayFloor", "the floor piece");
     Template(GameApp::kFirstScene, "the first scene",
              [&](engine::SceneObject& root) { FirstScene(root); });
@@ -280,6 +311,7 @@ class Checker {
   std::set<std::string> logged_;  // lines of the levels' layouts reported so far
   int errors_ = 0;
   int warnings_ = 0;
+  float member_radius_ = 0.0f;
 };
 
 }  // namespace

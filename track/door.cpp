@@ -16,6 +16,7 @@
 #include "swarm/sperm.h"
 #include "track/decimal_int.h"
 #include "track/gate_label.h"
+#include "track/gate_rule.h"
 
 namespace {
 
@@ -43,22 +44,9 @@ void RemoveRandomMembers(ShoalSperm& shoal, int64_t count) {
 }
 
 void Apply(ShoalSperm& shoal, const std::string& op, int32_t n) {
-  if (op == "+") {
-    AddMembers(shoal, n);
-  } else if (op == "-") {
-    RemoveRandomMembers(shoal, n);
-  } else if (op == "x") {
-    // In 64 bits: (2^31 - 1) × 251 does not fit in 32.
-    const int64_t count = shoal.SpermCount();
-    AddMembers(shoal, (int64_t{n} - 1) * count);
-  } else if (op == "÷") {
-    // Dividing by 0 leaves the swarm as it is (the gate is still used up and vibrates).
-    if (n == 0) return;
-    const int64_t count = shoal.SpermCount();
-    const int64_t keep = std::max<int64_t>(1, count / n);  // truncates toward zero
-    RemoveRandomMembers(shoal, count - keep);
-  }
-  // Any other operator: the gate fires and changes nothing.
+  const GateChange change = GateRule(op, n, shoal.SpermCount());
+  AddMembers(shoal, change.add);
+  RemoveRandomMembers(shoal, change.remove);
 }
 
 }  // namespace
