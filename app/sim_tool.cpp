@@ -146,7 +146,7 @@ std::optional<RunResult> PlayOnce(const AppOptions& options, const std::string& 
       break;
     }
   }
-  const int index = Game::ChooseLevel(LevelConfig::Instance().Level, level);
+  const int index = Game::ChooseLevel(LevelConfig::Instance(), level);
   entry = index >= 0 ? LevelConfig::Instance().Level[static_cast<size_t>(index)].ID : 0;
   return result;
 }

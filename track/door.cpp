@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "device/sound_cues.h"
 #include "device/vibrator.h"
 #include "engine/colliders/collider.h"
 #include "engine/platform/log.h"
@@ -73,6 +74,7 @@ void Door::OnTriggerEntry(engine::Collider& other) {
     const std::optional<int32_t> n = ParseDecimalInt32(_valueStr);
     if (!n) return;  // not a whole number: used up, no change, no vibration
     if (shoal != nullptr) Apply(*shoal, _optStr, *n);
+    PlayCue(_optStr == "+" || _optStr == "x" ? SoundCue::GateGrow : SoundCue::GateShrink);
   }
   // Every entry that reaches this point vibrates, also one without a member (the gate
   // then stays armed).

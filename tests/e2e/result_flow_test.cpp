@@ -66,28 +66,37 @@ class LostLevel : public WholeGame {
   const Game* lost_ = nullptr;
 };
 
-TEST_F(LostLevel, RetrySavesNothingAndPlaysTheSameLevelAgain) {
-  LoseLevelThree();
-  Click("RetryBtn");
-  EXPECT_EQ(SavedText().value_or("(none)"), R"({"money":7,"level":3})");
-  const Game* again = Game::Instance();
-  ASSERT_NE(again, nullptr);
-  EXPECT_NE(again, lost_);
-  EXPECT_EQ(again->GameState(), Game::State::Ready);
-  EXPECT_EQ(User::Instance().Data().level, 3);
-  EXPECT_EQ(again->GetRunway()->Cells.size(), CellsOfLevel(3));
-}
+// Each lose-screen button after level 3 is lost with 7 money: the record it leaves and the
+// level it starts next, ready for its first press.
+struct LoseButton {
+  const char* button;
+  const char* saved;
+  int next_level;
+};
 
-TEST_F(LostLevel, SkipSavesTheNextLevelAndKeepsTheMoney) {
+class LostLevelButton : public LostLevel, public ::testing::WithParamInterface<LoseButton> {};
+
+TEST_P(LostLevelButton, SavesWhatItShouldAndStartsTheNextGame) {
+  const LoseButton& c = GetParam();
   LoseLevelThree();
-  Click("SkipBtn");
-  EXPECT_EQ(SavedText().value_or("(none)"), R"({"money":7,"level":4})");
+  Click(c.button);
+  EXPECT_EQ(SavedText().value_or("(none)"), c.saved);
   const Game* next = Game::Instance();
   ASSERT_NE(next, nullptr);
   EXPECT_NE(next, lost_);
   EXPECT_EQ(next->GameState(), Game::State::Ready);
-  EXPECT_EQ(next->GetRunway()->Cells.size(), CellsOfLevel(4));
+  EXPECT_EQ(User::Instance().Data().level, c.next_level);
+  EXPECT_EQ(next->GetRunway()->Cells.size(), CellsOfLevel(c.next_level));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, LostLevelButton,
+    ::testing::Values(
+        // Retry saves nothing (the record stays as it was) and plays level 3 again.
+        LoseButton{"RetryBtn", R"({"money":7,"level":3})", 3},
+        // Skip saves the next level and keeps the money.
+        LoseButton{"SkipBtn", R"({"money":7,"level":4})", 4}),
+    [](const ::testing::TestParamInfo<LoseButton>& info) { return std::string(info.param.button); });
 
 }  // namespace
 }  // namespace e2e
