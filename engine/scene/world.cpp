@@ -379,6 +379,11 @@ float World::StepAlpha() const {
   return static_cast<float>(std::clamp(alpha, 0.0, std::nextafter(1.0, 0.0)));
 }
 
+void World::SetStepInputSource(std::function<void(World&)> source) {
+  step_input_ = std::move(source);
+  step_input_replaced_ = true;
+}
+
 void World::QueueInput(double time, std::function<void(World&)> apply) {
   if (!apply) return;
   if (!std::isfinite(time)) time = time_;
@@ -391,8 +396,11 @@ void World::QueueInput(double time, std::function<void(World&)> apply) {
 
 void World::ApplyDueInput() {
   if (step_input_) {
-    // Copied: the source may replace itself.
-    const std::function<void(World&)> source = step_input_;
+    // Moved out while it runs (no copy, no allocation): the source may replace itself,
+    // which must not destroy the call in progress.
+    std::function<void(World&)> source = std::move(step_input_);
+    step_input_ = nullptr;
+    step_input_replaced_ = false;
     try {
       source(*this);
     } catch (const std::exception& e) {
@@ -400,6 +408,7 @@ void World::ApplyDueInput() {
     } catch (...) {
       ReportFailure(nullptr, "step input", "unknown failure");
     }
+    if (!step_input_replaced_) step_input_ = std::move(source);
   }
   // An event belongs to the first step that starts at or after its time; the tolerance
   // absorbs the rounding of a sum of steps (84 steps of 1/60 s start at 1.4 s).
@@ -459,18 +468,17 @@ void World::RunStep() {
   ++frame_count_;
 
   const float dt = step_length_;
-  // A system first used during this step joins from the next one.
-  const size_t system_count = systems_.size();
-  std::vector<WorldSystem*> systems;
-  systems.reserve(system_count);
-  for (const auto& system : systems_) systems.push_back(system.get());
-  for (WorldSystem* system : systems) system->BeforeFrame(dt);
+  // A system first used during this step joins from the next one. The list is the
+  // world's own, refilled each step (no allocation once it has its size).
+  step_systems_.clear();
+  for (const auto& system : systems_) step_systems_.push_back(system.get());
+  for (WorldSystem* system : step_systems_) system->BeforeFrame(dt);
   RunStarts();
   RunUpdates(false);
   RunRoutines();
   RunUpdates(true);
   FlushDestroyQueue();
-  for (WorldSystem* system : systems) system->AfterFrame();
+  for (WorldSystem* system : step_systems_) system->AfterFrame();
 
   // Drop every list's pointers to destroyed components before their memory goes.
   if (needs_compact_) Compact();

@@ -95,7 +95,7 @@ class World {
   // A player of the game's own (the autoplay bot, a test's scripted finger) that acts at
   // the start of every step, before the step's timed input, so that it plays the same
   // game at every display frame time. Empty: none.
-  void SetStepInputSource(std::function<void(World&)> source) { step_input_ = std::move(source); }
+  void SetStepInputSource(std::function<void(World&)> source);
 
   // Objects.
   SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
@@ -218,6 +218,8 @@ class World {
   bool bad_frame_time_logged_ = false;
   std::vector<TimedInput> input_queue_;  // sorted by (time, sequence)
   std::function<void(World&)> step_input_;
+  bool step_input_replaced_ = false;  // set while the source runs: it replaced itself
+  std::vector<WorldSystem*> step_systems_;  // the systems of the step in progress
   uint64_t input_sequence_ = 0;
 
   std::vector<Slot> slots_;
