@@ -187,7 +187,7 @@ bool LocalStoragePreferenceStore::Flush() {
 }
 
 PreferenceStore::UpdateResult LocalStoragePreferenceStore::Update(std::string_view key,
-                                                                 const Merge& merge) {
+                                                                  const Merge& merge) {
   const std::string name = UpToNul(key);
   const std::string item = prefix_ + name;
   std::optional<std::string> stored;
