@@ -72,11 +72,11 @@ export class Browser {
     });
   }
 
-  // A protocol command; page-level commands go to the attached page.
-  send(method, params = {}, {browserLevel = false} = {}) {
+  // A protocol command; page-level commands go to the attached page (or to `session`).
+  send(method, params = {}, {browserLevel = false, session = this.session} = {}) {
     const id = this.nextId++;
     const message = {id, method, params};
-    if (this.session && !browserLevel && !method.startsWith('Target.')) message.sessionId = this.session;
+    if (session && !browserLevel && !method.startsWith('Target.')) message.sessionId = session;
     return new Promise((resolve, reject) => {
       this.pending.set(id, {resolve, reject, method});
       this.process.stdio[3].write(JSON.stringify(message) + '\0');
@@ -107,13 +107,47 @@ export class Browser {
     return event.params.args.map((a) => a.value ?? '').join(' ');
   }
 
-  async evaluate(expression) {
-    const {result, exceptionDetails} = await this.send('Runtime.evaluate', {expression, awaitPromise: true, returnByValue: true});
+  // Another page of the same browser (same origin, same storage): resolves to a Tab whose
+  // send and evaluate act on it.
+  async openTab() {
+    const {targetId} = await this.send('Target.createTarget', {url: 'about:blank'});
+    const {sessionId} = await this.send('Target.attachToTarget', {targetId, flatten: true});
+    return new Tab(this, sessionId, targetId);
+  }
+
+  async evaluate(expression, session = this.session) {
+    const {result, exceptionDetails} = await this.send('Runtime.evaluate', {expression, awaitPromise: true, returnByValue: true}, {session});
     if (exceptionDetails) throw new Error(`evaluate ${expression}: ${exceptionDetails.text}`);
     return result.value;
   }
 
   close() {
     this.process.kill();
+  }
+}
+
+// One page of a Browser, with its own protocol session.
+export class Tab {
+  constructor(browser, session, targetId) {
+    this.browser = browser;
+    this.session = session;
+    this.targetId = targetId;
+  }
+
+  send(method, params = {}) {
+    return this.browser.send(method, params, {session: this.session});
+  }
+
+  evaluate(expression) {
+    return this.browser.evaluate(expression, this.session);
+  }
+
+  // Calls `listener` with each protocol event of this page.
+  on(listener) {
+    this.browser.listeners.push((event) => { if (event.sessionId === this.session) listener(event); });
+  }
+
+  close() {
+    return this.browser.send('Target.closeTarget', {targetId: this.targetId});
   }
 }
