@@ -11,7 +11,20 @@ const MIME = {
   '.webmanifest': 'application/manifest+json',
 };
 
-// Serves `dir` on 127.0.0.1 at a free port; resolves to {url, close}.
+// The compressed copy to send for a request, as web/serve.py chooses it: brotli, then gzip,
+// when the browser accepts it and the bundle has it.
+async function encodedCopy(file, accepted) {
+  for (const [encoding, suffix] of [['br', '.br'], ['gzip', '.gz']]) {
+    if (!new RegExp(`\\b${encoding}\\b`).test(accepted)) continue;
+    try {
+      return {encoding, body: await readFile(file + suffix)};
+    } catch {}
+  }
+  return null;
+}
+
+// Serves `dir` on 127.0.0.1 at a free port, with the bundle's compressed copies where the
+// browser takes them; resolves to {url, close}.
 export function serve(dir) {
   const server = createServer(async (req, res) => {
     const path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
@@ -21,8 +34,11 @@ export function serve(dir) {
       return;
     }
     try {
-      const body = await readFile(file);
-      res.writeHead(200, {'Content-Type': MIME[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache'});
+      const headers = {'Content-Type': MIME[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache', 'Vary': 'Accept-Encoding'};
+      const encoded = await encodedCopy(file, req.headers['accept-encoding'] || '');
+      const body = encoded ? encoded.body : await readFile(file);
+      if (encoded) headers['Content-Encoding'] = encoded.encoding;
+      res.writeHead(200, headers);
       res.end(body);
     } catch {
       res.writeHead(404).end();
@@ -109,8 +125,9 @@ export class Browser {
 
   // Another page of the same browser (same origin, same storage): resolves to a Tab whose
   // send and evaluate act on it.
+  // Each in a window of its own, so that every page stays visible and runs its frames.
   async openTab() {
-    const {targetId} = await this.send('Target.createTarget', {url: 'about:blank'});
+    const {targetId} = await this.send('Target.createTarget', {url: 'about:blank', newWindow: true});
     const {sessionId} = await this.send('Target.attachToTarget', {targetId, flatten: true});
     return new Tab(this, sessionId, targetId);
   }

@@ -83,13 +83,20 @@ async function scenario(server, bWinsFirst) {
     const url = server.url + '?bot=1&seed=3';
     const b = await openGame(browser, url);
     const bReady = await until(b, (r) => r.state !== null && r.frame >= 1, 60000);
-    await pause(b);
     check('page B starts at level 1', !!bReady && bReady.level === 1, bReady ? `level ${bReady.level}` : '');
-    const a = await openGame(browser, url);
+    // A waits on its start screen first, as a player would (the bot would start at once),
+    // while B runs (a page held by the debugger cannot answer the other copy's call).
+    const a = await openGame(browser, server.url);
+    const notice = await until(a, (r) => r.state === 'Ready' && r.notice === SHARED_NOTICE, 30000);
+    check('the second page says on its start screen that another copy is open', !!notice,
+        notice ? notice.notice : JSON.stringify(await trace(a).catch(() => null)));
+    await a.send('Page.navigate', {url});
+    await sleep(300);
     const aReady = await until(a, (r) => r.state === 'Ready' || r.state === 'Runing', 60000);
     check('page A starts at level 1', !!aReady && aReady.level === 1, aReady ? `level ${aReady.level}` : '');
-    const notice = await until(a, (r) => r.notice === SHARED_NOTICE, 5000);
-    check('the second page says that another copy is open', !!notice, notice ? notice.notice : '');
+    await pause(b);
+    const bHeld = await until(a, () => true, 1000);
+    check('page B has not saved yet', !!bHeld && bHeld.level === 1 && b.rewards.length === 0, `${b.rewards.length} rewards`);
 
     let furthest = 1;
     if (bWinsFirst) {
