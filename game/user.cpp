@@ -76,7 +76,12 @@ void User::save() {
       });
   _data = Merge(_base, _data, stored);
   _base = result.saved ? _data : stored;
-  if (!result.saved) _saveRefusedUntold = true;
+  // Told once: a refusal after the notice was shown stays quiet until a save succeeds again.
+  if (result.saved) {
+    _saveRefusalTold = false;
+  } else if (!_saveRefusalTold) {
+    _saveRefusedUntold = true;
+  }
   if (!unreadable_why.empty()) {
     KeepUnreadable(key, unreadable_text, unreadable_why);
     engine::Preferences().Flush();
@@ -86,6 +91,7 @@ void User::save() {
 std::string User::TakeSaveNotice() {
   if (_saveRefusedUntold) {
     _saveRefusedUntold = false;
+    _saveRefusalTold = true;
     return std::string(kSaveRefusedNotice);
   }
   if (engine::Preferences().SharedWithAnotherCopy()) return std::string(kSharedNotice);

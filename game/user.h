@@ -40,8 +40,9 @@ class User final : public MonoSingleton<User> {
   // `base` (see the class comment).
   static GameData Merge(const GameData& base, const GameData& mine, const GameData& stored);
 
-  // The line the start screen shows about saving, or "" when all is well. A refused save is
-  // told once (at the next call); then, while another copy runs, that it does.
+  // The line the start screen shows about saving, or "" when all is well. Refused saves are
+  // told once (at the next call), and again only after a save has succeeded; otherwise,
+  // while another copy runs, that it does.
   std::string TakeSaveNotice();
   static constexpr std::string_view kSaveRefusedNotice =
       "Progress could not be saved on this device";
@@ -60,4 +61,5 @@ class User final : public MonoSingleton<User> {
   GameData _data;
   GameData _base;  // the stored record _data grew from
   bool _saveRefusedUntold = false;
+  bool _saveRefusalTold = false;  // since the last save that succeeded
 };

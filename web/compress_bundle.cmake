@@ -1,10 +1,10 @@
-# cmake -DDIST=<bundle dir> -DBROTLI=<brotli> -DGZIP=<gzip> -P compress_bundle.cmake
+# cmake -DDIST=<bundle dir> -DTARGET=<name> -DBROTLI=<brotli> -DGZIP=<gzip> -P compress_bundle.cmake
 # Writes the loading bar's weights into DIST/index.html (the bytes each download brings, as
 # sent brotli-compressed, and the wasm's own size, which its download counts), then beside
 # every text and code file of the bundle a brotli (.br) and a gzip (.gz) copy, which the
 # servers send to browsers that accept them (Content-Encoding). Pictures are compressed
 # already and are left alone.
-set(compressible morrowseed.js morrowseed.wasm morrowseed.data sw.js manifest.webmanifest)
+set(compressible ${TARGET}.js ${TARGET}.wasm ${TARGET}.data sw.js manifest.webmanifest)
 
 function(compress file)
   execute_process(COMMAND ${BROTLI} --force --best --output=${DIST}/${file}.br ${DIST}/${file}
@@ -25,11 +25,11 @@ foreach(f ${compressible})
   endif()
 endforeach()
 
-file(SIZE ${DIST}/morrowseed.wasm MS_WASM_BYTES)
-file(SIZE ${DIST}/morrowseed.wasm.br MS_WASM_WEIGHT)
+file(SIZE ${DIST}/${TARGET}.wasm MS_WASM_BYTES)
+file(SIZE ${DIST}/${TARGET}.wasm.br MS_WASM_WEIGHT)
 set(MS_DATA_WEIGHT 0)
-if(EXISTS ${DIST}/morrowseed.data.br)
-  file(SIZE ${DIST}/morrowseed.data.br MS_DATA_WEIGHT)
+if(EXISTS ${DIST}/${TARGET}.data.br)
+  file(SIZE ${DIST}/${TARGET}.data.br MS_DATA_WEIGHT)
 endif()
 file(READ ${DIST}/index.html page)
 string(REPLACE "%MS_WASM_BYTES%" "${MS_WASM_BYTES}" page "${page}")

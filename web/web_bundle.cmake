@@ -33,7 +33,7 @@ function(ms_web_bundle target)
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${MS_WEB_DIR}/icons ${ARG_DIST}/icons
     COMMAND ${CMAKE_COMMAND} -DDIST=${ARG_DIST} -DTEMPLATE=${MS_WEB_DIR}/sw.js.in
             -P ${MS_WEB_DIR}/make_service_worker.cmake
-    COMMAND ${CMAKE_COMMAND} -DDIST=${ARG_DIST} -DBROTLI=${MS_BROTLI} -DGZIP=${MS_GZIP}
+    COMMAND ${CMAKE_COMMAND} -DDIST=${ARG_DIST} -DTARGET=${target} -DBROTLI=${MS_BROTLI} -DGZIP=${MS_GZIP}
             -P ${MS_WEB_DIR}/compress_bundle.cmake
     VERBATIM)
 endfunction()

@@ -160,6 +160,8 @@ TEST_F(UserTest, GainsOfARefusedSaveArriveWithTheNextOneAndTheRefusalIsToldOnce)
   user.save();
   EXPECT_EQ(user.TakeSaveNotice(), User::kSaveRefusedNotice);
   EXPECT_EQ(user.TakeSaveNotice(), "") << "told once";
+  user.save();
+  EXPECT_EQ(user.TakeSaveNotice(), "") << "a refusal after the notice is not told again";
   Store().SetFlushFails(false);
   Store().SaveAsAnotherCopy(kKey, R"({"money":25,"level":2})");  // another copy earned 5
   user.Data().money += 1;

@@ -46,7 +46,10 @@ async function openGame(browser, url) {
   const tab = await browser.openTab();
   tab.rewards = [];
   tab.errors = [];
+  tab.paused = false;
   tab.on((event) => {
+    if (event.method === 'Debugger.paused') tab.paused = true;
+    if (event.method === 'Debugger.resumed') tab.paused = false;
     if (event.method === 'Runtime.consoleAPICalled') {
       const line = event.params.args.map((a) => a.value ?? '').join(' ');
       const reward = /奖励：(\d+)/.exec(line);
@@ -63,8 +66,15 @@ async function openGame(browser, url) {
   return tab;
 }
 
-const pause = (tab) => tab.send('Debugger.pause');
-const resume = (tab) => tab.send('Debugger.resume');
+// Holds the page's script still (at its next statement: the next animation frame at latest).
+async function pause(tab) {
+  await tab.send('Debugger.pause');
+  for (let i = 0; i < 200 && !tab.paused; i++) await sleep(25);
+  if (!tab.paused) throw new Error('the page did not pause');
+}
+async function resume(tab) {
+  if (tab.paused) await tab.send('Debugger.resume');
+}
 const sum = (list) => list.reduce((a, b) => a + b, 0);
 
 // Lets the bot of `tab` win until its saved level reaches `level`, then holds the page.
