@@ -8,6 +8,9 @@ foreach(dir nlohmann glm stb)
   endif()
 endforeach()
 list(APPEND MS_EMSCRIPTEN_INCLUDE_LINKS ${MS_EMSCRIPTEN_INCLUDE_LINKS}/stb)
+# C++ exceptions as WebAssembly's own (every browser since 2022): a smaller, faster wasm than
+# Emscripten's JavaScript-based ones, which wrap every call that may throw.
+option(MS_WASM_EXCEPTIONS "Web: WebAssembly exceptions instead of JavaScript-based ones" ON)
 if(MS_WASM_EXCEPTIONS)
   add_compile_options(-fwasm-exceptions)
   add_link_options(-fwasm-exceptions)

@@ -26,6 +26,7 @@ function(ms_web_bundle target)
 
   set(MS_WEB_SCRIPT ${target}.js)
   set(MS_WASM_FILE ${target}.wasm)
+  set(MS_DATA_FILE ${target}.data)
   set(staging ${CMAKE_CURRENT_BINARY_DIR}/${target}-web)
   configure_file(${MS_WEB_DIR}/index.html ${staging}/index.html @ONLY)
   add_custom_command(TARGET ${target} POST_BUILD

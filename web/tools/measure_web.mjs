@@ -61,8 +61,15 @@ async function frameTimes(server, scale, throttle) {
         if (times.length < 300) requestAnimationFrame(step); else done(times); };
       requestAnimationFrame(step); })`);
     intervals.sort((a, b) => a - b);
-    const inside = await browser.evaluate(
+    // The frame function's own time over the last 600 frames of the level (when the build
+    // reports it).
+    const stats = () => browser.evaluate(
         `Module.ccall && Module._morrowseed_frame_stats ? Module.ccall('morrowseed_frame_stats', 'string') : 'null'`).catch(() => 'null');
+    let inside = await stats();
+    for (let waited = 0; inside !== 'null' && JSON.parse(inside).count < 600 && waited < 60000; waited += 500) {
+      await sleep(500);
+      inside = await stats();
+    }
     const canvas = await browser.evaluate(`(() => { const c = document.getElementById('canvas'); return c.width + 'x' + c.height; })()`);
     return {median: percentile(intervals, 0.5), p95: percentile(intervals, 0.95), canvas, inside: JSON.parse(inside)};
   } finally {
@@ -78,7 +85,14 @@ async function firstFrame(server, link) {
     await browser.send('Network.setCacheDisabled', {cacheDisabled: true});
     if (link) await browser.send('Network.emulateNetworkConditions', {offline: false, ...link});
     let bytes = 0;
-    browser.listeners.push((e) => { if (e.method === 'Network.loadingFinished') bytes += e.params.encodedDataLength; });
+    const urls = new Map();
+    browser.listeners.push((e) => {
+      if (e.method === 'Network.requestWillBeSent') urls.set(e.params.requestId, e.params.request.url.replace(server.url, ''));
+      if (e.method === 'Network.loadingFinished') {
+        bytes += e.params.encodedDataLength;
+        if (process.env.MS_MEASURE_VERBOSE) console.log(`    ${urls.get(e.params.requestId)}: ${e.params.encodedDataLength} B`);
+      }
+    });
     const started = Date.now();
     await browser.send('Page.navigate', {url: server.url});
     const first = await until(browser, (r) => r.frame >= 1, 60000);
