@@ -18,6 +18,7 @@ class PhysicsSystem final : public WorldSystem {
   explicit PhysicsSystem(World& world);
   static PhysicsSystem& Of(World& world) { return world.System<PhysicsSystem>(); }
 
+  SystemOrder Order() const override { return SystemOrder::Physics; }
   void BeforeFrame(float dt) override;
 
   // Called by the colliders' lifecycle steps.

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "engine/runtime/runtime.h"
+#include "tests/support/one_step.h"
 #include "ui_fixture.h"
 
 namespace ui_test {
@@ -36,19 +37,19 @@ class WinPerformTest : public UiFixture {
 TEST_F(WinPerformTest, FadesTheMaskAndZoomsOverOneSecond) {
   engine::MeshRenderer& other =
       *world.FindObjectByName("Other", true)->GetComponent<engine::MeshRenderer>();
-  world.SetFrameTime(0.25f);  // the first step runs inside Show with this frame time
+  world.SetStepLength(0.25f);  // the first step runs inside Show with this frame time
   perform->Show();
   EXPECT_TRUE(perform->Root->ActiveSelf());
   // Authored red at alpha 0.3; opaque at once, then a quarter of the fade in the first step.
   EXPECT_FLOAT_EQ(MaskColour().r, 1.0f);
   EXPECT_FLOAT_EQ(MaskColour().a, 0.75f);
-  world.Tick(0.25f);
+  test_support::TickOneStep(world, 0.25f);
   EXPECT_FLOAT_EQ(MaskColour().a, 0.5f);
   EXPECT_FLOAT_EQ(perform->Camera->fieldOfView, 67.5f);
-  world.Tick(0.25f);
-  world.Tick(0.25f);
+  test_support::TickOneStep(world, 0.25f);
+  test_support::TickOneStep(world, 0.25f);
   EXPECT_FLOAT_EQ(MaskColour().a, 0.0f);
-  world.Tick(0.25f);  // completion
+  test_support::TickOneStep(world, 0.25f);  // completion
   EXPECT_EQ(MaskColour(), (engine::ColorRGBA{1, 0, 0, 0}));
   EXPECT_FLOAT_EQ(perform->Camera->fieldOfView, 60.0f);
   // The authored material that another renderer shares keeps its colour.
@@ -57,12 +58,12 @@ TEST_F(WinPerformTest, FadesTheMaskAndZoomsOverOneSecond) {
 }
 
 TEST_F(WinPerformTest, HidingDuringTheFadeLetsTheFadeFinish) {
-  world.SetFrameTime(0.1f);
+  world.SetStepLength(0.1f);
   perform->Show();
-  world.Tick(0.1f);
+  test_support::TickOneStep(world, 0.1f);
   perform->Hide();
   EXPECT_FALSE(perform->Root->ActiveSelf());
-  for (int i = 0; i < 12; ++i) world.Tick(0.1f);
+  for (int i = 0; i < 12; ++i) test_support::TickOneStep(world, 0.1f);
   EXPECT_FLOAT_EQ(MaskColour().a, 0.0f);
   EXPECT_FLOAT_EQ(perform->Camera->fieldOfView, 60.0f);
 }
