@@ -10,6 +10,8 @@
 #include "app/gate_rows.h"
 #include "app/hosts.h"
 #include "app/log_lines.h"
+#include "device/sound_cues.h"
+#include "engine/audio/audio_clip.h"
 #include "engine/platform/device.h"
 #include "engine/platform/log.h"
 #include "engine/resources/resources.h"
@@ -203,6 +205,18 @@ class Checker {
     return log.Lines();
   }
 
+  // Every sound effect's clip, loaded as Sound loads it when the cue plays. The cues run
+  // from the first to the last value of SoundCue.
+  void SoundCues() {
+    for (int i = 0; i <= static_cast<int>(SoundCue::Button); ++i) {
+      const std::string path(SoundCuePath(static_cast<SoundCue>(i)));
+      engine::ScopedLogCapture log;
+      if (engine::Resources::Of(world_).Load<engine::AudioClip>(path) == nullptr) {
+        Error("sound cue " + std::to_string(i) + ": no audio clip loads from \"" + path + "\"");
+      }
+    }
+  }
+
   // The first scene carries the three parts that the game cannot make on its own.
   void FirstScene(engine::SceneObject& root) {
     const std::string where = std::string(GameApp::kFirstScene) + ".json";
@@ -277,6 +291,7 @@ class Checker {
           Effect::Types::effect_tentacle, Effect::Types::effcet_bubble}) {
       Template("Effect/" + Effect::Name(t), "effect");
     }
+    SoundCues();
     if (!engine::Resources::Of(world_).ReadText("Project", {".json"})) {
       Error("the publisher settings \"Project\" (Project.json) are missing");
     }

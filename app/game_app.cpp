@@ -78,4 +78,6 @@ void GameApp::SetFrameHook(std::function<void(engine::World&)> hook) {
   if (world_) world_->SetStepInputSource(std::move(hook));
 }
 
-bool GameApp::Done() const { return options_.frames && frames_run_ >= static_cast<uint64_t>(*options_.frames); }
+bool GameApp::Done() const {
+  return options_.frames && frames_run_ >= static_cast<uint64_t>(*options_.frames);
+}

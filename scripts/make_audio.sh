@@ -15,7 +15,8 @@ for wav in "$work"/wav/*.wav; do
   # Music: low quality is plenty for soft synth tones; effects a little higher.
   quality=1
   case "$name" in Music*) quality=-1 ;; esac
-  oggenc --quiet -q "$quality" -o "resources/Audio/$name.ogg" "$wav"
+  # A fixed stream serial number: the same input gives the same file.
+  oggenc --quiet --serial 1 -q "$quality" -o "resources/Audio/$name.ogg" "$wav"
 done
 total=0
 for ogg in resources/Audio/*.ogg; do

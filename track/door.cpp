@@ -1,6 +1,5 @@
 #include "track/door.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>

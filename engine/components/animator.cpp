@@ -7,15 +7,18 @@
 
 namespace engine {
 
-void Animator::VisitFields(FieldVisitor& v) { v.Field("controller", controller); }
+void Animator::VisitFields(FieldVisitor& v) {
+  v.Field("controller", controller);
+}
 
 void Animator::SetInteger(const std::string& name, int32_t value) {
   auto it = parameters_.find(name);
   if (it != parameters_.end() && it->second == value) return;
   parameters_[name] = value;
+  ++parameters_version_;
   // A new value starts its clip from the beginning.
   clip_time_ = 0.0f;
-  current_clip_.clear();
+  current_clip_ = nullptr;
   targets_.clear();
 }
 
@@ -25,17 +28,28 @@ int32_t Animator::GetInteger(const std::string& name) const {
   return controller && controller->parameter == name ? controller->defaultValue : 0;
 }
 
+const AnimationClip* Animator::SelectedClip() {
+  const AnimatorController* ctrl = controller.get();
+  if (ctrl != selected_for_ || parameters_version_ != selected_at_version_) {
+    selected_ = ctrl != nullptr ? ctrl->ClipFor(GetInteger(ctrl->parameter)) : nullptr;
+    selected_for_ = ctrl;
+    selected_at_version_ = parameters_version_;
+  }
+  return selected_;
+}
+
 void Animator::OnUpdate() {
   if (!controller) return;
-  const AnimationClip* clip = controller->ClipFor(GetInteger(controller->parameter));
+  const AnimationClip* clip = SelectedClip();
   if (clip == nullptr) return;
   SceneObject& self = Owner();
-  if (current_clip_ != clip->name) {
-    current_clip_ = clip->name;
+  if (current_clip_ != clip) {
+    current_clip_ = clip;
     clip_time_ = 0.0f;
     // The driven objects, one per track, looked up once per clip.
     targets_.clear();
-    for (const AnimationTrack& track : clip->tracks) targets_.emplace_back(self.FindPath(track.path));
+    for (const AnimationTrack& track : clip->tracks)
+      targets_.emplace_back(self.FindPath(track.path));
   }
   clip_time_ += GetWorld().FrameTime();
   for (size_t i = 0; i < clip->tracks.size() && i < targets_.size(); ++i) {

@@ -1,9 +1,11 @@
 #pragma once
 #include <algorithm>
 #include <any>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -93,7 +95,7 @@ class World {
   // A player of the game's own (the autoplay bot, a test's scripted finger) that acts at
   // the start of every step, before the step's timed input, so that it plays the same
   // game at every display frame time. Empty: none.
-  void SetStepInputSource(std::function<void(World&)> source) { step_input_ = std::move(source); }
+  void SetStepInputSource(std::function<void(World&)> source);
 
   // Objects.
   SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
@@ -114,6 +116,18 @@ class World {
   T* FindComponentOfType(bool include_inactive = false) const;
 
   Object* Resolve(Handle handle) const;
+
+  // The components of one list (see ComponentListId) in scene order: depth-first over the
+  // hierarchy (roots in order, each object before its children, children in order), an
+  // object's components in the order they were added; the order that a walk of the scene
+  // would meet them in. Kept up to date as components join and leave; sorted again only
+  // after a change of membership or of the hierarchy. Valid until the next change of the
+  // scene: do not add, remove or re-parent while iterating.
+  std::span<Component* const> ListInSceneOrder(ComponentListId id);
+  // Changes whenever an object is created, destroyed or re-parented, or a component is
+  // attached or destroyed: whatever is derived from the scene's shape (not from its
+  // activation or transforms) stays valid while it holds.
+  uint64_t StructureVersion() const { return structure_version_; }
 
   // Routines (see Component::StartRoutine).
   bool IsRoutineRunning(RoutineHandle handle) const;
@@ -169,6 +183,9 @@ class World {
   void CreateComponent(Component* component);
   void RefreshLive(Component* component);
   void SetActiveRecursive(SceneObject* object);
+  // Appends `items` to `stack` and returns where they start (see SetActiveRecursive).
+  template <class T>
+  static size_t PushSnapshot(std::vector<T*>& stack, const std::vector<T*>& items);
   void RunStarts();
   void RunUpdates(bool late);
   void RunRoutines();
@@ -176,6 +193,12 @@ class World {
   void Compact();
   void DestroyTree(SceneObject* object);
   void RemoveFromParent(SceneObject* object);
+  // A re-parenting: the scene order of existing objects may have changed.
+  void HierarchyChanged(const SceneObject& moved);
+  void JoinLists(Component* component, ListMembership membership);
+  void LeaveLists(Component* component, ListMembership membership);
+  // Gives every object its depth-first position (SceneObject::scene_order_).
+  void NumberSceneOrder();
   RoutineHandle StartRoutine(Component* owner, RoutineFn step);
   void StopRoutine(RoutineHandle handle);
   // Runs one step; returns false when the routine has ended.
@@ -195,46 +218,101 @@ class World {
   bool bad_frame_time_logged_ = false;
   std::vector<TimedInput> input_queue_;  // sorted by (time, sequence)
   std::function<void(World&)> step_input_;
+  bool step_input_replaced_ = false;  // set while the source runs: it replaced itself
+  std::vector<WorldSystem*> step_systems_;  // the systems of the step in progress
   uint64_t input_sequence_ = 0;
 
   std::vector<Slot> slots_;
   std::vector<uint32_t> free_slots_;
   std::vector<std::unique_ptr<Object>> graveyard_;
   std::vector<SceneObject*> roots_;
-  std::vector<Component*> components_;   // creation order; dead entries compacted
+  // The components whose type has an every-frame / after-update step, in creation order;
+  // dead entries compacted.
+  std::vector<Component*> update_components_;
+  std::vector<Component*> late_components_;
   std::vector<Component*> start_queue_;  // waiting for their before-first-frame step
   std::vector<Handle> destroy_queue_;
   std::vector<RoutineSlot> routines_;
   std::vector<uint32_t> free_routines_;
   bool needs_compact_ = false;
+
+  struct ComponentList {
+    std::vector<Component*> items;
+    bool needs_sort = false;
+    uint64_t sorted_at_order_epoch = 0;
+  };
+  std::array<ComponentList, kMaxComponentLists> lists_;
+  uint64_t structure_version_ = 0;
+  uint64_t next_attach_serial_ = 1;
+  // Bumped when existing objects change their relative scene order (re-parenting);
+  // creating or destroying objects does not change it.
+  uint64_t order_epoch_ = 1;
+  uint64_t numbered_at_order_epoch_ = 0;
+  bool objects_created_since_numbering_ = true;
+  std::vector<SceneObject*> numbering_stack_;
+  // Snapshots of component and child lists for passes that callbacks may disturb.
+  std::vector<Component*> component_stack_;
+  std::vector<SceneObject*> object_stack_;
   size_t live_objects_ = 0;
   size_t live_components_ = 0;
 
+  // Remembers a by-type look-up (not while the world is being taken down: its values go
+  // one by one then, and a destructor may look up another).
+  template <class P>
+  void Remember(std::vector<P*>& by_slot, size_t slot, P* value) {
+    if (tearing_down_) return;
+    if (by_slot.size() <= slot) by_slot.resize(slot + 1, nullptr);
+    by_slot[slot] = value;
+  }
+
+  bool tearing_down_ = false;
+  std::vector<void*> state_by_slot_;
+  std::vector<WorldSystem*> system_by_slot_;
   std::unordered_map<std::type_index, std::shared_ptr<void>> state_;
   std::vector<std::type_index> state_order_;
   std::vector<std::unique_ptr<WorldSystem>> systems_;
   std::unordered_map<std::type_index, WorldSystem*> system_index_;
 };
 
+namespace detail {
+// A small number per type, for the world's by-type look-ups without hashing.
+size_t NextTypeSlot();
+template <class T>
+size_t TypeSlot() {
+  static const size_t slot = NextTypeSlot();
+  return slot;
+}
+}  // namespace detail
+
 template <class T>
 T& World::State() {
-  auto it = state_.find(std::type_index(typeid(T)));
-  if (it != state_.end()) return *static_cast<T*>(it->second.get());
+  if (T* found = FindState<T>()) return *found;
   auto value = std::make_shared<T>();
   T& ref = *value;
   state_.emplace(std::type_index(typeid(T)), std::move(value));
   state_order_.push_back(std::type_index(typeid(T)));
+  Remember(state_by_slot_, detail::TypeSlot<T>(), static_cast<void*>(&ref));
   return ref;
 }
 
 template <class T>
 T* World::FindState() {
+  const size_t slot = detail::TypeSlot<T>();
+  if (slot < state_by_slot_.size() && state_by_slot_[slot] != nullptr) {
+    return static_cast<T*>(state_by_slot_[slot]);
+  }
   auto it = state_.find(std::type_index(typeid(T)));
-  return it == state_.end() ? nullptr : static_cast<T*>(it->second.get());
+  if (it == state_.end()) return nullptr;
+  Remember(state_by_slot_, slot, static_cast<void*>(it->second.get()));
+  return static_cast<T*>(it->second.get());
 }
 
 template <class T>
 T& World::System() {
+  const size_t slot = detail::TypeSlot<T>();
+  if (slot < system_by_slot_.size() && system_by_slot_[slot] != nullptr) {
+    return *static_cast<T*>(system_by_slot_[slot]);
+  }
   auto it = system_index_.find(std::type_index(typeid(T)));
   if (it != system_index_.end()) return *static_cast<T*>(it->second);
   auto system = std::make_unique<T>(*this);
@@ -246,6 +324,7 @@ T& World::System() {
   auto at = std::find_if(systems_.begin(), systems_.end(),
                          [&](const std::unique_ptr<WorldSystem>& s) { return s->Order() > order; });
   systems_.insert(at, std::move(system));
+  Remember(system_by_slot_, slot, static_cast<WorldSystem*>(&ref));
   return ref;
 }
 

@@ -8,6 +8,11 @@
 
 namespace engine {
 
+ComponentListId Image::List() {
+  static const ComponentListId id = RegisterComponentList(ListMembership::WhileAttached);
+  return id;
+}
+
 void Image::SetFillAmount(float value) {
   fill_amount_ = std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f);
 }

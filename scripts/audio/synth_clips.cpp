@@ -310,6 +310,34 @@ Song CoralSong() {
               0.14};
 }
 
+// Look 4, the kelp forest: mixolydian sway, plucks over a light beat.
+Song KelpSong() {
+  return Song{104,
+              4,
+              {{G3, D4, G4, B4}, {F3, C4, F4, A4}, {C3, C4, E4, G4}, {G3, D4, F4, B4}},
+              {B4, 0, D5, G5, 0, F5, D5, 0,  //
+               C5, 0, F5, A5, 0, G5, F5, 0,  //
+               E5, 0, G5, C6, 0, G5, E5, 0,  //
+               D5, 0, F5, 0, G5, 0, 0, 0},
+              false,
+              0.45,
+              0.08};
+}
+
+// Look 5, the abyss: slow aeolian, deep pads, a sparse bell-like marimba.
+Song AbyssSong() {
+  return Song{84,
+              4,
+              {{A3, E4, A4, C5}, {F3, C4, F4, A4}, {D3, D4, F4, A4}, {E3, B3, E4, G4, B4}},
+              {E5, 0, 0, 0, C5, 0, 0, 0,  //
+               A4, 0, 0, C5, 0, 0, 0, 0,  //
+               D5, 0, 0, 0, F5, 0, E5, 0,  //
+               B4, 0, 0, 0, 0, 0, 0, 0},
+              true,
+              0.3,
+              0.0};
+}
+
 // ---- effects ----
 
 Buffer Silence(double seconds) {
@@ -431,6 +459,8 @@ int main(int argc, char** argv) {
   clips.push_back({"Music1", RenderSong(SeaSong()), kMusicPeak, true});
   clips.push_back({"Music2", RenderSong(DuskSong()), kMusicPeak, true});
   clips.push_back({"Music3", RenderSong(CoralSong()), kMusicPeak, true});
+  clips.push_back({"Music4", RenderSong(KelpSong()), kMusicPeak, true});
+  clips.push_back({"Music5", RenderSong(AbyssSong()), kMusicPeak, true});
   clips.push_back({"GateGrow", GateGrow(), kEffectPeak, false});
   clips.push_back({"GateShrink", GateShrink(), kEffectPeak, false});
   clips.push_back({"MemberLost", MemberLost(), kEffectPeak * 0.7, false});

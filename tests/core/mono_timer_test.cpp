@@ -39,7 +39,8 @@ TEST_F(MonoTimerTest, FrameTimeLongerThanTheTimeGivesOneUpdateOfZero) {
   world.SetStepLength(0.3f);
   std::vector<float> ps;
   bool done = false;
-  MonoTimer::Start(0.1f, [&](float p) { ps.push_back(p); }, [&] { done = true; }, nullptr);
+  MonoTimer::Start(
+      0.1f, [&](float p) { ps.push_back(p); }, [&] { done = true; }, nullptr);
   EXPECT_EQ(ps, (std::vector<float>{0.0f}));
   EXPECT_FALSE(done);
   test_support::TickOneStep(world, 0.3f);
@@ -48,7 +49,8 @@ TEST_F(MonoTimerTest, FrameTimeLongerThanTheTimeGivesOneUpdateOfZero) {
 
 TEST_F(MonoTimerTest, ZeroTimeWithoutUpdateCompletesNextFrame) {
   bool done = false;
-  MonoTimer::Start(0.0f, nullptr, [&] { done = true; }, nullptr);
+  MonoTimer::Start(
+      0.0f, nullptr, [&] { done = true; }, nullptr);
   EXPECT_FALSE(done);
   test_support::TickOneStep(world, 0.016f);
   EXPECT_TRUE(done);
@@ -73,14 +75,16 @@ TEST_P(MonoTimerLoop, RunsInEveryFrameThatUsesUpThePeriod) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Periods, MonoTimerLoop,
-                         ::testing::Values(LoopCase{0.3f, {4, 8, 12}}, LoopCase{0.25f, {4, 8, 12}}));
+                         ::testing::Values(LoopCase{0.3f, {4, 8, 12}},
+                                           LoopCase{0.25f, {4, 8, 12}}));
 
 TEST_F(MonoTimerTest, DestroyingOrDeactivatingTheScopeCancelsSilently) {
   for (bool destroy : {true, false}) {
     SceneObject* scope = world.CreateObject("scope");
     int updates = 0;
     bool done = false;
-    Ref<MonoTimer> t = MonoTimer::Start(1.0f, [&](float) { ++updates; }, [&] { done = true; }, scope);
+    Ref<MonoTimer> t = MonoTimer::Start(
+        1.0f, [&](float) { ++updates; }, [&] { done = true; }, scope);
     if (destroy) {
       world.DestroyNow(scope);
     } else {
@@ -138,7 +142,8 @@ TEST_F(MonoTimerTest, FailingUpdateRunsCompletionInThatFrameAndEnds) {
 }
 
 TEST_F(MonoTimerTest, FailingCompletionEndsTheRoutineButKeepsTheTimer) {
-  Ref<MonoTimer> t = MonoTimer::Start(0.1f, nullptr, [] { throw std::runtime_error("x"); }, nullptr);
+  Ref<MonoTimer> t = MonoTimer::Start(
+      0.1f, nullptr, [] { throw std::runtime_error("x"); }, nullptr);
   Frames(3, 0.1f);
   EXPECT_TRUE(t);  // not destroyed, and no further calls
 }
@@ -152,6 +157,62 @@ TEST_F(MonoTimerTest, FrameLoopCallsEveryFrameFromTheStart) {
   t->Destroy();
   Frames(3, 0.1f);
   EXPECT_EQ(calls, 4);
+}
+
+// A reusable countdown steps as Start's, goes idle instead of away when it completes, and
+// runs again on the same component: a restart ends the run under way without its
+// completion, and its first step runs inside the call.
+TEST_F(MonoTimerTest, ReusableCountdownRestartsOnTheSameComponent) {
+  world.SetStepLength(0.25f);
+  SceneObject* scope = world.CreateObject("scope");
+  std::vector<float> ps;
+  int completions = 0;
+  Ref<MonoTimer> t = MonoTimer::StartReusable(
+      1.0f, [&](float p) { ps.push_back(p); }, [&] { ++completions; }, scope);
+  EXPECT_EQ(ps, (std::vector<float>{0.75f}));
+  Frames(1, 0.25f);
+  t->Restart(0.5f);  // cancels the first run: no completion for it
+  EXPECT_EQ(ps, (std::vector<float>{0.75f, 0.5f, 0.5f}));
+  Frames(3, 0.25f);
+  EXPECT_EQ(ps, (std::vector<float>{0.75f, 0.5f, 0.5f, 0.0f}));
+  EXPECT_EQ(completions, 1);  // one frame after p reached 0, as a countdown's
+  ASSERT_TRUE(t) << "a completed reusable countdown stays";
+  EXPECT_FALSE(t->IsRunning());
+  Frames(2, 0.25f);
+  EXPECT_EQ(ps.size(), 4u) << "idle: no more calls";
+
+  t->Restart(0.25f);  // after completion, the same component runs again
+  EXPECT_TRUE(t->IsRunning());
+  Frames(2, 0.25f);
+  EXPECT_EQ(completions, 2);
+  EXPECT_EQ(scope->GetComponents<MonoTimer>().size(), 1u);
+
+  t->Restart(1.0f);
+  t->Cancel();
+  Frames(8, 0.25f);
+  EXPECT_EQ(completions, 2) << "a cancelled run never completes";
+
+  t->Restart(1.0f);
+  scope->SetActive(false);  // deactivating the scope still ends it for good
+  EXPECT_FALSE(t);
+}
+
+// A completion that restarts its own timer starts the next run in place; the ending run
+// does not touch it.
+TEST_F(MonoTimerTest, ReusableCountdownRestartedFromItsOwnCompletion) {
+  SceneObject* scope = world.CreateObject("scope");
+  int completions = 0;
+  Ref<MonoTimer> t;
+  t = MonoTimer::StartReusable(
+      0.1f, nullptr,
+      [&] {
+        if (++completions < 3) t->Restart(0.1f);
+      },
+      scope);
+  Frames(10, 0.1f);
+  EXPECT_EQ(completions, 3);
+  ASSERT_TRUE(t);
+  EXPECT_FALSE(t->IsRunning());
 }
 
 }  // namespace

@@ -6,11 +6,16 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
 #include "../support/recording_audio_device.h"
 #include "device/sound.h"
+
 #include "engine/audio/audio_clip.h"
 #include "engine/resources/resources.h"
 #include "engine/runtime/runtime.h"
@@ -24,7 +29,8 @@ const std::vector<SoundCue> kAllCues = {
     SoundCue::GateGrow, SoundCue::GateShrink,    SoundCue::MemberLost, SoundCue::BarrierPaid,
     SoundCue::Diamond,  SoundCue::EndlessMarker, SoundCue::Egg,        SoundCue::Win,
     SoundCue::Lose,     SoundCue::Button};
-const std::vector<std::string> kMusic = {"Audio/Music1", "Audio/Music2", "Audio/Music3"};
+const std::vector<std::string> kMusic = {"Audio/Music1", "Audio/Music2", "Audio/Music3",
+                                         "Audio/Music4", "Audio/Music5"};
 
 class ShippedAudio : public ::testing::Test {
  protected:
@@ -88,6 +94,31 @@ TEST_F(ShippedAudio, MusicLoopsJoinSeamlesslyAndSitBelowTheEffects) {
     }
     EXPECT_LE(std::abs(clip->samples.front() - clip->samples.back()), largestStep) << path;
   }
+}
+
+// Every level scene brings the music of its look, each look its own.
+TEST_F(ShippedAudio, EveryLevelSceneHasItsOwnMusic) {
+  std::set<std::string> clips;
+  int scenes = 0;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::filesystem::path(MS_RESOURCES_DIR) / "Scenes")) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("Morrowseed_", 0) != 0) continue;
+    ++scenes;
+    std::ifstream in(entry.path());
+    const nlohmann::json scene = nlohmann::json::parse(in);
+    std::string clip;
+    for (const auto& child : scene.value("children", nlohmann::json::array())) {
+      if (child.value("name", "") != "Look") continue;
+      for (const auto& component : child.value("components", nlohmann::json::array())) {
+        if (component.value("type", "") == "LevelMusic") clip = component.value("Clip", "");
+      }
+    }
+    ASSERT_FALSE(clip.empty()) << name << ": no LevelMusic on its Look object";
+    EXPECT_NE(Load(clip), nullptr) << name << ": " << clip;
+    EXPECT_TRUE(clips.insert(clip).second) << name << " shares " << clip << " with another look";
+  }
+  EXPECT_GE(scenes, 3);
 }
 
 TEST_F(ShippedAudio, EachCuePlaysItsOwnClipOnce) {

@@ -40,14 +40,15 @@ struct RateRun {
 class EveryLevel : public WholeGame, public ::testing::WithParamInterface<int> {
  protected:
   void WriteInput() {
-    // Press to start, then drag a little to either side across the rows of gates.
+    // Press to start, then drag a little to either side: into the gates beside the middle
+    // gap of each row, and on into what stands behind them.
     std::ofstream(input_) << R"({"t": 1.4, "type": "down", "x": 375, "y": 500})"
                              "\n"
-                          << R"({"t": 3.0, "type": "move", "x": 400, "y": 500})"
+                          << R"({"t": 1.6, "type": "move", "x": 355, "y": 500})"
                              "\n"
-                          << R"({"t": 6.0, "type": "move", "x": 360, "y": 500})"
+                          << R"({"t": 6.0, "type": "move", "x": 395, "y": 500})"
                              "\n"
-                          << R"({"t": 9.0, "type": "move", "x": 385, "y": 500})"
+                          << R"({"t": 12.0, "type": "move", "x": 360, "y": 500})"
                              "\n";
   }
 

@@ -27,7 +27,7 @@ class WholeGameSound : public WholeGame {
     app_->UseAudio(std::move(recording));
     std::string error;
     EXPECT_TRUE(app_->Boot(MS_RESOURCES_DIR, error)) << error;
-    app_->World().SetStepLength(kFrame);
+    app_->World().SetStepLength(kFrame);  // one step per frame, as WholeGame::Boot
     app_->SetFrameHook(MakeBotHook(bot));
     return *app_;
   }

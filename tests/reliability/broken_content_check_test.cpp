@@ -43,9 +43,9 @@ ordered_json* FirstWithKey(ordered_json& j, const std::string& key) {
 
 struct BrokenContent {
   std::string name;
-  std::string file;  // below resources/, with ".json"
-  std::function<void(ordered_json&)> breakIt;
-  std::vector<std::string> reported;  // each is part of one error line
+  std::string file;                            // below resources/, with its extension
+  std::function<void(ordered_json&)> breakIt;  // none: the file is removed
+  std::vector<std::string> reported;           // each is part of one error line
 };
 
 void PrintTo(const BrokenContent& c, std::ostream* out) {
@@ -77,9 +77,13 @@ TEST_P(BrokenContentCheck, IsReportedAsAnError) {
   const BrokenContent& c = GetParam();
   const fs::path resources = copy_.path() / "resources";
   fs::copy(MS_RESOURCES_DIR, resources, fs::copy_options::recursive);
-  ordered_json j = ReadJson(resources / c.file);
-  c.breakIt(j);
-  WriteJson(resources / c.file, j);
+  if (c.breakIt) {
+    ordered_json j = ReadJson(resources / c.file);
+    c.breakIt(j);
+    WriteJson(resources / c.file, j);
+  } else {
+    ASSERT_TRUE(fs::remove(resources / c.file)) << c.file;
+  }
 
   ::testing::internal::CaptureStdout();
   const int status = RunCheck(AppOptions{}, resources);
@@ -138,10 +142,18 @@ INSTANTIATE_TEST_SUITE_P(
                       SetFirst("material", "Materials/NoSuchMaterial"),
                       {"Scenes/Morrowseed_1.json: /",
                        "no material loads from resource path \"Materials/NoSuchMaterial\""}},
-        BrokenContent{"MissingClip",
+        BrokenContent{"MissingAnimatorController",
                       "Prefab/Sperm.json",
                       SetFirst("controller", "Animations/NoSuchController"),
                       {"Prefab/Sperm.json: /", "\"Animations/NoSuchController\""}},
+        BrokenContent{"MissingSoundEffect",
+                      "Audio/Diamond.ogg",
+                      {},
+                      {"no audio clip loads from \"Audio/Diamond\""}},
+        BrokenContent{"MissingMusic",
+                      "Scenes/Morrowseed_1.json",
+                      SetFirst("Clip", "Audio/NoSuchMusic"),
+                      {"Scenes/Morrowseed_1.json: /", "\"Audio/NoSuchMusic\""}},
         BrokenContent{"LevelWithoutScene",
                       "Level.json",
                       [](ordered_json& j) { j["Level"][1].erase("SceneId"); },

@@ -1,9 +1,9 @@
 // A level's outcome does not depend on the display frame time. The same short level of
 // real cells as authored (rows of two gates side by side, a barrier, obstacles at the
-// swarm's edge, a tentacle) is played with the same seed by a player who presses once and
-// never steers, at display frame times from 1/120 s to the 1/3 s clamp. At every frame
-// time the same gates fire, each leaving the swarm at the same size, and the barrier takes
-// its members; and at no frame time does a member's centre cross a gate, a barrier or a
+// swarm's edge, a tentacle) is played with the same seed by a player who presses, leans a
+// little to the left and then holds still, at display frame times from 1/120 s to the 1/3 s clamp.
+// At every frame time the same gates fire, each leaving the swarm at the same size, and the barrier
+// takes its members; and at no frame time does a member's centre cross a gate, a barrier or a
 // hazard that is still armed without the volume reacting to its entry (the physics sweeps
 // each step's motion, so a long frame cannot step over a thin volume).
 #include <gtest/gtest.h>
@@ -281,17 +281,19 @@ class LevelObserver {
   int swarm_ = 0;
 };
 
-// Presses once on the start screen, lets go the next frame, and never touches again.
-void PressOnce(engine::World& world, bool& pressed, bool& released) {
+// Presses on the start screen, drags a little to the left at the next step (into the gates
+// beside each row's middle gap) and holds still from then on.
+void PressAndLeanLeft(engine::World& world, bool& pressed, bool& leaned) {
   engine::PointerInput& pointer = engine::PointerInput::Of(world);
   const Game* game = Game::Instance();
+  const engine::Vec2 screen = pointer.ScreenSize();
+  const engine::Vec2 press(screen.x * 0.5f, screen.y * 0.3f);
   if (!pressed && game != nullptr && game->GameState() == Game::State::Ready) {
-    const engine::Vec2 screen = pointer.ScreenSize();
-    pointer.SetPointer(engine::Vec2(screen.x * 0.5f, screen.y * 0.3f), true);
+    pointer.SetPointer(press, true);
     pressed = true;
-  } else if (pressed && !released) {
-    pointer.SetPointer(pointer.Position(), false);
-    released = true;
+  } else if (pressed && !leaned) {
+    pointer.SetPointer(press - engine::Vec2(20.0f, 0.0f), true);
+    leaned = true;
   }
 }
 
@@ -307,7 +309,7 @@ Outcome PlayShortLevel(float dt) {
   EXPECT_TRUE(app.Boot(MS_RESOURCES_DIR, error)) << error;
   LevelConfig::Use(ShortLevel());
   bool pressed = false;
-  bool released = false;
+  bool leaned = false;
   Outcome out;
   LevelObserver observer;
   // The track is watched step by step, not per display frame: at the start of each step
@@ -320,7 +322,7 @@ Outcome PlayShortLevel(float dt) {
   };
   app.SetFrameHook([&](engine::World& world) {
     observe();
-    PressOnce(world, pressed, released);
+    PressAndLeanLeft(world, pressed, leaned);
   });
 
   engine::World& world = app.World();

@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include "engine/platform/log.h"
 #include "engine/runtime/runtime.h"
 #include "tests/support/one_step.h"
 #include "ui_fixture.h"
@@ -94,6 +95,42 @@ TEST_F(WinPerformTest, ASingleFigureIsAlwaysShownAndNoFigureIsHarmless) {
   world.DestroyNow(babys.Child(0));
   perform->Show();
   EXPECT_TRUE(perform->Root->ActiveSelf());
+}
+
+// Each part left unset: Show and Hide skip it, do the rest, and say once what is missing.
+TEST_F(WinPerformTest, AMissingPartIsSkippedWithOneLine) {
+  const char* const parts[] = {"Root", "Babys", "Mask", "Camera"};
+  for (const char* part : parts) {
+    SCOPED_TRACE(part);
+    engine::World fresh;
+    engine::Resources::Of(fresh).SetRoot(engine::Resources::Of(world).Root());
+    ASSERT_NE(engine::InstantiatePath(fresh, "Prefab/WinPerform"), nullptr);
+    WinPerform& p = WinPerform::Instance();
+    const std::string name = part;
+    if (name == "Root") p.Root = nullptr;
+    if (name == "Babys") p.Babys = nullptr;
+    if (name == "Mask") p.Mask = nullptr;
+    if (name == "Camera") p.Camera = nullptr;
+    engine::ScopedLogCapture log;
+    EXPECT_NO_THROW(p.Show());
+    if (p.Root) {
+      EXPECT_TRUE(p.Root->ActiveSelf());
+    }
+    if (p.Mask) {
+      EXPECT_FLOAT_EQ(p.Mask->GetMaterial()->color.a, 1.0f - fresh.FrameTime());
+    }
+    for (int i = 0; i < 40; ++i) fresh.Tick(0.05f);
+    if (p.Camera) {
+      EXPECT_FLOAT_EQ(p.Camera->fieldOfView, 60.0f);
+    }
+    EXPECT_NO_THROW(p.Hide());
+    if (p.Root) {
+      EXPECT_FALSE(p.Root->ActiveSelf());
+    }
+    EXPECT_NO_THROW(p.Show());
+    EXPECT_EQ(log.Lines(), (std::vector<std::string>{"WinPerform on \"WinPerform\": " + name +
+                                                     " not set; the missing parts are skipped"}));
+  }
 }
 
 }  // namespace

@@ -130,6 +130,20 @@ try {
   check('the music plays (buffers are scheduled)', await probe(browser, 'p.bufferStarts') > 0,
         `${await probe(browser, 'p.bufferStarts')} buffer starts`);
 
+  // A context the browser suspends (a call, the page in the background) resumes at the next
+  // tap, every time (twice: the library's own resume listens to one event only).
+  for (const round of [1, 2]) {
+    await probe(browser, 'p.contexts[0].ctx.suspend().then(() => p.contexts[0].ctx.state)');
+    const suspended = await probe(browser, 'p.contexts[0].ctx.state');
+    await touch(browser, 'touchStart', WIDTH / 2, HEIGHT * 0.7);
+    await sleep(30);
+    await touch(browser, 'touchEnd');
+    await sleep(300);
+    const resumed = await probe(browser, 'p.contexts[0].ctx.state');
+    check(`a suspended audio context resumes at the next tap (${round})`,
+          suspended === 'suspended' && resumed === 'running', `${suspended} -> ${resumed}`);
+  }
+
   // 3. Steer through the first gates: vibration now reaches the browser, and is not refused.
   for (let i = 1; i <= 40; i++) {
     await touch(browser, i === 1 ? 'touchStart' : 'touchMove', WIDTH / 2 + 60 * Math.sin(i / 6), HEIGHT * 0.7);

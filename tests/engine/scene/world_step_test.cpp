@@ -134,6 +134,24 @@ TEST(WorldStep, TimedInputAppliesAtTheFirstStepStartingAtOrAfterItsTime) {
   EXPECT_EQ(world.QueuedInputCount(), 0u);
 }
 
+TEST(WorldStep, TheStepInputSourceActsEveryStepAndMayReplaceItself) {
+  World world;
+  std::vector<std::string> journal;
+  int calls = 0;
+  world.SetStepInputSource([&](World& w) {
+    journal.push_back("first@" + std::to_string(w.FrameCount()));
+    if (++calls == 2) {
+      w.SetStepInputSource([&](World& w2) {
+        journal.push_back("second@" + std::to_string(w2.FrameCount()));
+        if (w2.FrameCount() == 3) w2.SetStepInputSource(nullptr);
+      });
+    }
+  });
+  world.Tick(6.0f / 60.0f);  // six steps
+  EXPECT_EQ(world.StepsLastTick(), 6);
+  EXPECT_EQ(journal, (std::vector<std::string>{"first@0", "first@1", "second@2", "second@3"}));
+}
+
 // Systems that note when they run.
 std::vector<std::string>* g_system_journal = nullptr;
 class RoutingLike final : public WorldSystem {

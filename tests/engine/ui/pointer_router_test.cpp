@@ -88,6 +88,27 @@ TEST_F(PointerRouting, APressOnAPictureGoesToTheWidgetAboveIt) {
   EXPECT_EQ(button->CurrentSelectionState(), Selectable::SelectionState::Disabled);
 }
 
+TEST_F(PointerRouting, TheClickObserverHearsEveryClickAfterItsListeners) {
+  SceneObject* object = scene.AddRect(
+      "Close", scene.canvas, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 100}});
+  Button* button = object->AddComponent<Button>();
+  std::vector<std::string> order;
+  // The listener takes the button away at once; the observer still runs, after it.
+  button->AddClickListener([&] {
+    order.push_back("listener");
+    scene.world.DestroyNow(object);
+  });
+  Button::SetClickObserver(scene.world, [&order] { order.push_back("observer"); });
+  scene.Press(kCentre);
+  scene.Release(kCentre);
+  EXPECT_EQ(order, (std::vector<std::string>{"listener", "observer"}));
+  // Removed: a click of another button is not observed.
+  Button::SetClickObserver(scene.world, nullptr);
+  SceneObject* other = scene.AddRect("Other", scene.canvas, {});
+  other->AddComponent<Button>()->Click();
+  EXPECT_EQ(order.size(), 2u);
+}
+
 TEST_F(PointerRouting, OnlyLiveWidgetsTakePart) {
   scene.AddWidget("Below", scene.canvas, Vec2(0), Vec2(200));
   RecordingWidget* off = scene.AddWidget("Off", scene.canvas, Vec2(0), Vec2(200));
