@@ -91,9 +91,14 @@ void SceneObject::SetLocalRotation(Quat q) {
 }
 
 Mat4 SceneObject::LocalMatrix() const {
-  Mat4 m = glm::translate(Mat4(1.0f), local_position_);
-  m *= glm::mat4_cast(local_rotation_);
-  m = glm::scale(m, local_scale_);
+  // translate × rotate × scale, composed directly: the rotation's columns scaled, the
+  // position as the last column (what the three matrix products give, without them).
+  const glm::mat3 rotation = glm::mat3_cast(local_rotation_);
+  Mat4 m(1.0f);
+  m[0] = Vec4(rotation[0] * local_scale_.x, 0.0f);
+  m[1] = Vec4(rotation[1] * local_scale_.y, 0.0f);
+  m[2] = Vec4(rotation[2] * local_scale_.z, 0.0f);
+  m[3] = Vec4(local_position_, 1.0f);
   return m;
 }
 
