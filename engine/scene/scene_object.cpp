@@ -21,6 +21,13 @@ bool SameBits(const T& a, const T& b) {
   return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
+// See SetLocalEulerAngles.
+struct EulerMemo {
+  Vec3 degrees{0.0f};
+  Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  bool valid = false;
+};
+
 }  // namespace
 
 void SceneObject::MarkWorldDirty() {
@@ -78,7 +85,15 @@ void SceneObject::SetLocalScale(Vec3 s) {
 void SceneObject::SetLocalEulerAngles(Vec3 degrees) {
   if (rotation_from_euler_ && SameBits(degrees, local_euler_)) return;
   local_euler_ = degrees;
-  local_rotation_ = QuatFromEuler(degrees);
+  // Objects animated in step (a swarm's tails) turn to the same angles one after another:
+  // the last conversion is remembered (a pure function of the angles, so the same result).
+  EulerMemo& memo = GetWorld().State<EulerMemo>();
+  if (!memo.valid || !SameBits(memo.degrees, degrees)) {
+    memo.degrees = degrees;
+    memo.rotation = QuatFromEuler(degrees);
+    memo.valid = true;
+  }
+  local_rotation_ = memo.rotation;
   rotation_from_euler_ = true;
   MarkWorldDirty();
 }
