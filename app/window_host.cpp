@@ -5,10 +5,11 @@
 
 #include "app/bot.h"
 #include "app/game_app.h"
-#include "app/platform_page.h"
 #include "app/hosts.h"
+#include "app/platform_page.h"
 #include "engine/debug/debug_draw.h"
 #include "engine/host/host.h"
+#include "engine/host/host_audio.h"
 #include "engine/render/render_frame.h"
 #include "engine/runtime/render_frame_builder.h"
 #include "engine/ui/pointer_input.h"
@@ -30,7 +31,9 @@ bool FrameBody(WindowSession& s, float dt) {
   const engine::Vec2 screen = s.host->ScreenSize();
   pointer.SetScreenSize(screen);
   // With the autoplay bot the bot alone moves the pointer.
-  if (!s.app->Options().bot) pointer.SetPointer(s.host->PointerPosition(), s.host->PointerPressed());
+  if (!s.app->Options().bot) {
+    engine::QueuePointerEvents(world, s.host->PointerEvents(), s.host->PreviousFrameSeconds(), dt);
+  }
   engine::DebugDraw::Of(world).enabled = s.host->DebugOverlay();
 
   s.app->Frame(dt);
@@ -70,6 +73,7 @@ int RunWindowed(const AppOptions& options, const std::filesystem::path& resource
   session->host = std::move(created.host);
   session->app = std::make_unique<GameApp>(options);
   session->screenshot = options.screenshot;
+  session->app->UseAudio(engine::OpenHostAudio());
   std::string error;
   if (!session->app->Boot(resources, error)) {
     std::fprintf(stderr, "morrowseed: %s\n", error.c_str());

@@ -25,7 +25,8 @@ bool IsBlank(const std::string& text) {
 
 void User::OnCreate() {
   MonoSingleton<User>::OnCreate();
-  if (!IsAlive()) return;
+  // Also on a duplicate that the step above has just destroyed (its memory lives until the
+  // end of the frame): the creation work runs on every instance, registered or not.
   load();
 }
 
@@ -70,13 +71,14 @@ void User::load() {
     // Absent keys keep their initial values; a value of the wrong type or range too.
     loaded.money = root.OptionalMember("money").AsInt(initial.money);
     loaded.level = root.OptionalMember("level").AsInt(initial.level);
-    // The game never makes less than the initial record: money from 0, levels from 1.
+    // Money never falls below 0. A level of 0 is reduced by the level cycle like any other
+    // number (to the table's last played entry); a negative level is not a saved number.
     if (loaded.money < 0) {
       reader.AddError("/money", "expected 0 or more, found " + std::to_string(loaded.money));
       loaded.money = initial.money;
     }
-    if (loaded.level < 1) {
-      reader.AddError("/level", "expected 1 or more, found " + std::to_string(loaded.level));
+    if (loaded.level < 0) {
+      reader.AddError("/level", "expected 0 or more, found " + std::to_string(loaded.level));
       loaded.level = initial.level;
     }
   }

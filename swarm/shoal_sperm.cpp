@@ -12,16 +12,11 @@
 #include "engine/runtime/runtime.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
+#include "engine/ui/pointer_input.h"
 #include "game/game.h"
 #include "swarm/camera_ctrl.h"
 #include "swarm/sperm.h"
 
-#if __has_include("engine/ui/pointer_input.h")
-#include "engine/ui/pointer_input.h"
-#define MS_SWARM_HAS_POINTER_INPUT 1
-#else
-#define MS_SWARM_HAS_POINTER_INPUT 0
-#endif
 
 using engine::Ref;
 using engine::SceneObject;
@@ -231,11 +226,7 @@ void ShoalSperm::EndCameraVisualAngle() {
 }
 
 float ShoalSperm::ScreenWidth() const {
-#if MS_SWARM_HAS_POINTER_INPUT
   return engine::PointerInput::Of(GetWorld()).ScreenSize().x;
-#else
-  return kReferenceScreenWidth;
-#endif
 }
 
 void ShoalSperm::on_GamingInputMove(EventPayload para) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "device/sound_cues.h"
 #include "device/vibrator.h"
 #include "engine/debug/debug_draw.h"
 #include "engine/platform/log.h"
@@ -115,6 +116,7 @@ void Sperm::Kill() {
   Effect::Play(Effect::Types::effect_die, at, kDieEffectSeconds, nullptr);
   if (ShoalSperm* shoal = Shoal.Get()) shoal->RemoveSperm(this);
   Vibrator::Instance().Vibrate(kDieVibrationMs);
+  PlayCue(SoundCue::MemberLost);
 }
 
 void Sperm::DrawDebug() const {

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/platform/json_record.h"
+
 namespace engine::anim_json {
 
 const char* Describe(const nlohmann::json& value) {
@@ -27,17 +29,7 @@ const char* Describe(const nlohmann::json& value) {
 }
 
 std::string Child(const std::string& at, std::string_view key) {
-  std::string out = at.empty() ? std::string() : at + "/";
-  for (char c : key) {
-    if (c == '~') {
-      out += "~0";
-    } else if (c == '/') {
-      out += "~1";
-    } else {
-      out += c;
-    }
-  }
-  return out;
+  return (at.empty() ? std::string() : at + "/") + JsonPointerEscape(key);
 }
 
 std::string Child(const std::string& at, size_t index) {

@@ -1,11 +1,10 @@
 #pragma once
 #include "engine/math/vec.h"
+#include "engine/render/fog_mode.h"
 
 namespace engine {
 
 class World;
-
-enum class FogMode : int32_t { Linear = 1, Exponential = 2, ExponentialSquared = 3 };
 
 // The scene's single set of global look values; the last writer wins. Destroying a level
 // does not reset them.

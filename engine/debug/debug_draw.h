@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/math/vec.h"
+#include "engine/render/debug_line.h"
 
 namespace engine {
 
@@ -9,12 +10,6 @@ class World;
 
 // Debug lines and wire spheres, collected per frame for the desktop overlay. Cleared at
 // the start of every frame; anything drawn during a frame is there until the next one.
-struct DebugLine {
-  Vec3 a;
-  Vec3 b;
-  ColorRGBA color;
-};
-
 class DebugDraw {
  public:
   static DebugDraw& Of(World& world);

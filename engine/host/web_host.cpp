@@ -67,6 +67,9 @@ class WebHost final : public Host {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, &WebHost::OnKey);
   }
 
+  // The clock of the loop (RunOneFrame), in seconds: each input event is stamped with it.
+  static double Now() { return emscripten_get_now() / 1000.0; }
+
   // Positions come in CSS pixels from the canvas's top-left corner.
   Vec2 ToFramebuffer(double cssX, double cssY) const {
     return Vec2(static_cast<float>(cssX * ratio_),
@@ -80,13 +83,13 @@ class WebHost final : public Host {
       if (!touch.isChanged) continue;
       if (type == EMSCRIPTEN_EVENT_TOUCHSTART && host->finger_ < 0) {
         host->finger_ = touch.identifier;
-        host->OnPointerMoved(host->ToFramebuffer(touch.targetX, touch.targetY));
-        host->OnPointerButton(true);
+        host->OnPointerMoved(host->ToFramebuffer(touch.targetX, touch.targetY), Now());
+        host->OnPointerButton(true, Now());
       } else if (touch.identifier == host->finger_) {
-        host->OnPointerMoved(host->ToFramebuffer(touch.targetX, touch.targetY));
+        host->OnPointerMoved(host->ToFramebuffer(touch.targetX, touch.targetY), Now());
         if (type == EMSCRIPTEN_EVENT_TOUCHEND || type == EMSCRIPTEN_EVENT_TOUCHCANCEL) {
           host->finger_ = -1;
-          host->OnPointerButton(false);
+          host->OnPointerButton(false, Now());
         }
       }
     }
@@ -97,11 +100,12 @@ class WebHost final : public Host {
     auto* host = static_cast<WebHost*>(user);
     if (host->finger_ >= 0) return EM_FALSE;  // a finger owns the pointer
     if (type == EMSCRIPTEN_EVENT_MOUSEUP) {
-      if (event->button == 0) host->OnPointerButton(false);
+      if (event->button == 0) host->OnPointerButton(false, Now());
       return EM_FALSE;
     }
-    host->OnPointerMoved(host->ToFramebuffer(event->targetX, event->targetY));
-    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN && event->button == 0) host->OnPointerButton(true);
+    host->OnPointerMoved(host->ToFramebuffer(event->targetX, event->targetY), Now());
+    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN && event->button == 0)
+      host->OnPointerButton(true, Now());
     return EM_TRUE;
   }
 
@@ -131,7 +135,7 @@ class WebHost final : public Host {
 
   static void Frame(void* user) {
     auto* host = static_cast<WebHost*>(user);
-    if (!host->RunOneFrame(emscripten_get_now() / 1000.0)) emscripten_cancel_main_loop();
+    if (!host->RunOneFrame(Now())) emscripten_cancel_main_loop();
   }
 
   void RunLoop() override {

@@ -17,9 +17,9 @@
 #include <variant>
 #include <vector>
 
-#include "engine/components/render_settings.h"  // FogMode
-#include "engine/debug/debug_draw.h"            // DebugLine
 #include "engine/math/vec.h"
+#include "engine/render/debug_line.h"
+#include "engine/render/fog_mode.h"
 #include "engine/render/rgba_image.h"
 
 namespace engine {

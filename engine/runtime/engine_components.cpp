@@ -6,10 +6,7 @@
 #include "engine/components/mesh_renderer.h"
 #include "engine/components/text_label.h"
 #include "engine/resources/component_registry.h"
-#if __has_include("engine/ui/ui_toolkit_components.h")
 #include "engine/ui/ui_toolkit_components.h"
-#define MS_HAVE_UI_TOOLKIT 1
-#endif
 
 namespace engine {
 
@@ -22,9 +19,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
   registry.Register<SphereCollider>();
   registry.Register<CapsuleCollider>();
   registry.Register<Body>();
-#ifdef MS_HAVE_UI_TOOLKIT
   RegisterUiToolkitComponents(registry);
-#endif
 }
 
 }  // namespace engine

@@ -29,6 +29,9 @@ class SceneObject final : public Object {
   // so this only matters if the whole scene is ever replaced (World::ClearScene).
   void KeepAcrossScenes() { keep_across_scenes_ = true; }
   bool KeptAcrossScenes() const { return keep_across_scenes_; }
+  // World::Destroy has been called on this object (not on an ancestor); it goes at the end
+  // of the frame.
+  bool DestroyQueued() const { return destroy_queued_; }
 
   // Local transform. Euler angles are in degrees and stored as given. Setting a value
   // equal to the one held (bit for bit) changes nothing, not even the revision below.

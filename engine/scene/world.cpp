@@ -1,7 +1,9 @@
 #include "engine/scene/world.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
+#include <iterator>
 #include <string>
 
 #include "engine/platform/log.h"
@@ -182,27 +184,6 @@ size_t World::PushSnapshot(std::vector<T*>& stack, const std::vector<T*>& items)
   const size_t start = stack.size();
   stack.insert(stack.end(), items.begin(), items.end());
   return start;
-}
-
-void World::ActivateNewTree(SceneObject* root) {
-  if (!root->IsAlive() || !root->ActiveInHierarchy()) return;
-  // Iterate over what is there now; callbacks may add or destroy. The snapshots go on
-  // stacks kept by the world (nested calls push above them), so nothing is allocated once
-  // the stacks have their size; they are read by index because they may grow meanwhile.
-  const size_t components = PushSnapshot(component_stack_, root->components_);
-  const size_t components_end = component_stack_.size();
-  for (size_t i = components; i < components_end; ++i) {
-    Component* c = component_stack_[i];
-    if (c->IsAlive() && root->IsAlive() && root->ActiveInHierarchy()) CreateComponent(c);
-  }
-  component_stack_.resize(components);
-  const size_t children = PushSnapshot(object_stack_, root->children_);
-  const size_t children_end = object_stack_.size();
-  for (size_t i = children; i < children_end; ++i) {
-    SceneObject* child = object_stack_[i];
-    if (child->IsAlive() && child->parent_ == root) ActivateNewTree(child);
-  }
-  object_stack_.resize(children);
 }
 
 void World::SetActiveRecursive(SceneObject* object) {
@@ -411,21 +392,121 @@ void World::Guarded(Component* component, std::string_view moment, F&& call) {
   }
 }
 
-void World::Tick(float dt) {
+void World::SetStepLength(float seconds) {
+  if (!std::isfinite(seconds) || seconds <= 0.0f) {
+    Log("world: a step length of " + std::to_string(seconds) +
+        " s is not a positive number of seconds; the step stays " + std::to_string(step_length_) +
+        " s");
+    return;
+  }
+  step_length_ = seconds;
+}
+
+float World::StepAlpha() const {
+  const double alpha = accumulator_ / static_cast<double>(step_length_);
+  return static_cast<float>(std::clamp(alpha, 0.0, std::nextafter(1.0, 0.0)));
+}
+
+void World::SetStepInputSource(std::function<void(World&)> source) {
+  step_input_ = std::move(source);
+  step_input_replaced_ = true;
+}
+
+void World::QueueInput(double time, std::function<void(World&)> apply) {
+  if (!apply) return;
+  if (!std::isfinite(time)) time = time_;
+  TimedInput event{time, input_sequence_++, std::move(apply)};
+  // Equal times keep the order of queueing: insert after every event not later.
+  auto at = std::upper_bound(input_queue_.begin(), input_queue_.end(), time,
+                             [](double t, const TimedInput& e) { return t < e.time; });
+  input_queue_.insert(at, std::move(event));
+}
+
+void World::ApplyDueInput() {
+  if (step_input_) {
+    // Moved out while it runs (no copy, no allocation): the source may replace itself,
+    // which must not destroy the call in progress.
+    std::function<void(World&)> source = std::move(step_input_);
+    step_input_ = nullptr;
+    step_input_replaced_ = false;
+    try {
+      source(*this);
+    } catch (const std::exception& e) {
+      ReportFailure(nullptr, "step input", e.what());
+    } catch (...) {
+      ReportFailure(nullptr, "step input", "unknown failure");
+    }
+    if (!step_input_replaced_) step_input_ = std::move(source);
+  }
+  // An event belongs to the first step that starts at or after its time; the tolerance
+  // absorbs the rounding of a sum of steps (84 steps of 1/60 s start at 1.4 s).
+  const double step_start = time_ + 1e-9;
+  size_t due = 0;
+  while (due < input_queue_.size() && input_queue_[due].time <= step_start) ++due;
+  if (due == 0) return;
+  // Take the due events out first: an event may queue others (a click's release).
+  std::vector<TimedInput> now(
+      std::make_move_iterator(input_queue_.begin()),
+      std::make_move_iterator(input_queue_.begin() + static_cast<std::ptrdiff_t>(due)));
+  input_queue_.erase(input_queue_.begin(), input_queue_.begin() + static_cast<std::ptrdiff_t>(due));
+  for (TimedInput& event : now) {
+    try {
+      event.apply(*this);
+    } catch (const std::exception& e) {
+      ReportFailure(nullptr, "timed input", e.what());
+    } catch (...) {
+      ReportFailure(nullptr, "timed input", "unknown failure");
+    }
+  }
+}
+
+void World::Tick(float display_dt) {
   if (in_tick_) throw std::logic_error("World::Tick called from inside a frame");
+  if (!std::isfinite(display_dt) || display_dt < 0.0f) {
+    if (!bad_frame_time_logged_) {
+      Log("world: a display frame time of " + std::to_string(display_dt) +
+          " s is not a number of seconds >= 0; it counts as 0 (logged once)");
+      bad_frame_time_logged_ = true;
+    }
+    display_dt = 0.0f;
+  }
+  const double step = static_cast<double>(step_length_);
+  // A step is due when the time left over reaches it, up to rounding: twelve float steps
+  // of 1/60 s add up to a little more than a float 1/5 s.
+  const double tolerance = step * 1e-4;
+  accumulator_ += static_cast<double>(std::min(display_dt, kMaxFrameTime));
+  const int max_steps =
+      std::max(1, static_cast<int>(std::floor(static_cast<double>(kMaxFrameTime) / step + 1e-4)));
+  int steps = 0;
+  while (accumulator_ + tolerance >= step && steps < max_steps) {
+    accumulator_ = std::max(0.0, accumulator_ - step);
+    ++steps;
+    RunStep();
+  }
+  // The clamp: what does not fit in this display frame's steps is dropped, all but the
+  // fraction of a step that keeps the drawing between two steps.
+  if (accumulator_ + tolerance >= step) accumulator_ = std::fmod(accumulator_, step);
+  steps_last_tick_ = steps;
+}
+
+void World::RunStep() {
   in_tick_ = true;
-  dt = std::clamp(dt, 0.0f, kMaxFrameTime);
-  frame_time_ = dt;
-  time_ += dt;
+  ApplyDueInput();
+  time_ += static_cast<double>(step_length_);
   ++frame_count_;
 
-  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeforeFrame(dt);
+  const float dt = step_length_;
+  // A system first used during this step joins from the next one. The list is the
+  // world's own, refilled each step (no allocation once it has its size).
+  step_systems_.clear();
+  for (const auto& system : systems_) step_systems_.push_back(system.get());
+  for (WorldSystem* system : step_systems_) system->BeforeFrame(dt);
   RunStarts();
   RunUpdates(false);
   RunRoutines();
   RunUpdates(true);
   FlushDestroyQueue();
-  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterFrame();
+  for (WorldSystem* system : step_systems_) system->AfterFrame();
 
   // Drop every list's pointers to destroyed components before their memory goes.
   if (needs_compact_) Compact();
@@ -577,7 +658,7 @@ void World::RunRoutines() {
     // A routine started during this frame already ran its first step.
     if (!slot.running || slot.start_frame == frame_count_) continue;
     if (slot.wait_left > 0.0) {
-      slot.wait_left -= frame_time_;
+      slot.wait_left -= step_length_;
       // A tolerance so that 30 frames of 1/60 s end a 0.5 s wait.
       if (slot.wait_left > 1e-6) continue;
     }

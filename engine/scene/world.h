@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <any>
 #include <array>
 #include <cstdint>
@@ -17,13 +18,26 @@
 
 namespace engine {
 
-// A part of the engine that runs at a fixed point of the frame (physics entries first).
+// The fixed order in which the world's systems run at the start of a step (and after its
+// destruction): the physics entries first, then the pointer routing, so that a press is
+// seen by the every-frame work of its step after the track has reacted to the step's
+// movement; any other system after those, in the order of its first use.
+enum class SystemOrder : int {
+  Physics = 0,
+  PointerRouting = 1,
+  Other = 2,
+};
+
+// A part of the engine that runs at a fixed point of every step.
 class WorldSystem {
  public:
   virtual ~WorldSystem() = default;
-  // Runs at the very start of Tick, before any component's step.
+  // Where the system runs among the others (see SystemOrder).
+  virtual SystemOrder Order() const { return SystemOrder::Other; }
+  // Runs at the very start of each step, before any component's step; `dt` is the step
+  // length.
   virtual void BeforeFrame(float /*dt*/) {}
-  // Runs after the end-of-frame destruction.
+  // Runs after the step's end-of-frame destruction.
   virtual void AfterFrame() {}
 };
 
@@ -41,16 +55,47 @@ class World {
   static World* CurrentOrNull();
   uint32_t Serial() const { return serial_; }
 
-  // One frame: physics entries; before-first-frame of new components; every-frame work;
-  // one step of every running routine; after-update work; end-of-frame destruction.
-  // dt is clamped to kMaxFrameTime.
-  void Tick(float dt);
+  // One display frame of `display_dt` seconds. The world adds it to what is left over
+  // from earlier display frames and runs as many whole steps of StepLength() as that
+  // holds, each a full frame: the timed input that falls in it; systems (physics entries,
+  // pointer routing); before-first-frame of new components; every-frame work; one step of
+  // every running routine; after-update work; end-of-frame destruction. At most
+  // kMaxFrameTime of steps run per display frame; time beyond that is dropped. A frame
+  // time that is not a finite number >= 0 counts as 0 (logged once per world).
+  void Tick(float display_dt);
   static constexpr float kMaxFrameTime = 1.0f / 3.0f;
-  float FrameTime() const { return frame_time_; }
-  // Sets the frame time seen outside Tick (before the first frame, tests).
-  void SetFrameTime(float dt) { frame_time_ = dt; }
+  static constexpr float kDefaultStepLength = 1.0f / 60.0f;
+
+  // The game's frame time: the length of one step, the same at every display rate.
+  float FrameTime() const { return step_length_; }
+  float StepLength() const { return step_length_; }
+  // A length that is not a finite number > 0 is refused with a log line. Applies from the
+  // next step; what is left over from earlier display frames is kept.
+  void SetStepLength(float seconds);
+  // How far the display is between the last step and the next one: the time left over
+  // after the last step, as a fraction of a step, in [0, 1). The renderer draws the state
+  // of the last two steps blended by it.
+  float StepAlpha() const;
+
+  // Game time: the sum of the steps run so far.
   double Time() const { return time_; }
+  // Game time that the display has reached: Time() plus what is left over for the next
+  // step. Timed input from a host is placed on this clock.
+  double DisplayTime() const { return time_ + accumulator_; }
+  // Steps run so far (each a frame of the frame order).
   uint64_t FrameCount() const { return frame_count_; }
+  // Steps run by the last Tick.
+  int StepsLastTick() const { return steps_last_tick_; }
+
+  // Timed input: `apply` runs at the start of the first step that begins at or after
+  // `time` (game time, seconds), before the step's systems; events of equal time run in
+  // the order they were queued. An event whose time has passed runs at the next step.
+  void QueueInput(double time, std::function<void(World&)> apply);
+  size_t QueuedInputCount() const { return input_queue_.size(); }
+  // A player of the game's own (the autoplay bot, a test's scripted finger) that acts at
+  // the start of every step, before the step's timed input, so that it plays the same
+  // game at every display frame time. Empty: none.
+  void SetStepInputSource(std::function<void(World&)> source);
 
   // Objects.
   SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
@@ -98,8 +143,6 @@ class World {
   template <class T>
   T& System();
 
-  // Instantiation support: while building, components are not created yet.
-  void ActivateNewTree(SceneObject* root);
   // A failure inside a lifecycle step is logged with the component's type and object.
   void ReportFailure(const Component* component, std::string_view moment, std::string_view what);
 
@@ -122,13 +165,22 @@ class World {
     bool running = false;
   };
 
+  struct TimedInput {
+    double time = 0.0;
+    uint64_t sequence = 0;
+    std::function<void(World&)> apply;
+  };
+
+  // One frame of the frame order, of StepLength().
+  void RunStep();
+  void ApplyDueInput();
   void Register(std::unique_ptr<Object> object);
   void Unregister(Object* object);
   void AttachComponent(SceneObject* owner, Component* component);
   void CreateComponent(Component* component);
   void RefreshLive(Component* component);
   void SetActiveRecursive(SceneObject* object);
-  // Appends `items` to `stack` and returns where they start (see ActivateNewTree).
+  // Appends `items` to `stack` and returns where they start (see SetActiveRecursive).
   template <class T>
   static size_t PushSnapshot(std::vector<T*>& stack, const std::vector<T*>& items);
   void RunStarts();
@@ -154,10 +206,18 @@ class World {
 
   uint32_t serial_ = 0;
   World* previous_current_ = nullptr;
-  float frame_time_ = 1.0f / 60.0f;
+  float step_length_ = kDefaultStepLength;
   double time_ = 0.0;
+  double accumulator_ = 0.0;  // display time not yet stepped, in [0, step)
   uint64_t frame_count_ = 0;
+  int steps_last_tick_ = 0;
   bool in_tick_ = false;
+  bool bad_frame_time_logged_ = false;
+  std::vector<TimedInput> input_queue_;  // sorted by (time, sequence)
+  std::function<void(World&)> step_input_;
+  bool step_input_replaced_ = false;  // set while the source runs: it replaced itself
+  std::vector<WorldSystem*> step_systems_;  // the systems of the step in progress
+  uint64_t input_sequence_ = 0;
 
   std::vector<detail::ObjectSlot> slots_;       // by handle slot; 0 stays null
   std::vector<std::unique_ptr<Object>> owned_;  // the memory of slots_[i].object
@@ -256,7 +316,12 @@ T& World::System() {
   auto system = std::make_unique<T>(*this);
   T& ref = *system;
   system_index_.emplace(std::type_index(typeid(T)), system.get());
-  systems_.push_back(std::move(system));
+  // Kept sorted by SystemOrder; systems of one order keep the order of first use. A system
+  // created during a step joins from the next one (the step iterates by index).
+  const SystemOrder order = system->Order();
+  auto at = std::find_if(systems_.begin(), systems_.end(),
+                         [&](const std::unique_ptr<WorldSystem>& s) { return s->Order() > order; });
+  systems_.insert(at, std::move(system));
   Remember(system_by_slot_, slot, static_cast<WorldSystem*>(&ref));
   return ref;
 }

@@ -18,7 +18,7 @@ void Image::SetFillAmount(float value) {
 }
 
 void Image::VisitFields(FieldVisitor& v) {
-  v.Field("sprite", sprite);
+  v.Field("sprite", sprite, Need::Optional);  // none: a plain colour
   v.Field("color", color);
   v.Field("filled", filled);
   v.Field("fillDirection", fillDirection);

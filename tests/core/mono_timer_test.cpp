@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/scene/world.h"
+#include "tests/support/one_step.h"
 
 namespace {
 
@@ -15,13 +16,13 @@ using engine::SceneObject;
 class MonoTimerTest : public ::testing::Test {
  protected:
   void Frames(int n, float dt) {
-    for (int i = 0; i < n; ++i) world.Tick(dt);
+    for (int i = 0; i < n; ++i) test_support::TickOneStep(world, dt);
   }
   engine::World world;
 };
 
 TEST_F(MonoTimerTest, CountdownReportsRemainingFractionThenCompletes) {
-  world.SetFrameTime(0.25f);
+  world.SetStepLength(0.25f);
   std::vector<float> ps;
   int completed_at = -1;
   int frame = 0;
@@ -29,20 +30,20 @@ TEST_F(MonoTimerTest, CountdownReportsRemainingFractionThenCompletes) {
   MonoTimer::Start(
       1.0f, [&](float p) { ps.push_back(p); }, [&] { completed_at = frame; }, scope);
   EXPECT_EQ(ps, (std::vector<float>{0.75f}));  // inside Start
-  for (frame = 1; frame <= 5; ++frame) world.Tick(0.25f);
+  for (frame = 1; frame <= 5; ++frame) test_support::TickOneStep(world, 0.25f);
   EXPECT_EQ(ps, (std::vector<float>{0.75f, 0.5f, 0.25f, 0.0f}));
   EXPECT_EQ(completed_at, 4);
 }
 
 TEST_F(MonoTimerTest, FrameTimeLongerThanTheTimeGivesOneUpdateOfZero) {
-  world.SetFrameTime(0.3f);
+  world.SetStepLength(0.3f);
   std::vector<float> ps;
   bool done = false;
   MonoTimer::Start(
       0.1f, [&](float p) { ps.push_back(p); }, [&] { done = true; }, nullptr);
   EXPECT_EQ(ps, (std::vector<float>{0.0f}));
   EXPECT_FALSE(done);
-  world.Tick(0.3f);
+  test_support::TickOneStep(world, 0.3f);
   EXPECT_TRUE(done);
 }
 
@@ -51,7 +52,7 @@ TEST_F(MonoTimerTest, ZeroTimeWithoutUpdateCompletesNextFrame) {
   MonoTimer::Start(
       0.0f, nullptr, [&] { done = true; }, nullptr);
   EXPECT_FALSE(done);
-  world.Tick(0.016f);
+  test_support::TickOneStep(world, 0.016f);
   EXPECT_TRUE(done);
 }
 
@@ -65,12 +66,11 @@ class MonoTimerLoop : public ::testing::TestWithParam<LoopCase> {};
 TEST_P(MonoTimerLoop, RunsInEveryFrameThatUsesUpThePeriod) {
   engine::World world;
   const LoopCase c = GetParam();
-  world.SetFrameTime(c.dt);
+  world.SetStepLength(c.dt);
   std::vector<int> frames;
   int frame = 1;
-  MonoTimer::Loop(
-      1.0f, [&] { frames.push_back(frame); }, nullptr, nullptr);
-  for (frame = 2; frame <= 12; ++frame) world.Tick(c.dt);
+  MonoTimer::Loop(1.0f, [&] { frames.push_back(frame); }, nullptr, nullptr);
+  for (frame = 2; frame <= 12; ++frame) test_support::TickOneStep(world, c.dt);
   EXPECT_EQ(frames, c.frames_with_update);
 }
 
@@ -135,7 +135,7 @@ TEST_F(MonoTimerTest, FailingUpdateRunsCompletionInThatFrameAndEnds) {
         if (++calls == 3) throw std::runtime_error("third");
       },
       [&] { completed_at = frame; }, nullptr);
-  for (frame = 1; frame <= 5; ++frame) world.Tick(0.1f);
+  for (frame = 1; frame <= 5; ++frame) test_support::TickOneStep(world, 0.1f);
   EXPECT_EQ(calls, 3);
   EXPECT_EQ(completed_at, 2);  // the third call is in frame 2
   EXPECT_FALSE(t);
@@ -163,7 +163,7 @@ TEST_F(MonoTimerTest, FrameLoopCallsEveryFrameFromTheStart) {
 // runs again on the same component: a restart ends the run under way without its
 // completion, and its first step runs inside the call.
 TEST_F(MonoTimerTest, ReusableCountdownRestartsOnTheSameComponent) {
-  world.SetFrameTime(0.25f);
+  world.SetStepLength(0.25f);
   SceneObject* scope = world.CreateObject("scope");
   std::vector<float> ps;
   int completions = 0;

@@ -66,28 +66,57 @@ class LostLevel : public WholeGame {
   const Game* lost_ = nullptr;
 };
 
-TEST_F(LostLevel, RetrySavesNothingAndPlaysTheSameLevelAgain) {
+TEST_F(LostLevel, AQuickTapOnRetryWithinOneDisplayFrameRetries) {
   LoseLevelThree();
-  Click("RetryBtn");
-  EXPECT_EQ(SavedText().value_or("(none)"), R"({"money":7,"level":3})");
+  app_->SetFrameHook(nullptr);  // the bot lets go; the finger below is the only input
+  Frame();
+  const std::optional<engine::Vec2> retry = engine::ScreenCentreOf(World(), "RetryBtn");
+  ASSERT_TRUE(retry.has_value());
+  // As a host reports it: pressed and lifted 5 ms apart, both between two display frames.
+  const double frame_start = 50.0;
+  engine::QueuePointerEvents(World(),
+                             {{engine::PointerEvent::Kind::Down, *retry, frame_start + 0.003},
+                              {engine::PointerEvent::Kind::Up, *retry, frame_start + 0.008}},
+                             frame_start, kFrame);
+  Frames(2);
   const Game* again = Game::Instance();
   ASSERT_NE(again, nullptr);
-  EXPECT_NE(again, lost_);
+  EXPECT_NE(again, lost_) << "the tap did not click Retry";
   EXPECT_EQ(again->GameState(), Game::State::Ready);
   EXPECT_EQ(User::Instance().Data().level, 3);
-  EXPECT_EQ(again->GetRunway()->Cells.size(), CellsOfLevel(3));
 }
 
-TEST_F(LostLevel, SkipSavesTheNextLevelAndKeepsTheMoney) {
+// Each lose-screen button after level 3 is lost with 7 money: the record it leaves and the
+// level it starts next, ready for its first press.
+struct LoseButton {
+  const char* button;
+  const char* saved;
+  int next_level;
+};
+
+class LostLevelButton : public LostLevel, public ::testing::WithParamInterface<LoseButton> {};
+
+TEST_P(LostLevelButton, SavesWhatItShouldAndStartsTheNextGame) {
+  const LoseButton& c = GetParam();
   LoseLevelThree();
-  Click("SkipBtn");
-  EXPECT_EQ(SavedText().value_or("(none)"), R"({"money":7,"level":4})");
+  Click(c.button);
+  EXPECT_EQ(SavedText().value_or("(none)"), c.saved);
   const Game* next = Game::Instance();
   ASSERT_NE(next, nullptr);
   EXPECT_NE(next, lost_);
   EXPECT_EQ(next->GameState(), Game::State::Ready);
-  EXPECT_EQ(next->GetRunway()->Cells.size(), CellsOfLevel(4));
+  EXPECT_EQ(User::Instance().Data().level, c.next_level);
+  EXPECT_EQ(next->GetRunway()->Cells.size(), CellsOfLevel(c.next_level));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, LostLevelButton,
+    ::testing::Values(
+        // Retry saves nothing (the record stays as it was) and plays level 3 again.
+        LoseButton{"RetryBtn", R"({"money":7,"level":3})", 3},
+        // Skip saves the next level and keeps the money.
+        LoseButton{"SkipBtn", R"({"money":7,"level":4})", 4}),
+    [](const ::testing::TestParamInfo<LoseButton>& info) { return std::string(info.param.button); });
 
 }  // namespace
 }  // namespace e2e

@@ -73,6 +73,11 @@ TEST_F(UserTest, ARecordThatCannotBeReadIsKeptAndMissingFieldsStartFresh) {
       {R"({"money":"lots","level":3})", 0, 3, true},
       {R"({"money":3000000000,"level":2})", 0, 2, true},
       {R"({"money":1.5,"level":2})", 0, 2, true},
+      // Level 0 is a number the level cycle reduces (to its last entry); only a negative
+      // level is not one the game ever saves.
+      {R"({"money":8,"level":0})", 8, 0, false},
+      {R"({"money":8,"level":-1})", 8, 1, true},
+      {R"({"money":-8,"level":4})", 0, 4, true},
   };
   for (const Case& c : cases) {
     engine::World fresh;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+
 #include "engine/platform/log.h"
 #include "engine/resources/resources.h"
 #include "engine/scene/world.h"
@@ -16,40 +20,61 @@ class ProjectTest : public ::testing::Test {
   engine::World world;
 };
 
-TEST_F(ProjectTest, ReadsEveryGroupFromTheProjectResource) {
+// Where each authored key lands. The expected values come from the fixture file itself, and
+// the table must cover every key of the fixture, so a key read into the wrong member (or not
+// read at all) fails by name.
+struct FieldCase {
+  const char* group;
+  const char* key;
+  nlohmann::json (*read)(const Project&);
+};
+
+#define MS_FIELD(group, key) \
+  FieldCase { #group, #key, [](const Project& p) { return nlohmann::json(p.group.key); } }
+const FieldCase kFields[] = {
+    MS_FIELD(Setting, GameName),
+    MS_FIELD(Setting, PackageName),
+    MS_FIELD(Setting, SocialAppId),
+    MS_FIELD(Setting, DeepLinkLiveKey),
+    MS_FIELD(Setting, LiveAppLinks),
+    MS_FIELD(Setting, MediationBannerAd),
+    MS_FIELD(Setting, MediationBigBannerAd),
+    MS_FIELD(Setting, MediationInterstitialAd),
+    MS_FIELD(Setting, MediationRewardedVideoAd),
+    MS_FIELD(Setting, AdNetworkAppId),
+    MS_FIELD(Setting, VideoAdsGameId),
+    MS_FIELD(Setting, AnalyticsGameKey),
+    MS_FIELD(Setting, AnalyticsSecretKey),
+    MS_FIELD(MediatedNetworkKeys, NetworkA_sdk_key),
+    MS_FIELD(MediatedNetworkKeys, NetworkB_app_id),
+    MS_FIELD(MediatedNetworkKeys, NetworkC_appId),
+    MS_FIELD(MediatedNetworkKeys, NetworkC_appKey),
+    MS_FIELD(CorvantaAbout, AttributionAppToken),
+    MS_FIELD(CorvantaAbout, QualityServiceEnabled),
+    MS_FIELD(CorvantaAbout, MediationSdkKey),
+    MS_FIELD(CorvantaAbout, ConsentFlowEnabled),
+    MS_FIELD(CorvantaAbout, ConsentFlowPrivacyPolicyUrl),
+    MS_FIELD(CorvantaAbout, ConsentFlowTermsOfServiceUrl),
+    MS_FIELD(CorvantaAbout, InterstitialAdUnitId),
+    MS_FIELD(CorvantaAbout, RewardedAdUnitId),
+    MS_FIELD(CorvantaAbout, RewardedInterstitialAdUnitId),
+    MS_FIELD(CorvantaAbout, BannerAdUnitId),
+    MS_FIELD(CorvantaAbout, MRecAdUnitId),
+};
+#undef MS_FIELD
+
+TEST_F(ProjectTest, EveryAuthoredKeyLandsInItsOwnMember) {
   Root("/game");
+  std::ifstream file(std::string(MS_TEST_DATA_DIR) + "/game/Project.json");
+  const nlohmann::json fixture = nlohmann::json::parse(file);
   const auto project = Project::Instance();
-  const Setting& s = project->Setting;
-  EXPECT_EQ(s.GameName, "Morrowseed");
-  EXPECT_EQ(s.PackageName, "test.morrowseed.game");
-  EXPECT_EQ(s.SocialAppId, "social-app-7hq2x9");
-  EXPECT_EQ(s.DeepLinkLiveKey, "deeplink-live-k3y-5521");
-  EXPECT_EQ(s.LiveAppLinks, (std::vector<std::string>{"https://links.example.test/morrowseed"}));
-  EXPECT_EQ(s.MediationBannerAd, "unit-banner-a81c");
-  EXPECT_EQ(s.MediationBigBannerAd, "unit-bigbanner-b72d");
-  EXPECT_EQ(s.MediationInterstitialAd, "unit-inter-c63e");
-  EXPECT_EQ(s.MediationRewardedVideoAd, "unit-rewarded-d54f");
-  EXPECT_EQ(s.AdNetworkAppId, "adnet-app-e45a");
-  EXPECT_EQ(s.VideoAdsGameId, "video-game-f36b");
-  EXPECT_EQ(s.AnalyticsGameKey, "analytics-game-key-0f9e8d");
-  EXPECT_EQ(s.AnalyticsSecretKey, "analytics-SECRET-1a2b3c4d");
-  const MediatedNetworkKeys& k = project->MediatedNetworkKeys;
-  EXPECT_EQ(k.NetworkA_sdk_key, "netA-sdk-SECRET-9911");
-  EXPECT_EQ(k.NetworkB_app_id, "netB-app-8822");
-  EXPECT_EQ(k.NetworkC_appId, "netC-app-7733");
-  EXPECT_EQ(k.NetworkC_appKey, "netC-key-SECRET-6644");
-  const CorvantaAbout& c = project->CorvantaAbout;
-  EXPECT_EQ(c.AttributionAppToken, "qz7TOKENsecret42");
-  EXPECT_TRUE(c.QualityServiceEnabled);
-  EXPECT_EQ(c.MediationSdkKey, "mediation-sdk-SECRET-5555");
-  EXPECT_TRUE(c.ConsentFlowEnabled);
-  EXPECT_EQ(c.ConsentFlowPrivacyPolicyUrl, "https://example.test/privacy");
-  EXPECT_EQ(c.ConsentFlowTermsOfServiceUrl, "https://example.test/terms");
-  EXPECT_EQ(c.InterstitialAdUnitId, "cv-inter-4411");
-  EXPECT_EQ(c.RewardedAdUnitId, "cv-rewarded-4422");
-  EXPECT_EQ(c.RewardedInterstitialAdUnitId, "cv-rewinter-4433");
-  EXPECT_EQ(c.BannerAdUnitId, "cv-banner-4444");
-  EXPECT_EQ(c.MRecAdUnitId, "cv-mrec-4455");
+  size_t fixture_keys = 0;
+  for (const auto& group : fixture.items()) fixture_keys += group.value().size();
+  EXPECT_EQ(std::size(kFields), fixture_keys) << "a key of the fixture has no row here";
+  for (const FieldCase& f : kFields) {
+    ASSERT_TRUE(fixture[f.group].contains(f.key)) << f.group << "/" << f.key;
+    EXPECT_EQ(f.read(*project), fixture[f.group][f.key]) << f.group << "/" << f.key;
+  }
 }
 
 TEST_F(ProjectTest, EveryAccessAsksTheResourceLoader) {
