@@ -23,6 +23,18 @@ bool ParseFloat(const std::string& text, float& out) {
 
 }  // namespace
 
+std::vector<std::string> SplitPlayers(const std::string& list) {
+  std::vector<std::string> players;
+  size_t begin = 0;
+  while (true) {
+    const size_t comma = list.find(',', begin);
+    players.push_back(list.substr(begin, comma == std::string::npos ? comma : comma - begin));
+    if (comma == std::string::npos) break;
+    begin = comma + 1;
+  }
+  return players;
+}
+
 std::string AppHelpText() {
   return R"(morrowseed - a 3D arcade runner: steer a swarm of swimmers through gates and barriers.
 
@@ -36,15 +48,20 @@ Usage:
 
 Options:
   --headless          run without a window or GPU, at a fixed frame time
-  --frames N          stop after N frames
-  --dt S              fixed frame time in seconds (default 0.016667)
+  --frames N          stop after N display frames
+  --dt S              fixed display frame time in seconds (default 0.016667). The game
+                      itself always advances in steps of 1/60 s: each display frame runs
+                      the whole steps its time holds (at most 1/3 s of them; the rest is
+                      dropped), so every --dt plays the same game, step for step
   --seed N            seed of the random source (a run replays exactly from it)
   --resources DIR     the resources folder (default: the project's resources/)
   --data-dir DIR      where the saved progress and service logs go
                       (default: $XDG_DATA_HOME/morrowseed or ~/.local/share/morrowseed)
-  --trace FILE        write one JSON object per frame: frame, t, state, entry, level,
-                      money, sperms, z, progress, diamonds, endless, screens, online
-  --input FILE        replay JSON lines of timed events:
+  --trace FILE        write one JSON object per display frame, the state after its last
+                      step: frame, t (game time), state, entry, level, money, sperms, z,
+                      progress, diamonds, endless, screens, online
+  --input FILE        replay JSON lines of timed events, "t" in seconds of game time; each
+                      applies at the first step that starts at or after its time:
                         {"t": 1.5, "type": "down", "x": 375, "y": 600}   (also "move", "up";
                          pixels, x to the right, y upward)
                         {"t": 9, "type": "click", "target": "RewardBtn"}
@@ -55,14 +72,18 @@ Options:
   --bot               let the autoplay player press, steer and click
   --screenshot FILE   (window) write a PNG of the last frame and exit; use with --frames
 Sim options:
-  --levels A-B        saved level numbers to play (default 1-11)
+  --levels A-B        saved level numbers to play (default 1-30)
   --runs N            runs per level (default 10)
-  --player bot|idle   the strategy (idle: press once, never steer)
+  --player P[,P...]   the strategies: bot, idle (press once, never steer), random
+                      (random presses and drags); several give one table each
+  --plot FILE         write the curve (win rates, rewards, durations per level) as SVG
+  --jobs N            play the levels in N processes side by side (default 1)
   --json              print JSON instead of a table
 )";
 }
 
-std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string& error) {
+std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args,
+                                          std::string& error) {
   AppOptions o;
   size_t i = 0;
   if (!args.empty() && args[0] == "check") {
@@ -98,7 +119,7 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
       o.bot = true;
     } else if (a == "--json") {
       o.json = true;
-    } else if (a == "--frames" || a == "--seed" || a == "--runs") {
+    } else if (a == "--frames" || a == "--seed" || a == "--runs" || a == "--jobs") {
       auto v = value(a);
       if (!v) return std::nullopt;
       int64_t n = 0;
@@ -109,6 +130,7 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
       if (a == "--frames") o.frames = n;
       if (a == "--seed") o.seed = static_cast<uint64_t>(n);
       if (a == "--runs") o.runs = static_cast<int>(std::min<int64_t>(n, 1000000));
+      if (a == "--jobs") o.jobs = static_cast<int>(std::clamp<int64_t>(n, 1, 64));
     } else if (a == "--dt") {
       auto v = value(a);
       if (!v) return std::nullopt;
@@ -122,8 +144,8 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
       const size_t x = v->find('x');
       int64_t w = 0;
       int64_t h = 0;
-      if (x == std::string::npos || !ParseInt(v->substr(0, x), w) || !ParseInt(v->substr(x + 1), h) ||
-          w < 16 || h < 16 || w > 16384 || h > 16384) {
+      if (x == std::string::npos || !ParseInt(v->substr(0, x), w) ||
+          !ParseInt(v->substr(x + 1), h) || w < 16 || h < 16 || w > 16384 || h > 16384) {
         error = "--size needs WxH in pixels, not \"" + *v + "\"";
         return std::nullopt;
       }
@@ -131,7 +153,7 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
       o.height = static_cast<int>(h);
       o.size_given = true;
     } else if (a == "--resources" || a == "--data-dir" || a == "--trace" || a == "--input" ||
-               a == "--screenshot" || a == "--levels" || a == "--player") {
+               a == "--screenshot" || a == "--levels" || a == "--player" || a == "--plot") {
       auto v = value(a);
       if (!v) return std::nullopt;
       if (a == "--resources") o.resources = *v;
@@ -141,15 +163,25 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
       if (a == "--screenshot") o.screenshot = *v;
       if (a == "--levels") o.levels = *v;
       if (a == "--player") o.player = *v;
+      if (a == "--plot") o.plot = *v;
     } else {
       error = "unknown option \"" + a + "\" (see --help)";
       return std::nullopt;
     }
   }
   const bool soak = o.command == AppOptions::Command::Soak;
-  if (o.player != "bot" && o.player != (soak ? "random" : "idle")) {
-    error = soak ? "--player is bot or random" : "--player is bot or idle";
+  if (soak && o.player != "bot" && o.player != "random") {
+    error = "--player is bot or random";
     return std::nullopt;
+  }
+  if (!soak) {
+    for (const std::string& player : SplitPlayers(o.player)) {
+      if (player != "bot" && player != "idle" && player != "random") {
+        error = "--player is bot, idle or random (or several, separated by commas), not \"" +
+                o.player + "\"";
+        return std::nullopt;
+      }
+    }
   }
   return o;
 }
@@ -160,7 +192,8 @@ std::filesystem::path FindResources(const AppOptions& options, const std::filesy
   // build/<preset>/app/morrowseed -> the project's resources/
   for (std::filesystem::path dir = std::filesystem::absolute(exe, ec).parent_path();
        !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
-    if (std::filesystem::is_regular_file(dir / "resources" / "Level.json", ec)) return dir / "resources";
+    if (std::filesystem::is_regular_file(dir / "resources" / "Level.json", ec))
+      return dir / "resources";
   }
   return "resources";
 }

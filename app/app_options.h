@@ -11,23 +11,29 @@ struct AppOptions {
   Command command = Command::Play;
   bool headless = false;
   std::optional<int64_t> frames;  // stop after this many frames
-  float dt = 1.0f / 60.0f;        // fixed frame time (headless); the window uses real time
+  float dt = 1.0f / 60.0f;        // fixed display frame time (headless); the window uses real time
   uint64_t seed = 1;
-  std::filesystem::path resources;  // empty: found next to the executable or the sources
-  std::filesystem::path data_dir;   // empty: the user's data folder
-  std::filesystem::path trace;      // one JSON object per frame
-  std::filesystem::path input;      // timed input events to replay
-  std::filesystem::path screenshot; // desktop: PNG of the last frame
+  std::filesystem::path resources;   // empty: found next to the executable or the sources
+  std::filesystem::path data_dir;    // empty: the user's data folder
+  std::filesystem::path trace;       // one JSON object per frame
+  std::filesystem::path input;       // timed input events to replay
+  std::filesystem::path screenshot;  // desktop: PNG of the last frame
   int width = 750;
   int height = 1334;
   bool size_given = false;  // --size: also the window's size
   bool offline = false;
   bool bot = false;
-  std::string player = "bot";  // sim: bot or idle; soak: bot or random
-  std::string levels = "1-11";
+  // sim: bot, idle or random, or several separated by commas; soak: bot or random
+  std::string player = "bot";
+  std::string levels = "1-30";
   int runs = 10;
   bool json = false;
+  std::filesystem::path plot;  // sim: the curve as an SVG picture
+  int jobs = 1;                // sim: processes that play levels side by side
 };
+
+// The players of a comma-separated --player list, in order (an empty name stays empty).
+std::vector<std::string> SplitPlayers(const std::string& list);
 
 // Parses argv; on an error returns nullopt and sets `error` to one line.
 std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string& error);

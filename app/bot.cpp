@@ -19,6 +19,7 @@
 #include "track/diamonds.h"
 #include "track/door.h"
 #include "track/gate_label.h"
+#include "track/gate_rule.h"
 #include "track/obstacle.h"
 #include "track/tentacle.h"
 #include "ui/game_lose_ui.h"
@@ -27,6 +28,7 @@
 #include "ui/ui_root.h"
 
 using autoplay::Footprint;
+using autoplay::FootprintOf;
 using autoplay::Gate;
 using autoplay::Hazard;
 using autoplay::Member;
@@ -72,24 +74,6 @@ constexpr float kPressHeight = 0.4f;
 constexpr float kNeedleAim = 24.0f;
 constexpr int kClickFrames = 2;
 
-// The x and z range of a collider's volume in the coordinates of `space` (the game's).
-Footprint FootprintOf(const engine::Collider& collider, const SceneObject& space) {
-  const engine::Mat4 m = glm::inverse(space.LocalToWorld()) * collider.Owner().LocalToWorld();
-  const Vec3 centre = Vec3(m * engine::Vec4(collider.center, 1.0f));
-  Vec3 half(0.0f);
-  if (const auto* box = dynamic_cast<const engine::BoxCollider*>(&collider)) {
-    for (int axis = 0; axis < 3; ++axis) {
-      const Vec3 column = Vec3(m[axis]) * (0.5f * std::abs(box->size[axis]));
-      half += glm::abs(column);
-    }
-  } else if (const auto* sphere = dynamic_cast<const engine::SphereCollider*>(&collider)) {
-    float scale = 0.0f;
-    for (int axis = 0; axis < 3; ++axis) scale = std::max(scale, glm::length(Vec3(m[axis])));
-    half = Vec3(std::abs(sphere->radius) * scale);
-  }
-  return Footprint{centre.x - half.x, centre.x + half.x, centre.z - half.z, centre.z + half.z};
-}
-
 // Whether a member meets a volume if the swarm moves sideways by `shift` while it covers
 // `lead` along the track: a member that stays short of the volume meets it where the move
 // leaves it; one that comes alongside it on the way meets it anywhere on the way.
@@ -128,22 +112,7 @@ int GateOutcome(const std::string& label, int count) {
   const GateLabel parts = SplitGateLabel(label);
   const std::optional<int32_t> operand = ParseDecimalInt32(parts.operand);
   if (parts.op.empty() || !operand) return count;
-  const int64_t n = count;
-  const int64_t value = *operand;
-  const int64_t cap = ShoalSperm::kMaxMembers;
-  int64_t result = n;
-  if (parts.op == "+") {
-    result = n + std::max<int64_t>(0, value);
-  } else if (parts.op == "-") {
-    result = n - std::clamp<int64_t>(value, 0, n);
-  } else if (parts.op == "x") {
-    result = n + std::max<int64_t>(0, (value - 1) * n);
-  } else if (parts.op == "÷" && value != 0) {
-    result = std::min(n, std::max<int64_t>(1, n / value));
-  }
-  // Additions stop once the swarm is full; removals never go below nothing.
-  if (result > n) result = std::max(n, std::min(result, cap));
-  return static_cast<int>(std::max<int64_t>(0, result));
+  return GateResult(GateRule(parts.op, *operand, count), count, ShoalSperm::kMaxMembers);
 }
 
 AutoplayBot::AutoplayBot(BotOptions options) : options_(options) {}
@@ -394,6 +363,23 @@ int RunRow(const TrackAhead& ahead, std::vector<std::pair<float, const Gate*>> f
 }  // namespace
 
 namespace autoplay {
+
+Footprint FootprintOf(const engine::Collider& collider, const SceneObject& space) {
+  const engine::Mat4 m = glm::inverse(space.LocalToWorld()) * collider.Owner().LocalToWorld();
+  const Vec3 centre = Vec3(m * engine::Vec4(collider.center, 1.0f));
+  Vec3 half(0.0f);
+  if (const auto* box = dynamic_cast<const engine::BoxCollider*>(&collider)) {
+    for (int axis = 0; axis < 3; ++axis) {
+      const Vec3 column = Vec3(m[axis]) * (0.5f * std::abs(box->size[axis]));
+      half += glm::abs(column);
+    }
+  } else if (const auto* sphere = dynamic_cast<const engine::SphereCollider*>(&collider)) {
+    float scale = 0.0f;
+    for (int axis = 0; axis < 3; ++axis) scale = std::max(scale, glm::length(Vec3(m[axis])));
+    half = Vec3(std::abs(sphere->radius) * scale);
+  }
+  return Footprint{centre.x - half.x, centre.x + half.x, centre.z - half.z, centre.z + half.z};
+}
 
 Option Evaluate(const TrackAhead& ahead, float offset, float shift, float lead) {
   Option option;

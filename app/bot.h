@@ -15,6 +15,7 @@
 #include "engine/scene/ref.h"
 
 namespace engine {
+class Collider;
 class SceneObject;
 class World;
 }  // namespace engine
@@ -51,6 +52,9 @@ struct Footprint {
   float x0 = 0.0f, x1 = 0.0f, z0 = 0.0f, z1 = 0.0f;
   float CentreX() const { return 0.5f * (x0 + x1); }
 };
+// The x and z range of a collider's volume in the coordinates of `space`.
+Footprint FootprintOf(const engine::Collider& collider, const engine::SceneObject& space);
+
 struct Gate {
   Footprint where;
   std::string label;

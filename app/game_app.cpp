@@ -10,8 +10,8 @@
 #include "engine/resources/template.h"
 #include "engine/runtime/frame_font.h"
 #include "engine/runtime/runtime.h"
-#include "engine/ui/pointer_input.h"
 #include "engine/services/service_clients.h"
+#include "engine/ui/pointer_input.h"
 
 GameApp::GameApp(AppOptions options) : options_(std::move(options)) {}
 
@@ -21,10 +21,12 @@ bool GameApp::Boot(const std::filesystem::path& resources, std::string& error) {
   RegisterAllComponents();
   world_ = std::make_unique<engine::World>();
   engine::World& world = *world_;
-  world.SetFrameTime(options_.dt);
+  // The simulation runs whole steps of the world's own length whatever --dt (the display
+  // frame time) is, so that a seed and an input file give the same game at every rate.
 
   engine::Runtime& runtime = engine::Runtime::Of(world);
   runtime.SetSeed(options_.seed);
+  runtime.SetAudio(std::move(audio_));  // none: the silent device stays
   // The saved progress: the platform's own store (a file in the user's data folder on the
   // desktop, the browser's local storage on the web), or a file in --data-dir.
   const std::filesystem::path data_dir =
@@ -72,11 +74,17 @@ bool GameApp::Boot(const std::filesystem::path& resources, std::string& error) {
 
 void GameApp::Frame(float dt) {
   engine::World& world = *world_;
-  if (frame_hook_) frame_hook_(world);
-  replay_.Apply(world, world.Time());
+  replay_.QueueInto(world);
   world.Tick(dt);
+  engine::Runtime::Of(world).Audio().Update(dt);  // reclaims finished one-shots
   ++frames_run_;
   if (trace_.IsOpen()) trace_.Write(TraceRecord(world, frames_run_, world.Time()));
 }
 
-bool GameApp::Done() const { return options_.frames && frames_run_ >= static_cast<uint64_t>(*options_.frames); }
+void GameApp::SetFrameHook(std::function<void(engine::World&)> hook) {
+  if (world_) world_->SetStepInputSource(std::move(hook));
+}
+
+bool GameApp::Done() const {
+  return options_.frames && frames_run_ >= static_cast<uint64_t>(*options_.frames);
+}

@@ -6,6 +6,7 @@
 #include "app/app_options.h"
 #include "app/input_replay.h"
 #include "app/trace_writer.h"
+#include "engine/audio/audio_device.h"
 #include "engine/scene/world.h"
 #include "game/all_components.h"
 
@@ -19,9 +20,14 @@ class GameApp {
 
   // Sets up the world's services and resources and instantiates the first scene.
   bool Boot(const std::filesystem::path& resources, std::string& error);
+  // The audio output Boot gives the world (before anything can make a sound); without one
+  // the world keeps its silent device (headless runs, tests).
+  void UseAudio(std::unique_ptr<engine::AudioDevice> audio) { audio_ = std::move(audio); }
   void Frame(float dt);
-  // Runs at the start of every frame, before the input replay (the autoplay bot).
-  void SetFrameHook(std::function<void(engine::World&)> hook) { frame_hook_ = std::move(hook); }
+  // A player that acts at the start of every simulation step, before the replayed input
+  // (the autoplay bot): it plays the same game whatever the display frame time. Call
+  // after Boot.
+  void SetFrameHook(std::function<void(engine::World&)> hook);
   // True once --frames is reached.
   bool Done() const;
 
@@ -37,5 +43,5 @@ class GameApp {
   InputReplay replay_;
   TraceWriter trace_;
   uint64_t frames_run_ = 0;
-  std::function<void(engine::World&)> frame_hook_;
+  std::unique_ptr<engine::AudioDevice> audio_;
 };

@@ -72,43 +72,50 @@ bool InputReplay::Load(const std::filesystem::path& file) {
 
 void InputReplay::Add(InputEvent event) {
   // Keep the events in time order, equal times in file order.
-  auto at = std::upper_bound(events_.begin() + static_cast<std::ptrdiff_t>(next_), events_.end(),
+  auto at = std::upper_bound(events_.begin() + static_cast<std::ptrdiff_t>(queued_), events_.end(),
                              event.t, [](double t, const InputEvent& e) { return t < e.t; });
   events_.insert(at, std::move(event));
 }
 
-void InputReplay::Apply(engine::World& world, double time) {
+namespace {
+
+void ApplyEvent(engine::World& world, const InputEvent& e) {
   engine::PointerInput& pointer = engine::PointerInput::Of(world);
-  if (pending_release_) {
-    pointer.SetPointer(release_at_, false);
-    pending_release_ = false;
-  }
-  while (next_ < events_.size() && events_[next_].t <= time + 1e-9) {
-    const InputEvent& e = events_[next_++];
-    switch (e.type) {
-      case InputEvent::Type::Down:
-        pointer.SetPointer(e.position, true);
+  switch (e.type) {
+    case InputEvent::Type::Down:
+      pointer.SetPointer(e.position, true);
+      break;
+    case InputEvent::Type::Move:
+      pointer.SetPointer(e.position, pointer.Pressed());
+      break;
+    case InputEvent::Type::Up:
+      pointer.SetPointer(e.position.x < 0 ? pointer.Position() : e.position, false);
+      break;
+    case InputEvent::Type::Click: {
+      const auto centre = engine::ScreenCentreOf(world, e.target);
+      if (!centre) {
+        engine::Log("click: no active UI object named \"" + e.target + "\"");
         break;
-      case InputEvent::Type::Move:
-        pointer.SetPointer(e.position, pointer.Pressed());
-        break;
-      case InputEvent::Type::Up:
-        pointer.SetPointer(e.position.x < 0 ? pointer.Position() : e.position, false);
-        break;
-      case InputEvent::Type::Click: {
-        const auto centre = engine::ScreenCentreOf(world, e.target);
-        if (!centre) {
-          engine::Log("click: no active UI object named \"" + e.target + "\"");
-          break;
-        }
-        pointer.SetPointer(*centre, true);
-        pending_release_ = true;
-        release_at_ = *centre;
-        return;  // the release comes with the next frame
       }
-      case InputEvent::Type::Network:
-        engine::CurrentDevice().SetNetworkOverride(e.online);
-        break;
+      pointer.SetPointer(*centre, true);
+      // Half a step on: the release falls in the next step.
+      const engine::Vec2 at = *centre;
+      world.QueueInput(
+          world.Time() + 0.5 * static_cast<double>(world.StepLength()),
+          [at](engine::World& w) { engine::PointerInput::Of(w).SetPointer(at, false); });
+      break;
     }
+    case InputEvent::Type::Network:
+      engine::CurrentDevice().SetNetworkOverride(e.online);
+      break;
+  }
+}
+
+}  // namespace
+
+void InputReplay::QueueInto(engine::World& world) {
+  for (; queued_ < events_.size(); ++queued_) {
+    const InputEvent e = events_[queued_];
+    world.QueueInput(e.t, [e](engine::World& w) { ApplyEvent(w, e); });
   }
 }

@@ -26,14 +26,14 @@ class InputReplay {
   // Reads JSON lines; a bad line is skipped with one log line naming the file and line.
   bool Load(const std::filesystem::path& file);
   void Add(InputEvent event);
-  // Applies every event due at `time` (seconds since start) to the world's pointer and
-  // device. A click presses now and releases on the next call.
-  void Apply(engine::World& world, double time);
-  bool Finished() const { return next_ >= events_.size() && !pending_release_; }
+  // Hands every event to the world's timed input: each is applied to the pointer or the
+  // device at the start of the first step that begins at or after its time (seconds of
+  // game time), whatever the display frame time. A click presses at its step and releases
+  // at the next one. The events are handed over once; later calls add only new ones.
+  void QueueInto(engine::World& world);
+  size_t EventCount() const { return events_.size(); }
 
  private:
   std::vector<InputEvent> events_;
-  size_t next_ = 0;
-  bool pending_release_ = false;
-  engine::Vec2 release_at_{0.0f};
+  size_t queued_ = 0;
 };

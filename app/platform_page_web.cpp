@@ -1,12 +1,14 @@
 // The page around the web build: options from the address, the QA trace for scripts.
 #include <emscripten/emscripten.h>
 
+#include <optional>
 #include <string>
 
 #include "app/app_options.h"
 #include "app/game_app.h"
 #include "app/platform_page.h"
 #include "app/trace_writer.h"
+#include "engine/ui/pointer_input.h"
 
 namespace {
 GameApp* g_app = nullptr;
@@ -28,6 +30,15 @@ void ApplyPageOptions(AppOptions& options) {
 }
 
 void PublishForPage(GameApp* app) { g_app = app; }
+
+// QA: "[x, y]", the centre in canvas pixels (x right, y up) of the first active UI object
+// of that name, or "null" when there is none; scripts tap it.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* morrowseed_ui_centre(const char* name) {
+  if (g_app == nullptr || name == nullptr) return "null";
+  const std::optional<engine::Vec2> centre = engine::ScreenCentreOf(g_app->World(), name);
+  g_record = centre ? nlohmann::json::array({centre->x, centre->y}).dump() : "null";
+  return g_record.c_str();
+}
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* morrowseed_trace() {
   if (g_app == nullptr) return "null";

@@ -277,6 +277,9 @@ SoakReport RunSoak(const SoakOptions& options) {
   GameApp app(app_options);
   if (!app.Boot(options.resources, report.error)) return report;
   engine::World& world = app.World();
+  // The counts are taken between display frames, when a new level is first seen: with one
+  // step per frame that is always the step that made it, never one step later.
+  world.SetStepLength(options.dt);
   report.saved_level_start = SavedLevel(world);
   BotOptions bot;
   // The bot retries a lost level once, then skips it: levels keep coming either way.

@@ -11,7 +11,9 @@ struct ProbeSlot {
 };
 }  // namespace
 
-TraceProbe* TraceProbe::Find(engine::World& world) { return world.State<ProbeSlot>().probe.Get(); }
+TraceProbe* TraceProbe::Find(engine::World& world) {
+  return world.State<ProbeSlot>().probe.Get();
+}
 
 TraceProbe& TraceProbe::Install(engine::World& world) {
   if (TraceProbe* existing = Find(world)) return *existing;
@@ -40,7 +42,8 @@ void TraceProbe::on_GameLevelProcessUpdate(EventPayload para) {
 
 void TraceProbe::on_GameReady(EventPayload) {
   // The entry that the game flow chose for the saved level, by the same rule.
-  const auto& levels = LevelConfig::Instance().Level;
-  const int index = Game::ChooseLevel(levels, User::Instance().Data().level);
+  const LevelConfig& table = LevelConfig::Instance();
+  const auto& levels = table.Level;
+  const int index = Game::ChooseLevel(table, User::Instance().Data().level);
   entry = index >= 0 ? std::optional<int>(levels[static_cast<size_t>(index)].ID) : std::nullopt;
 }

@@ -1,14 +1,18 @@
 // The play command in a window (desktop) or in the page's canvas (web): the host's loop
 // calls one frame body that feeds the pointer, runs the game's frame and draws it.
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <system_error>
 
 #include "app/bot.h"
 #include "app/game_app.h"
-#include "app/platform_page.h"
 #include "app/hosts.h"
+#include "app/platform_page.h"
 #include "engine/debug/debug_draw.h"
 #include "engine/host/host.h"
+#include "engine/host/host_audio.h"
 #include "engine/render/render_frame.h"
 #include "engine/runtime/render_frame_builder.h"
 #include "engine/ui/pointer_input.h"
@@ -30,7 +34,9 @@ bool FrameBody(WindowSession& s, float dt) {
   const engine::Vec2 screen = s.host->ScreenSize();
   pointer.SetScreenSize(screen);
   // With the autoplay bot the bot alone moves the pointer.
-  if (!s.app->Options().bot) pointer.SetPointer(s.host->PointerPosition(), s.host->PointerPressed());
+  if (!s.app->Options().bot) {
+    engine::QueuePointerEvents(world, s.host->PointerEvents(), s.host->PreviousFrameSeconds(), dt);
+  }
   engine::DebugDraw::Of(world).enabled = s.host->DebugOverlay();
 
   s.app->Frame(dt);
@@ -47,6 +53,13 @@ bool FrameBody(WindowSession& s, float dt) {
     }
   }
   return false;
+}
+
+// The path this program was started from, for hints that the user can paste as they are.
+std::string RunningExecutable() {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error || self.empty() ? std::string("morrowseed") : self.string();
 }
 
 }  // namespace
@@ -66,14 +79,15 @@ int RunWindowed(const AppOptions& options, const std::filesystem::path& resource
   if (!created.host) {
     std::fprintf(stderr,
                  "morrowseed: cannot open a window (%s). Play headless with "
-                 "`morrowseed --headless --bot --frames 3600`, or in the browser (docs/web.md).\n",
-                 created.message.c_str());
+                 "`%s --headless --bot --frames 3600`, or in the browser (docs/web.md).\n",
+                 created.message.c_str(), RunningExecutable().c_str());
     return 1;
   }
   auto* session = new WindowSession();  // lives as long as the loop (for ever on the web)
   session->host = std::move(created.host);
   session->app = std::make_unique<GameApp>(options);
   session->screenshot = options.screenshot;
+  session->app->UseAudio(engine::OpenHostAudio());
   std::string error;
   if (!session->app->Boot(resources, error)) {
     std::fprintf(stderr, "morrowseed: %s\n", error.c_str());

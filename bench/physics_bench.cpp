@@ -3,11 +3,35 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "engine/physics/physics_scene.h"
+
+namespace {
+// Heap allocations made by this process, to show that a steady Step makes none.
+std::atomic<int64_t> g_allocations{0};
+}  // namespace
+
+// GCC cannot see that these pair with each other once inlined.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+void* operator new(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t /*size*/) noexcept {
+  std::free(p);
+}
 
 namespace {
 
@@ -20,6 +44,7 @@ using engine::Vec3;
 constexpr float kTrackHalfWidth = 4.0f;
 constexpr float kVolumeSpacing = 3.0f;  // along z
 constexpr float kSwimSpeed = 10.0f;     // units per second, the fastest swimmers
+constexpr int64_t kWarmUpSteps = 200;
 
 // A mix like a level's: gates across the track, barriers, turned hazards, diamonds, one egg.
 void AddTrack(PhysicsScene& scene, int volumeCount) {
@@ -96,7 +121,10 @@ void SwimAlongTrack(benchmark::State& state, int members, int volumes, float fra
   scene.Step();
   int64_t entries = 0;
   int64_t steps = 0;
+  int64_t allocationsAtStart = 0;
   for (auto _ : state) {
+    // The first track pass fills every list to its steady size; count from the second on.
+    if (steps == kWarmUpSteps) allocationsAtStart = g_allocations.load();
     center.z += kSwimSpeed * frameTime;
     const bool restart = center.z > trackEnd;
     if (restart) center.z = 0.0f;
@@ -117,6 +145,11 @@ void SwimAlongTrack(benchmark::State& state, int members, int volumes, float fra
   }
   state.counters["entries/step"] =
       benchmark::Counter(static_cast<double>(entries) / static_cast<double>(steps));
+  if (steps > kWarmUpSteps) {
+    state.counters["allocs/step"] =
+        benchmark::Counter(static_cast<double>(g_allocations.load() - allocationsAtStart) /
+                           static_cast<double>(steps - kWarmUpSteps));
+  }
   state.counters["members"] = members;
   state.counters["volumes"] = volumes;
 }
@@ -149,5 +182,33 @@ void BM_PhysicsStep_WithBodyPairs(benchmark::State& state) {
   SwimAlongTrack(state, static_cast<int>(state.range(0)), 100, 1.0f / 60.0f, true);
 }
 BENCHMARK(BM_PhysicsStep_WithBodyPairs)->Arg(251)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// Removing half of a big swarm at once, as a "÷2" gate does, after a step in which every
+// member moved: no removal may search the lists of pairs or of pending changes.
+void BM_PhysicsDestroyHalfTheSwarm(benchmark::State& state) {
+  const int members = static_cast<int>(state.range(0));
+  const Vec3 atTheFirstGate(0, 0, 10);
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      PhysicsScene scene;
+      AddTrack(scene, 100);
+      Swarm swarm = AddSwarm(scene, members, atTheFirstGate);
+      scene.Step();
+      for (size_t i = 0; i < swarm.ids.size(); ++i) {
+        scene.SetShape(swarm.ids[i], MemberShape(swarm, i, atTheFirstGate + Vec3(0.01f, 0, 0)));
+      }
+      state.ResumeTiming();
+      for (size_t i = 0; i < swarm.ids.size(); i += 2) scene.Destroy(swarm.ids[i]);
+      state.PauseTiming();
+    }
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_PhysicsDestroyHalfTheSwarm)->Arg(251)->Arg(4096)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

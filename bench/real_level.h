@@ -51,7 +51,7 @@ class RealLevel {
   RealLevel() {
     RegisterAllComponents();
     world_ = std::make_unique<engine::World>();
-    world_->SetFrameTime(kFrameTime);
+    world_->SetStepLength(kFrameTime);
     engine::Runtime::Of(*world_).SetSeed(1);
     engine::Runtime::Of(*world_).GetDevice().SetNetworkOverride(true);
     engine::Resources::Of(*world_).SetRoot(ResourcesDir());

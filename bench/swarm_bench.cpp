@@ -48,7 +48,7 @@ struct SwarmScene {
     engine::ComponentRegistry& registry = engine::ComponentRegistry::Global();
     engine::RegisterEngineComponents(registry);
     RegisterSwarmComponents(registry);
-    world.SetFrameTime(kDt);
+    world.SetStepLength(kDt);
     const auto shoal_template = engine::Template::FromText(kShoalJson, "bench/Shoal.json");
     shoal = engine::Instantiate(world, *shoal_template)->GetComponent<ShoalSperm>();
     shoal->SpermTemplate = engine::Template::FromText(kMemberJson, "bench/Sperm.json");

@@ -2,7 +2,6 @@
 #include <any>
 #include <array>
 #include <cstring>
-#include <functional>
 #include <map>
 #include <type_traits>
 #include <typeindex>
@@ -24,44 +23,53 @@ T PayloadAs(const EventPayload& payload) {
 
 // A callable bound to one receiver object and one of its methods. Two handlers are equal
 // when both are empty or both name the same receiver and the same method, so a handler
-// built afresh from the same receiver and method removes the registered one.
+// built afresh from the same receiver and method removes the registered one. A plain value
+// (a weak receiver, the method's bytes and a typed trampoline): building, copying and
+// calling one never allocates.
 class EventHandler {
  public:
   EventHandler() = default;
 
   template <class R>
-    requires std::is_base_of_v<engine::Object, R>
+  requires std::is_base_of_v<engine::Object, R>
   static EventHandler Of(R* receiver, void (R::*method)(EventPayload)) {
     EventHandler h;
     h.receiver_ = engine::Ref<engine::Object>(receiver);
     h.method_type_ = std::type_index(typeid(method));
     static_assert(sizeof(method) <= sizeof(h.method_bytes_));
     std::memcpy(h.method_bytes_.data(), &method, sizeof(method));
-    engine::Ref<engine::Object> weak = h.receiver_;
-    h.call_ = [weak, method](const EventPayload& payload) {
-      engine::Object* target = weak.Get();
-      // A receiver destroyed without unregistering is skipped, never called.
-      if (target == nullptr) return;
-      (static_cast<R*>(target)->*method)(payload);
-    };
+    h.invoke_ = &Invoke<R>;
     return h;
   }
 
-  explicit operator bool() const { return static_cast<bool>(call_); }
+  explicit operator bool() const { return invoke_ != nullptr; }
+  // A receiver destroyed without unregistering is skipped, never called.
   void operator()(const EventPayload& payload) const {
-    if (call_) call_(payload);
+    if (invoke_ == nullptr) return;
+    if (engine::Object* target = receiver_.Get()) invoke_(*target, method_bytes_, payload);
   }
   friend bool operator==(const EventHandler& a, const EventHandler& b) {
-    if (!a.call_ || !b.call_) return !a.call_ && !b.call_;
+    if (!a.invoke_ || !b.invoke_) return !a.invoke_ && !b.invoke_;
     return a.receiver_ == b.receiver_ && a.method_type_ == b.method_type_ &&
            a.method_bytes_ == b.method_bytes_;
   }
 
  private:
+  using MethodBytes = std::array<unsigned char, 2 * sizeof(void*)>;
+
+  template <class R>
+  static void Invoke(engine::Object& target, const MethodBytes& bytes,
+                     const EventPayload& payload) {
+    void (R::*method)(EventPayload) = nullptr;
+    std::memcpy(&method, bytes.data(), sizeof(method));
+    // The method takes its payload by value: each handler gets a copy of its own.
+    (static_cast<R&>(target).*method)(payload);
+  }
+
   engine::Ref<engine::Object> receiver_;
   std::type_index method_type_ = std::type_index(typeid(void));
-  std::array<unsigned char, 2 * sizeof(void*)> method_bytes_{};
-  std::function<void(const EventPayload&)> call_;
+  MethodBytes method_bytes_{};
+  void (*invoke_)(engine::Object&, const MethodBytes&, const EventPayload&) = nullptr;
 };
 
 // The process-wide publish/subscribe bus over an enumeration key type. Its tables live in
@@ -80,16 +88,16 @@ class GameEvent {
   static int32_t Add(T key, EventHandler callback) {
     Tables& t = Get();
     const int32_t id = ++t.counter;
-    t.dic[key].push_back(Event{id, std::move(callback)});
+    t.dic[key].entries.push_back(Entry{id, std::move(callback), false});
     return id;
   }
 
   // Removes the entry with this id (keys in the map's own order); unknown ids do nothing.
   static void Remove(int32_t id) {
     for (auto& [key, list] : Get().dic) {
-      for (auto it = list.begin(); it != list.end(); ++it) {
-        if (it->id == id) {
-          list.erase(it);
+      for (size_t i = 0; i < list.entries.size(); ++i) {
+        if (!list.entries[i].removed && list.entries[i].id == id) {
+          list.Erase(i);
           return;
         }
       }
@@ -101,10 +109,10 @@ class GameEvent {
     auto& dic = Get().dic;
     auto found = dic.find(key);
     if (found == dic.end()) return;
-    auto& list = found->second;
-    for (auto it = list.begin(); it != list.end(); ++it) {
-      if (it->action == action) {
-        list.erase(it);
+    List& list = found->second;
+    for (size_t i = 0; i < list.entries.size(); ++i) {
+      if (!list.entries[i].removed && list.entries[i].action == action) {
+        list.Erase(i);
         return;
       }
     }
@@ -112,20 +120,27 @@ class GameEvent {
 
   static void Dispatch(T key) { Dispatch(key, EventPayload()); }
 
-  // Calls every handler of the key in registration order. Walks the live list by
-  // position, re-reading its length before each call: a handler added during the
-  // dispatch is called in it; removing an entry at or before the current position
-  // skips the entry that directly follows. A failure in a handler leaves at once.
+  // Calls every handler of the key in registration order; the payload is copied only into
+  // each handler's own parameter. The entries that were there
+  // when the dispatch began are called unless removed before their turn; a handler that
+  // removes itself or an earlier entry does not make the next one skipped; a handler added
+  // during the dispatch is called in it, after the others. A failure in a handler leaves
+  // at once.
   static void Dispatch(T key, const EventPayload& payload) {
     auto& dic = Get().dic;
     auto found = dic.find(key);
     if (found == dic.end()) return;
-    auto& list = found->second;  // map nodes are stable: the reference stays valid
-    for (size_t i = 0; i < list.size(); ++i) {
-      // A copy: the handler may change the list and invalidate the entry.
-      EventHandler handler = list[i].action;
-      EventPayload copy = payload;  // every handler gets a copy of its own
-      handler(copy);
+    List& list = found->second;  // map nodes are stable: the reference stays valid
+    // While the list is being walked, removals only mark their entry and additions append,
+    // so positions stay put; the marked entries go when the outermost walk ends.
+    DispatchDepth depth(list);
+    // The length is read again before each call: additions join this dispatch. The
+    // handler is a plain value, copied to the stack without allocating, because an Add
+    // during its call may reallocate the list under it.
+    for (size_t i = 0; i < list.entries.size(); ++i) {
+      if (list.entries[i].removed) continue;
+      const EventHandler handler = list.entries[i].action;
+      handler(payload);
     }
   }
 
@@ -133,14 +148,54 @@ class GameEvent {
   static std::vector<Event> Entries(T key) {
     auto& dic = Get().dic;
     auto found = dic.find(key);
-    return found == dic.end() ? std::vector<Event>() : found->second;
+    std::vector<Event> out;
+    if (found == dic.end()) return out;
+    for (const Entry& e : found->second.entries) {
+      if (!e.removed) out.push_back(Event{e.id, e.action});
+    }
+    return out;
   }
   static bool HasList(T key) { return Get().dic.count(key) != 0; }
 
  private:
+  struct Entry {
+    int32_t id = 0;
+    EventHandler action;
+    bool removed = false;  // taken out during a dispatch; erased when the dispatch ends
+  };
+  struct List {
+    std::vector<Entry> entries;
+    int dispatching = 0;  // nested dispatches of this key under way
+    bool has_removed = false;
+
+    void Erase(size_t i) {
+      if (dispatching > 0) {
+        entries[i].removed = true;
+        has_removed = true;
+      } else {
+        entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
+      }
+    }
+  };
+  // Counts a dispatch of one list; the last one out erases the marked entries (also when a
+  // handler's failure leaves the dispatch).
+  class DispatchDepth {
+   public:
+    explicit DispatchDepth(List& list) : list_(list) { ++list_.dispatching; }
+    ~DispatchDepth() {
+      if (--list_.dispatching > 0 || !list_.has_removed) return;
+      std::erase_if(list_.entries, [](const Entry& e) { return e.removed; });
+      list_.has_removed = false;
+    }
+    DispatchDepth(const DispatchDepth&) = delete;
+    DispatchDepth& operator=(const DispatchDepth&) = delete;
+
+   private:
+    List& list_;
+  };
   struct Tables {
     int32_t counter = 0;
-    std::map<T, std::vector<Event>> dic;  // lists are never taken out, even when empty
+    std::map<T, List> dic;  // lists are never taken out, even when empty
   };
   static Tables& Get() { return engine::World::Current().State<Tables>(); }
 };

@@ -19,43 +19,83 @@ MonoTimer* MonoTimer::Attach(Ref<SceneObject> scope) {
   return timer;
 }
 
-Ref<MonoTimer> MonoTimer::Launch(MonoTimer* timer, RoutineStep (MonoTimer::*step)()) {
+Ref<MonoTimer> MonoTimer::Launch(MonoTimer* timer, Mode mode) {
   Ref<MonoTimer> handle(timer);
+  timer->mode_ = mode;
   // The first step runs inside this call and may already end the timer.
-  if (timer->IsLive()) timer->StartRoutine([timer, step] { return (timer->*step)(); });
+  if (timer->IsLive()) timer->Run();
   return handle;
+}
+
+void MonoTimer::Run() {
+  const uint32_t run = ++run_;
+  left_ = time_;
+  first_step_ = true;
+  routine_ = {};
+  // The routine captures no more than fits std::function's own buffer: starting a run
+  // allocates nothing. A routine of an earlier run (cancelled or restarted from one of
+  // its own callbacks) ends at its next step without touching the timer.
+  const engine::RoutineHandle handle =
+      StartRoutine([this, run] { return SameRun(run) ? Step() : RoutineStep::Finish(); });
+  if (SameRun(run) && GetWorld().IsRoutineRunning(handle)) routine_ = handle;
 }
 
 Ref<MonoTimer> MonoTimer::Start(float time, Update update, Action complate,
                                 Ref<SceneObject> scope) {
   MonoTimer* timer = Attach(scope);
   timer->time_ = time;
-  timer->left_ = time;
   timer->update_ = std::move(update);
   timer->complate_ = std::move(complate);
-  return Launch(timer, &MonoTimer::CountdownStep);
+  return Launch(timer, Mode::Countdown);
 }
 
-Ref<MonoTimer> MonoTimer::Loop(float time, Action update, Action complate,
-                               Ref<SceneObject> scope) {
+Ref<MonoTimer> MonoTimer::StartReusable(float time, Update update, Action complate,
+                                        Ref<SceneObject> scope) {
+  MonoTimer* timer = Attach(scope);
+  timer->reusable_ = true;
+  timer->time_ = time;
+  timer->update_ = std::move(update);
+  timer->complate_ = std::move(complate);
+  return Launch(timer, Mode::Countdown);
+}
+
+Ref<MonoTimer> MonoTimer::Loop(float time, Action update, Action complate, Ref<SceneObject> scope) {
   MonoTimer* timer = Attach(scope);
   timer->time_ = time;
-  timer->left_ = time;
   timer->loop_update_ = std::move(update);
   timer->complate_ = std::move(complate);
-  return Launch(timer, &MonoTimer::LoopStep);
+  return Launch(timer, Mode::Loop);
 }
 
 Ref<MonoTimer> MonoTimer::FrameLoop(Action update, Action complate, Ref<SceneObject> scope) {
   MonoTimer* timer = Attach(scope);
   timer->loop_update_ = std::move(update);
   timer->complate_ = std::move(complate);
-  return Launch(timer, &MonoTimer::FrameStep);
+  return Launch(timer, Mode::Frame);
+}
+
+bool MonoTimer::IsRunning() const {
+  return !destroyed_ && IsAlive() && GetWorld().IsRoutineRunning(routine_);
+}
+
+void MonoTimer::Cancel() {
+  if (!reusable_ || destroyed_ || !IsAlive()) return;
+  ++run_;  // a step of the run under way that is calling out now stops when it returns
+  if (routine_) StopRoutine(routine_);
+  routine_ = {};
+}
+
+void MonoTimer::Restart(float time) {
+  if (!reusable_ || destroyed_ || !IsLive()) return;
+  Cancel();
+  time_ = time;
+  Run();
 }
 
 void MonoTimer::Destroy() {
   if (destroyed_ || !IsAlive()) return;
   destroyed_ = true;
+  routine_ = {};
   World& world = GetWorld();
   if (isGlobalScope) {
     world.DestroyNow(&Owner());
@@ -69,7 +109,17 @@ void MonoTimer::OnDisable() {
   Destroy();
 }
 
-bool MonoTimer::RunGuarded(const std::function<void()>& call) {
+void MonoTimer::End() {
+  if (!reusable_) {
+    Destroy();
+    return;
+  }
+  ++run_;
+  routine_ = {};  // the routine finishes with this step
+}
+
+template <class F>
+bool MonoTimer::RunGuarded(F&& call) {
   try {
     call();
     return true;
@@ -78,23 +128,32 @@ bool MonoTimer::RunGuarded(const std::function<void()>& call) {
   }
   // The failure is swallowed, not logged; the completion still runs. A failure inside
   // `complate` is not caught here: it ends the routine and leaves the timer in place.
-  if (complate_) {
-    Action complate = complate_;
-    complate();
-  }
-  Destroy();
+  const uint32_t run = run_;
+  if (complate_) complate_();
+  if (SameRun(run)) Destroy();
   return false;
 }
 
+RoutineStep MonoTimer::Step() {
+  switch (mode_) {
+    case Mode::Loop:
+      return LoopStep();
+    case Mode::Frame:
+      return FrameStep();
+    case Mode::Countdown:
+      break;
+  }
+  return CountdownStep();
+}
+
+// The callbacks are called in place: they are set when the timer starts and never replaced,
+// and the timer's memory outlives Destroy until the end of the frame, so a callback that
+// destroys, cancels or restarts the timer returns safely; SameRun then says to stop.
 RoutineStep MonoTimer::CountdownStep() {
-  // The timer's memory outlives Destroy until the end of the frame, so touching members
-  // after a callback that destroyed the timer is safe; `destroyed_` says to stop.
+  const uint32_t run = run_;
   if (!first_step_ && left_ <= 0.0f) {
-    if (complate_) {
-      Action complate = complate_;
-      complate();
-    }
-    Destroy();
+    if (complate_) complate_();
+    if (SameRun(run)) End();
     return RoutineStep::Finish();
   }
   first_step_ = false;
@@ -102,30 +161,29 @@ RoutineStep MonoTimer::CountdownStep() {
   if (left_ <= 0.0f) left_ = 0.0f;
   if (update_) {
     const float p = time_ > 0.0f ? left_ / time_ : 0.0f;
-    Update update = update_;
-    if (!RunGuarded([&] { update(p); })) return RoutineStep::Finish();
+    if (!RunGuarded([&] { update_(p); })) return RoutineStep::Finish();
   }
-  return destroyed_ ? RoutineStep::Finish() : RoutineStep::NextFrame();
+  return SameRun(run) ? RoutineStep::NextFrame() : RoutineStep::Finish();
 }
 
 RoutineStep MonoTimer::LoopStep() {
+  const uint32_t run = run_;
   if (!first_step_ && left_ <= 0.0f) left_ = time_;
   first_step_ = false;
   left_ -= GetWorld().FrameTime();
   if (loop_update_ && left_ <= 0.0f) {
-    Action update = loop_update_;
-    if (!RunGuarded(update)) return RoutineStep::Finish();
-    if (destroyed_) return RoutineStep::Finish();
+    if (!RunGuarded(loop_update_)) return RoutineStep::Finish();
+    if (!SameRun(run)) return RoutineStep::Finish();
   }
   if (left_ <= 0.0f) left_ = 0.0f;
   return RoutineStep::NextFrame();
 }
 
 RoutineStep MonoTimer::FrameStep() {
+  const uint32_t run = run_;
   if (loop_update_) {
-    Action update = loop_update_;
-    if (!RunGuarded(update)) return RoutineStep::Finish();
-    if (destroyed_) return RoutineStep::Finish();
+    if (!RunGuarded(loop_update_)) return RoutineStep::Finish();
+    if (!SameRun(run)) return RoutineStep::Finish();
   }
   return RoutineStep::NextFrame();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 
 #include "engine/scene/component.h"
@@ -8,6 +9,9 @@
 // Runs callbacks over time as a component on its scope object, so that destroying or
 // deactivating the scope cancels the timer silently. A handle (Ref<MonoTimer>) kept after
 // the timer has ended tests empty.
+//
+// Callbacks are called in place, never copied per step; a callback that fits the
+// std::function's small buffer (a Ref and nothing more, say) costs no allocation at all.
 class MonoTimer final : public engine::Component {
   MS_COMPONENT(MonoTimer)
 
@@ -26,6 +30,22 @@ class MonoTimer final : public engine::Component {
   static engine::Ref<MonoTimer> FrameLoop(Action update, Action complate,
                                           engine::Ref<engine::SceneObject> scope);
 
+  // A countdown that its owner runs again and again on one component, for motions that
+  // restart often: it steps exactly as Start's, but when it completes (or is cancelled)
+  // the component stays on its scope, idle, and its handle keeps resolving; Restart runs
+  // it again with the same callbacks (which read what changes from their receiver).
+  // Deactivating or destroying the scope still ends it for good, and a failure inside
+  // `update` ends it as any timer's.
+  static engine::Ref<MonoTimer> StartReusable(float time, Update update, Action complate,
+                                              engine::Ref<engine::SceneObject> scope);
+  // A reusable countdown only: ends the run under way without `complate` and starts a new
+  // one of `time` seconds, its first step inside this call, as Start does.
+  void Restart(float time);
+  // A reusable countdown only: ends the run under way without `complate`; the timer stays.
+  void Cancel();
+  // Whether a run is under way (an idle reusable countdown is not running).
+  bool IsRunning() const;
+
   // Ends the timer without `complate`: removes the scope object the timer created
   // itself, or only this component on a caller's scope. At once: no step runs after it.
   void Destroy();
@@ -36,19 +56,33 @@ class MonoTimer final : public engine::Component {
   void OnDisable() override;
 
  private:
+  enum class Mode : uint8_t { Countdown, Loop, Frame };
+
   static MonoTimer* Attach(engine::Ref<engine::SceneObject> scope);
-  static engine::Ref<MonoTimer> Launch(MonoTimer* timer, engine::RoutineStep (MonoTimer::*step)());
+  static engine::Ref<MonoTimer> Launch(MonoTimer* timer, Mode mode);
+  void Run();
+  engine::RoutineStep Step();
   engine::RoutineStep CountdownStep();
   engine::RoutineStep LoopStep();
   engine::RoutineStep FrameStep();
-  // Runs `update` in the timer's own failure rule: a failure ends the timer after
+  // The countdown is over: a reusable timer goes idle, any other one is destroyed.
+  void End();
+  // Runs `call` in the timer's own failure rule: a failure ends the timer after
   // `complate`. Returns false when the timer has ended.
-  bool RunGuarded(const std::function<void()>& call);
+  template <class F>
+  bool RunGuarded(F&& call);
+  // Whether the run that called out is still the one under way (a callback may have
+  // destroyed, cancelled or restarted the timer).
+  bool SameRun(uint32_t run) const { return !destroyed_ && run == run_; }
 
+  Mode mode_ = Mode::Countdown;
   float time_ = 0.0f;
   float left_ = 0.0f;
   bool first_step_ = true;
   bool destroyed_ = false;
+  bool reusable_ = false;
+  uint32_t run_ = 0;  // counts the runs: each Start or Restart begins a new one
+  engine::RoutineHandle routine_;
   Update update_;
   Action loop_update_;
   Action complate_;

@@ -5,7 +5,9 @@
 #include "engine/runtime/runtime.h"
 
 namespace {
-engine::AudioDevice& Audio() { return engine::Runtime::Of(engine::World::Current()).Audio(); }
+engine::AudioDevice& Audio() {
+  return engine::Runtime::Of(engine::World::Current()).Audio();
+}
 }  // namespace
 
 void Sound::OnCreate() {
@@ -30,9 +32,13 @@ void Sound::SetMute(bool value) {
   Audio().SetMuted(_soundSource, value);
 }
 
-void Sound::SetVolume(float value) { Audio().SetListenerVolume(value); }
+void Sound::SetVolume(float value) {
+  Audio().SetListenerVolume(value);
+}
 
-float Sound::Volume() const { return Audio().ListenerVolume(); }
+float Sound::Volume() const {
+  return Audio().ListenerVolume();
+}
 
 void Sound::PlaySound(const std::string& resourcesPath, float volume) {
   auto clip = engine::Resources::Of(GetWorld()).Load<engine::AudioClip>(resourcesPath);
@@ -43,5 +49,6 @@ void Sound::PlaySound(const std::string& resourcesPath, float volume) {
 void Sound::SetBGM(const std::string& bgmResourcesPath) {
   auto clip = engine::Resources::Of(GetWorld()).Load<engine::AudioClip>(bgmResourcesPath);
   Audio().SetClip(_bgmSource, clip);  // none: the music source stays silent
+  _bgmPath = clip ? bgmResourcesPath : std::string();
   if (clip) Audio().Play(_bgmSource);
 }

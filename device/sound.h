@@ -18,6 +18,8 @@ class Sound final : public MonoSingleton<Sound> {
   void PlaySound(const std::string& resourcesPath, float volume);
   // Makes the clip at `bgmResourcesPath` the looping music, from its start.
   void SetBGM(const std::string& bgmResourcesPath);
+  // The path of the music clip set last; "" when the last SetBGM found no clip.
+  const std::string& BgmPath() const { return _bgmPath; }
 
   engine::AudioSourceId BgmSource() const { return _bgmSource; }
   engine::AudioSourceId SoundSource() const { return _soundSource; }
@@ -30,4 +32,5 @@ class Sound final : public MonoSingleton<Sound> {
   engine::AudioSourceId _bgmSource;
   engine::AudioSourceId _soundSource;
   bool _mute = false;
+  std::string _bgmPath;
 };

@@ -169,6 +169,11 @@ std::string LevelTable(std::string_view input, const EntryContext& /*context*/) 
                    "a refused table changed the output");
     return faults.Take();
   }
+  for (const SkippedLevel& skipped : table.Skipped) {
+    const std::string place = "Level.json: /Level/" + std::to_string(skipped.Index);
+    faults.Require(StartsWith(skipped.Line, place),
+                   "a skipped entry's line must name the file and the entry: " + skipped.Line);
+  }
   // What was read, written back and read again, is the same table.
   const std::string again = engine::ToJsonText(LevelTableJson(table));
   LevelConfig reread;
@@ -208,7 +213,7 @@ std::string TemplateText(std::string_view input, const EntryContext& context) {
   RegisterAllComponents();
   engine::World world;
   engine::Resources::Of(world).SetRoot(context.content);
-  world.SetFrameTime(kFrame);
+  world.SetStepLength(kFrame);
   engine::ScopedLogCapture log;
   const std::shared_ptr<engine::Template> parsed =
       engine::Template::FromText(input, "Fuzz.json", "Fuzz");

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/mono_timer.h"
+#include "device/sound_cues.h"
 #include "device/vibrator.h"
 #include "engine/platform/log.h"
 #include "engine/resources/field_visitor.h"
@@ -77,9 +78,11 @@ void Game::DestroyGame() {
   if (Game* game = Instance()) game->GetWorld().Destroy(&game->Owner());
 }
 
-int Game::ChooseLevel(const std::vector<LevelData>& levels, int lev) {
-  const int n = static_cast<int>(levels.size());
-  if (n == 0) {
+namespace {
+
+// `n` is the number of entries that the level cycle counts (levels.size() or more).
+int ChooseAmong(const std::vector<LevelData>& levels, int n, int lev) {
+  if (levels.empty()) {
     engine::Log("CreateGame: the level table has no entry; no game is created");
     return -1;
   }
@@ -93,13 +96,23 @@ int Game::ChooseLevel(const std::vector<LevelData>& levels, int lev) {
   // C++'s % keeps the sign of the dividend, as the reduction wants.
   int r = lev % (n - 1);
   if (r == 0) r = n - 1;
-  for (int i = 0; i < n; ++i) {
-    if (levels[static_cast<size_t>(i)].ID == r) return i;
+  for (size_t i = 0; i < levels.size(); ++i) {
+    if (levels[i].ID == r) return static_cast<int>(i);
   }
   engine::Log("CreateGame: no level has ID " + std::to_string(r) + " (saved level " +
               std::to_string(lev) + ", " + std::to_string(n) +
               " entries); playing the first entry (ID " + std::to_string(levels[0].ID) + ")");
   return 0;
+}
+
+}  // namespace
+
+int Game::ChooseLevel(const std::vector<LevelData>& levels, int lev) {
+  return ChooseAmong(levels, static_cast<int>(levels.size()), lev);
+}
+
+int Game::ChooseLevel(const LevelConfig& table, int lev) {
+  return ChooseAmong(table.Level, table.EntryCount(), lev);
 }
 
 namespace {
@@ -128,8 +141,9 @@ Game* InstantiateLevel(engine::World& world, const LevelData& entry, std::string
 Game* Game::CreateGame(int lev) {
   DestroyGame();
   engine::World& world = engine::World::Current();
-  const std::vector<LevelData>& levels = LevelConfig::Instance().Level;
-  const int index = ChooseLevel(levels, lev);
+  const LevelConfig& table = LevelConfig::Instance();
+  const std::vector<LevelData>& levels = table.Level;
+  const int index = ChooseLevel(table, lev);
   if (index < 0) return nullptr;
   const LevelData* entry = &levels[static_cast<size_t>(index)];
   std::string why;
@@ -299,6 +313,7 @@ void Game::GameWin() {
   if (_gameState == State::Win || _gameState == State::Lose) return;
   _gameState = State::Win;
   engine::Log("游戏胜利");
+  PlayCue(SoundCue::Win);
   CloseGamingUI();
   UIRoot::Instance().ShowUI<GameWinUI>("UI/GameWinUI");
 }
@@ -307,6 +322,7 @@ void Game::GameLose() {
   if (_gameState == State::Win || _gameState == State::Lose) return;
   _gameState = State::Lose;
   engine::Log("游戏失败");
+  PlayCue(SoundCue::Lose);
   AnalyticsHelper::Instance().LogLevelFail(User::Instance().Data().level);
   if (ShoalSperm* shoal = _shoalSperm.Get()) shoal->Pause();
   CloseGamingUI();

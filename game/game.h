@@ -11,6 +11,7 @@
 #include "game/game_run_time_data.h"
 
 struct LevelData;
+struct LevelConfig;
 class Runway;
 class ShoalSperm;
 class Sperm;
@@ -45,6 +46,8 @@ class Game final : public engine::Component {
   // The first entry, after one log line, when the table has fewer than two entries or no
   // entry has that ID; -1 for an empty table.
   static int ChooseLevel(const std::vector<LevelData>& levels, int lev);
+  // The same over a loaded table, whose skipped entries still count in N.
+  static int ChooseLevel(const LevelConfig& table, int lev);
 
   State GameState() const { return _gameState; }
   engine::Camera* Camera();

@@ -5,6 +5,7 @@
 #include "game/fog_setting.h"
 #include "game/game.h"
 #include "game/init.h"
+#include "game/level_music.h"
 #include "game/runway.h"
 #include "game/user.h"
 
@@ -17,4 +18,5 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<Init>();
   registry.Register<FogSetting>();
   registry.Register<ApplyLevelMat>();
+  registry.Register<LevelMusic>();
 }

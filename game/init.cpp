@@ -1,8 +1,12 @@
 #include "game/init.h"
 
+#include <exception>
 #include <memory>
+#include <string>
 
+#include "device/sound_cues.h"
 #include "engine/platform/log.h"
+#include "engine/ui/button.h"
 #include "game/game.h"
 #include "game/user.h"
 #include "game/utility.h"
@@ -16,6 +20,7 @@ using engine::RoutineStep;
 
 void Init::OnStart() {
   if (!IsAlive()) return;
+  engine::Button::SetClickObserver(GetWorld(), [] { PlayCue(SoundCue::Button); });
   StartRoutine(initGame());
 }
 
@@ -43,7 +48,12 @@ void Init::EnterGame() {
   engine::Log("开始进入游戏");
   UIRoot& ui = UIRoot::Instance();
   if (engine::Image* splash = ui.Splash.Get()) splash->Owner().SetActive(false);
-  Game::CreateGame(User::Instance().Data().level);
+  try {
+    Game::CreateGame(User::Instance().Data().level);
+  } catch (const std::exception& e) {
+    // Whatever went wrong in the level, the warning and the checks below still start.
+    engine::Log(std::string("CreateGame failed at boot: ") + e.what());
+  }
   if (!Utility::CheckIsNetWork()) {
     // Loaded afresh, without looking for a loaded one first.
     if (NoNetWarningUI* warning = ui.LoadUI<NoNetWarningUI>(kWarningScreen)) {

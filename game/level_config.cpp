@@ -33,8 +33,16 @@ bool LevelConfig::Parse(const std::string& text, const std::string& source, Leve
   }
   engine::JsonRecordReader reader(source);
   const engine::JsonField root = reader.Root(parsed.value());
+  const std::vector<engine::JsonField> entries = root.Member("Level").Elements();
+  if (!reader.ok()) {
+    // Not a table at all: nothing can be played from it.
+    error = reader.Errors().front().Message();
+    return false;
+  }
   LevelConfig table;
-  for (const engine::JsonField& level : root.Member("Level").Elements()) {
+  for (size_t index = 0; index < entries.size(); ++index) {
+    const engine::JsonField& level = entries[index];
+    const size_t errorsBefore = reader.Errors().size();
     LevelData data;
     data.ID = level.Member("ID").AsInt();
     data.SceneId = level.Member("SceneId").AsInt();
@@ -46,13 +54,14 @@ bool LevelConfig::Parse(const std::string& text, const std::string& source, Leve
       }
       data.Cell.push_back(std::move(cellData));
     }
-    table.Level.push_back(std::move(data));
-  }
-  if (!reader.ok()) {
-    const auto& errors = reader.Errors();
-    error = errors.front().Message();
-    if (errors.size() > 1) error += " (and " + std::to_string(errors.size() - 1) + " more)";
-    return false;
+    const size_t faults = reader.Errors().size() - errorsBefore;
+    if (faults == 0) {
+      table.Level.push_back(std::move(data));
+      continue;
+    }
+    std::string line = reader.Errors()[errorsBefore].Message();
+    if (faults > 1) line += " (and " + std::to_string(faults - 1) + " more)";
+    table.Skipped.push_back(SkippedLevel{index, line + "; this level entry is skipped"});
   }
   out = std::move(table);
   return true;
@@ -80,5 +89,6 @@ LevelConfig& LevelConfig::Instance() {
     slot.table = LevelConfig();
     engine::Log(error + "; the level table is not loaded, no level can be played");
   }
+  for (const SkippedLevel& skipped : slot.table.Skipped) engine::Log(skipped.Line);
   return slot.table;
 }

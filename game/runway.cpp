@@ -15,7 +15,7 @@ using engine::Vec3;
 // ---- RunwayCell ----
 
 void RunwayCell::VisitFields(engine::FieldVisitor& v) {
-  v.Field("FloorAnchor", FloorAnchor);
+  v.Field("FloorAnchor", FloorAnchor, engine::Need::Optional);  // none: the cell itself
   v.Field("Floors", Floors);
 }
 

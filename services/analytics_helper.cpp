@@ -51,7 +51,8 @@ engine::AnalyticsClient& AnalyticsHelper::Client() const {
 
 void AnalyticsHelper::OnCreate() {
   MonoSingleton<AnalyticsHelper>::OnCreate();
-  if (!IsAlive()) return;
+  // Also on a duplicate that the step above has just destroyed (its memory lives until the
+  // end of the frame): the creation work runs on every instance, registered or not.
   if (engine::CurrentDevice().GetPlatform() == engine::Platform::IPhone) {
     Client().RequestTrackingAuthorization(
         std::make_shared<WeakListener>(engine::Ref<AnalyticsHelper>(this)));

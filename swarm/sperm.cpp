@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "device/sound_cues.h"
 #include "device/vibrator.h"
 #include "engine/debug/debug_draw.h"
 #include "engine/platform/log.h"
@@ -38,9 +39,10 @@ void Sperm::StepMotion() {
   if (!_targetLocalPos) return;
   const Vec3 target = *_targetLocalPos;
   _targetLocalPos.reset();
-  // Ends the motion under way without its completion.
-  if (MonoTimer* running = _timer.Get()) running->Destroy();
-  _timer.Reset();
+  // Ends the motion under way without its completion. The timer itself stays, idle, for
+  // the next motion: a formation change makes no new component.
+  MonoTimer* timer = _timer.Get();
+  if (timer != nullptr) timer->Cancel();
 
   engine::SceneObject& self = Owner();
   const Vec3 start = self.LocalPosition();
@@ -54,23 +56,38 @@ void Sperm::StepMotion() {
     return;
   }
 
+  _moveStart = start;
+  _moveDelta = delta;
+  _moveTarget = target;
+  if (timer != nullptr) {
+    timer->Restart(distance / _speed);
+    return;
+  }
+  // The callbacks hold only a reference to the member (no allocation) and read the
+  // motion under way from it.
   Ref<Sperm> weak(this);
-  Ref<engine::SceneObject> object(&self);
-  _timer = MonoTimer::Start(
+  _timer = MonoTimer::StartReusable(
       distance / _speed,
-      [object, start, delta](float p) {
-        if (engine::SceneObject* o = object.Get()) o->SetLocalPosition(start + delta * (1.0f - p));
+      [weak](float p) {
+        if (Sperm* sperm = weak.Get()) {
+          sperm->Owner().SetLocalPosition(sperm->_moveStart + sperm->_moveDelta * (1.0f - p));
+        }
       },
-      [weak, target] {
-        Sperm* sperm = weak.Get();
-        if (sperm == nullptr) return;
-        sperm->Owner().SetLocalPosition(target);
-        // A copy: the callback may set a new OnMoveComplete, which is cleared as well.
-        std::function<void()> callback = sperm->OnMoveComplete;
-        if (callback) callback();
-        if (Sperm* still = weak.Get()) still->OnMoveComplete = nullptr;
+      [weak] {
+        if (Sperm* sperm = weak.Get()) sperm->CompleteMove();
       },
-      object);
+      Ref<engine::SceneObject>(&self));
+}
+
+void Sperm::CompleteMove() {
+  Owner().SetLocalPosition(_moveTarget);
+  // Moved out before the call: a callback that sets a new OnMoveComplete has it cleared
+  // as well.
+  std::function<void()> callback = std::move(OnMoveComplete);
+  OnMoveComplete = nullptr;
+  Ref<Sperm> weak(this);
+  if (callback) callback();
+  if (Sperm* still = weak.Get()) still->OnMoveComplete = nullptr;
 }
 
 void Sperm::DoScale() {
@@ -99,6 +116,7 @@ void Sperm::Kill() {
   Effect::Play(Effect::Types::effect_die, at, kDieEffectSeconds, nullptr);
   if (ShoalSperm* shoal = Shoal.Get()) shoal->RemoveSperm(this);
   Vibrator::Instance().Vibrate(kDieVibrationMs);
+  PlayCue(SoundCue::MemberLost);
 }
 
 void Sperm::DrawDebug() const {

@@ -46,8 +46,11 @@ class Sperm final : public engine::Component {
   void SetSpeed(float speed) { _speed = speed; }
   std::optional<engine::Vec3> TargetLocalPos() const { return _targetLocalPos; }
   bool IsKilled() const { return _isKilled; }
-  // Whether a motion timer is running.
-  bool IsMoving() const { return static_cast<bool>(_timer); }
+  // Whether a motion is under way.
+  bool IsMoving() const {
+    const MonoTimer* timer = _timer.Get();
+    return timer != nullptr && timer->IsRunning();
+  }
 
   void SetTargetLocalPos(engine::Vec3 localPos);
   void DoScale();
@@ -64,10 +67,16 @@ class Sperm final : public engine::Component {
 
  private:
   void StepMotion();
+  void CompleteMove();
   void DrawDebug() const;
 
   float _speed = 1.0f;
+  // The motion's timer, restarted for every motion (idle between them).
   engine::Ref<MonoTimer> _timer;
+  // The motion under way: from _moveStart by _moveDelta, ending exactly at _moveTarget.
+  engine::Vec3 _moveStart{0.0f};
+  engine::Vec3 _moveDelta{0.0f};
+  engine::Vec3 _moveTarget{0.0f};
   std::optional<engine::Vec3> _targetLocalPos;
   bool _isKilled = false;
 };

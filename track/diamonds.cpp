@@ -1,6 +1,7 @@
 #include "track/diamonds.h"
 
 #include "core/game_event.h"
+#include "device/sound_cues.h"
 #include "device/vibrator.h"
 #include "engine/colliders/collider.h"
 #include "engine/scene/scene_object.h"
@@ -28,5 +29,6 @@ void Diamonds::OnTriggerEntry(engine::Collider& other) {
   GameEvent<GEvent>::Dispatch(GEvent::GamePlayerGetDiamonds,
                               EventPayload(engine::Ref<Diamonds>(this)));
   Vibrator::Instance().Vibrate(Vibration::MEDIUM);
+  PlayCue(SoundCue::Diamond);
   Effect::Play(Effect::Types::effect_diamond, self.Position(), kEffectSeconds, nullptr);
 }

@@ -1,10 +1,10 @@
 #include "track/door.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
+#include "device/sound_cues.h"
 #include "device/vibrator.h"
 #include "engine/colliders/collider.h"
 #include "engine/platform/log.h"
@@ -16,6 +16,7 @@
 #include "swarm/sperm.h"
 #include "track/decimal_int.h"
 #include "track/gate_label.h"
+#include "track/gate_rule.h"
 
 namespace {
 
@@ -43,24 +44,10 @@ void RemoveRandomMembers(ShoalSperm& shoal, int64_t count) {
 }
 
 void Apply(ShoalSperm& shoal, const std::string& op, int32_t n) {
-  if (op == "+") {
-    AddMembers(shoal, n);
-  } else if (op == "-") {
-    Game::RecordMemberLoss(MemberLoss::Gate);
-    RemoveRandomMembers(shoal, n);
-  } else if (op == "x") {
-    // In 64 bits: (2^31 - 1) × 251 does not fit in 32.
-    const int64_t count = shoal.SpermCount();
-    AddMembers(shoal, (int64_t{n} - 1) * count);
-  } else if (op == "÷") {
-    // Dividing by 0 leaves the swarm as it is (the gate is still used up and vibrates).
-    if (n == 0) return;
-    const int64_t count = shoal.SpermCount();
-    const int64_t keep = std::max<int64_t>(1, count / n);  // truncates toward zero
-    Game::RecordMemberLoss(MemberLoss::Gate);
-    RemoveRandomMembers(shoal, count - keep);
-  }
-  // Any other operator: the gate fires and changes nothing.
+  const GateChange change = GateRule(op, n, shoal.SpermCount());
+  AddMembers(shoal, change.add);
+  if (change.remove > 0) Game::RecordMemberLoss(MemberLoss::Gate);
+  RemoveRandomMembers(shoal, change.remove);
 }
 
 }  // namespace
@@ -88,6 +75,7 @@ void Door::OnTriggerEntry(engine::Collider& other) {
     const std::optional<int32_t> n = ParseDecimalInt32(_valueStr);
     if (!n) return;  // not a whole number: used up, no change, no vibration
     if (shoal != nullptr) Apply(*shoal, _optStr, *n);
+    PlayCue(_optStr == "+" || _optStr == "x" ? SoundCue::GateGrow : SoundCue::GateShrink);
   }
   // Every entry that reaches this point vibrates, also one without a member (the gate
   // then stays armed).

@@ -1,5 +1,6 @@
 #include "track/egg.h"
 
+#include "device/sound_cues.h"
 #include "engine/resources/field_visitor.h"
 #include "engine/scene/scene_object.h"
 #include "swarm/sperm.h"
@@ -20,6 +21,7 @@ void Egg::OnCollisionEntry(const engine::Collision& collision) {
   engine::SphereCollider* solid = Collider.Get();
   if (sperm == nullptr || solid == nullptr || !solid->Enabled()) return;
   solid->SetEnabled(false);  // the member passes into the egg
+  PlayCue(SoundCue::Egg);
   // Solid contacts carry their points; without one the member's own position serves.
   const engine::Vec3 at =
       collision.contacts.empty() ? body->Owner().Position() : collision.contacts.front();

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "device/sound_cues.h"
 #include "engine/platform/log.h"
 #include "engine/scene/scene_object.h"
 #include "game/game.h"
@@ -25,4 +26,5 @@ void EndLessTrigger::OnTriggerEntry(engine::Collider& other) {
   if (game == nullptr) return;  // no run to record it in
   game->RunTimeData().EndLessPos = *position;
   volume->SetEnabled(false);  // each marker counts once
+  PlayCue(SoundCue::EndlessMarker);
 }

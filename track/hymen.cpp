@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "device/sound_cues.h"
 #include "engine/colliders/collider.h"
 #include "engine/resources/field_visitor.h"
 #include "engine/scene/scene_object.h"
@@ -147,6 +148,7 @@ void Hymen::Break() {
   shoal->Move();
   shoal->CanOpt = true;
   if (SceneObject* broken = BorkenObj.Get()) broken->SetActive(false);
+  PlayCue(SoundCue::BarrierPaid);
   const SceneObject* rush_point = RushPoint.Get();
   Effect::Play(Effect::Types::effcet_blast,
                rush_point != nullptr ? rush_point->Position() : Owner().Position(), kBlastSeconds,

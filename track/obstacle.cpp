@@ -6,8 +6,8 @@
 #include "swarm/sperm.h"
 
 void Obstacle::OnTriggerEntry(engine::Collider& other) {
-  // No used-up mark and no IsKilled test: a member touching two obstacles at once dies
-  // twice over (two effects, two vibrations, one removal).
+  // No used-up mark and no IsKilled test: the obstacle stays armed. A killed member takes
+  // no further entries in the frame, so one reaching two obstacles at once dies once.
   if (Sperm* sperm = other.Owner().GetComponent<Sperm>()) {
     Game::RecordMemberLoss(MemberLoss::Hazard);
     sperm->Kill();

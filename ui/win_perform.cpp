@@ -1,5 +1,8 @@
 #include "ui/win_perform.h"
 
+#include <string>
+#include <utility>
+
 #include "engine/platform/log.h"
 #include "engine/resources/field_visitor.h"
 #include "engine/runtime/runtime.h"
@@ -26,14 +29,32 @@ void SetFieldOfView(const engine::Ref<engine::Camera>& camera, float degrees) {
 
 }  // namespace
 
-void WinPerform::Show() {
-  if (!Root || !Babys || !Mask || !Camera) {
-    // The game's wait for the win screen must go on: show what there is.
-    engine::Log("WinPerform on \"" + Owner().Name() +
-                "\": Root, Babys, Mask and Camera must all be set; the missing parts are skipped");
+void WinPerform::ReportMissingParts() {
+  if (_missingReported) return;
+  std::string missing;
+  for (const auto& [name, set] :
+       {std::pair{"Root", static_cast<bool>(Root)}, std::pair{"Babys", static_cast<bool>(Babys)},
+        std::pair{"Mask", static_cast<bool>(Mask)},
+        std::pair{"Camera", static_cast<bool>(Camera)}}) {
+    if (set) continue;
+    missing += missing.empty() ? "" : ", ";
+    missing += name;
   }
+  if (missing.empty()) return;
+  // Once per instance: Hide runs for every level, and one line says it all.
+  _missingReported = true;
+  engine::Log("WinPerform on \"" + Owner().Name() + "\": " + missing +
+              " not set; the missing parts are skipped");
+}
+
+void WinPerform::Show() {
+  // The game's wait for the win screen must go on whatever is missing: every part below
+  // is touched only when it is set.
+  ReportMissingParts();
   engine::ColorRGBA col;
-  if (engine::MeshRenderer* renderer = Mask.Get()) col = renderer->GetMaterial()->color;
+  if (engine::MeshRenderer* renderer = Mask.Get()) {
+    if (const engine::Material* material = renderer->GetMaterial()) col = material->color;
+  }
   col.a = 1.0f;
   SetMaskColour(Mask, col);
   SetFieldOfView(Camera, kStartFieldOfView);
@@ -54,16 +75,18 @@ void WinPerform::Show() {
         SetFieldOfView(camera, kEndFieldOfView);
       },
       nullptr);
-  Root->SetActive(true);
-  engine::SceneObject& babys = *Babys;
-  const int chosen = engine::RandomInt(0, static_cast<int>(babys.ChildCount()));
-  for (size_t i = 0; i < babys.ChildCount(); ++i) {
-    babys.Child(i)->SetActive(static_cast<int>(i) == chosen);
+  if (engine::SceneObject* root = Root.Get()) root->SetActive(true);
+  if (engine::SceneObject* babys = Babys.Get()) {
+    const int chosen = engine::RandomInt(0, static_cast<int>(babys->ChildCount()));
+    for (size_t i = 0; i < babys->ChildCount(); ++i) {
+      babys->Child(i)->SetActive(static_cast<int>(i) == chosen);
+    }
   }
 }
 
 void WinPerform::Hide() {
-  Root->SetActive(false);
+  ReportMissingParts();
+  if (engine::SceneObject* root = Root.Get()) root->SetActive(false);
 }
 
 void WinPerform::VisitFields(engine::FieldVisitor& v) {

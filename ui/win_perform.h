@@ -18,5 +18,8 @@ class WinPerform final : public MonoSingleton<WinPerform> {
   void VisitFields(engine::FieldVisitor& v) override;
 
  private:
+  // Logs once which of the four parts are unset (each is skipped where it is used).
+  void ReportMissingParts();
   engine::Ref<MonoTimer> _timer;
+  bool _missingReported = false;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace engine {
 
@@ -49,6 +50,10 @@ void NullAudioDevice::PlayOneShot(AudioSourceId source, std::shared_ptr<const Au
   const Source* s = FindMutable(source);
   if (s == nullptr || !clip) return;
   voices_.push_back(Voice{source, clip->DurationSeconds()});
+  if (oneShotsStarted_.size() >= kOneShotHistoryLimit) {
+    const auto half = static_cast<std::ptrdiff_t>(kOneShotHistoryLimit / 2);
+    oneShotsStarted_.erase(oneShotsStarted_.begin(), oneShotsStarted_.begin() + half);
+  }
   oneShotsStarted_.push_back(OneShot{source, std::move(clip), ClampVolume(volumeScale), s->muted});
 }
 

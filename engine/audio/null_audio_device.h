@@ -50,7 +50,10 @@ class NullAudioDevice final : public AudioDevice {
   // The resource path of the main clip while it plays, else "".
   std::string PlayingClipPath(AudioSourceId source) const;
 
-  // Every one-shot started since creation or the last ClearOneShotHistory, oldest first.
+  // The one-shots started since creation or the last ClearOneShotHistory, oldest first. A
+  // long headless run must not grow: once kOneShotHistoryLimit are kept, the older half is
+  // dropped (so at least the last kOneShotHistoryLimit / 2 are always there).
+  static constexpr size_t kOneShotHistoryLimit = 4096;
   const std::vector<OneShot>& OneShotsStarted() const { return oneShotsStarted_; }
   void ClearOneShotHistory() { oneShotsStarted_.clear(); }
   // One-shots of `source` that are still sounding.

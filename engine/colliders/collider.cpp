@@ -19,13 +19,23 @@ void Collider::VisitFields(FieldVisitor& v) {
   v.Field("center", center);
 }
 
-void Collider::OnEnable() { PhysicsSystem::Of(GetWorld()).Enable(*this); }
-void Collider::OnDisable() { PhysicsSystem::Of(GetWorld()).Disable(*this); }
-void Collider::OnDestroy() { PhysicsSystem::Of(GetWorld()).Remove(*this); }
+void Collider::OnEnable() {
+  PhysicsSystem::Of(GetWorld()).Enable(*this);
+}
+void Collider::OnDisable() {
+  PhysicsSystem::Of(GetWorld()).Disable(*this);
+}
+void Collider::OnDestroy() {
+  PhysicsSystem::Of(GetWorld()).Remove(*this);
+}
 
 namespace {
-float MaxAbs(Vec3 v) { return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}); }
-Vec3 CenterIn(const Mat4& world, Vec3 local) { return Vec3(world * Vec4(local, 1.0f)); }
+float MaxAbs(Vec3 v) {
+  return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)});
+}
+Vec3 CenterIn(const Mat4& world, Vec3 local) {
+  return Vec3(world * Vec4(local, 1.0f));
+}
 }  // namespace
 
 Shape BoxCollider::WorldShape(const Mat4& world, Quat rotation, Vec3 scale) const {
@@ -48,6 +58,18 @@ Shape CapsuleCollider::WorldShape(const Mat4& world, Quat rotation, Vec3 scale) 
   return CapsuleFromAxis(CenterIn(world, center), rotation * local_axis, half, r);
 }
 
+LocalVolume BoxCollider::Volume() const {
+  return LocalVolume{center, size, 0.0f, 0.0f, 0};
+}
+
+LocalVolume SphereCollider::Volume() const {
+  return LocalVolume{center, Vec3(0.0f), radius, 0.0f, 0};
+}
+
+LocalVolume CapsuleCollider::Volume() const {
+  return LocalVolume{center, Vec3(0.0f), radius, height, direction};
+}
+
 void BoxCollider::VisitFields(FieldVisitor& v) {
   Collider::VisitFields(v);
   v.Field("size", size);
@@ -67,7 +89,11 @@ void CapsuleCollider::VisitFields(FieldVisitor& v) {
 
 void Body::VisitFields(FieldVisitor& /*v*/) {}
 
-void Body::OnEnable() { PhysicsSystem::Of(GetWorld()).RefreshBodies(Owner()); }
-void Body::OnDisable() { PhysicsSystem::Of(GetWorld()).RefreshBodies(Owner()); }
+void Body::OnEnable() {
+  PhysicsSystem::Of(GetWorld()).RefreshBodies(Owner());
+}
+void Body::OnDisable() {
+  PhysicsSystem::Of(GetWorld()).RefreshBodies(Owner());
+}
 
 }  // namespace engine

@@ -10,6 +10,17 @@ namespace engine {
 
 class Body;
 
+// A collider's authored volume in its object's local space: every field any kind reads, so
+// that one compare tells whether the volume changed (fields a kind does not use stay 0).
+struct LocalVolume {
+  Vec3 center{0.0f};
+  Vec3 size{0.0f};
+  float radius = 0.0f;
+  float height = 0.0f;
+  int32_t direction = 0;
+  friend bool operator==(const LocalVolume&, const LocalVolume&) = default;
+};
+
 // A volume on its scene object: a trigger (reports entries, blocks nothing) or solid.
 // Switching the component off takes it out of the physics; on again, a body inside it
 // enters anew. Shapes are in the object's local space (scaled with the object).
@@ -23,6 +34,8 @@ class Collider : public Component {
   // The collider's volume in world space, given its object's world matrix and the
   // rotation and (positive) scale taken from it.
   virtual Shape WorldShape(const Mat4& world, Quat rotation, Vec3 scale) const = 0;
+  // What WorldShape reads of the collider itself.
+  virtual LocalVolume Volume() const = 0;
 
   void VisitFields(FieldVisitor& v) override;
 
@@ -35,8 +48,12 @@ class Collider : public Component {
   friend class PhysicsSystem;
   uint32_t proxy_slot_ = 0;
   uint32_t proxy_generation_ = 0;
-  // Where the proxy was last placed; an unmoved volume is not updated.
+  // Position in the physics system's list of colliders, for removal without a search.
+  uint32_t registry_index_ = 0;
+  // Where the proxy was last placed and with what volume; a volume that did not move or
+  // change is not updated.
   Mat4 last_placement_{0.0f};
+  LocalVolume last_volume_;
   bool last_trigger_ = false;
   // Newly enabled: the next step places the proxy where the collider stands, unswept
   // (a template is built at the origin and moved into place within the same frame).
@@ -46,6 +63,7 @@ class Collider : public Component {
 class BoxCollider final : public Collider {
   MS_COMPONENT(BoxCollider)
   Shape WorldShape(const Mat4& world, Quat rotation, Vec3 scale) const override;
+  LocalVolume Volume() const override;
   Vec3 size{1.0f};
   void VisitFields(FieldVisitor& v) override;
 };
@@ -53,6 +71,7 @@ class BoxCollider final : public Collider {
 class SphereCollider final : public Collider {
   MS_COMPONENT(SphereCollider)
   Shape WorldShape(const Mat4& world, Quat rotation, Vec3 scale) const override;
+  LocalVolume Volume() const override;
   float radius = 0.5f;
   void VisitFields(FieldVisitor& v) override;
 };
@@ -61,6 +80,7 @@ class SphereCollider final : public Collider {
 class CapsuleCollider final : public Collider {
   MS_COMPONENT(CapsuleCollider)
   Shape WorldShape(const Mat4& world, Quat rotation, Vec3 scale) const override;
+  LocalVolume Volume() const override;
   float radius = 0.5f;
   float height = 2.0f;
   int32_t direction = 1;

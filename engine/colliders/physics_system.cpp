@@ -11,11 +11,24 @@ namespace engine {
 
 namespace {
 
-uint64_t Pack(Handle h) { return (static_cast<uint64_t>(h.slot) << 32) | h.generation; }
+uint64_t Pack(Handle h) {
+  return (static_cast<uint64_t>(h.slot) << 32) | h.generation;
+}
 
 Collider* Unpack(World& world, uint64_t data) {
   const Handle h{static_cast<uint32_t>(data >> 32), static_cast<uint32_t>(data & 0xffffffffu)};
   return dynamic_cast<Collider*>(world.Resolve(h));
+}
+
+// Whether the collider still takes part in this frame's entries: it exists, is switched on
+// on an active object, and neither its object nor an ancestor is waiting to be destroyed at
+// the end of the frame (a killed swarm member is).
+bool InPlay(const Collider& collider) {
+  if (!collider.IsAlive() || !collider.IsLive()) return false;
+  for (const SceneObject* o = &collider.Owner(); o != nullptr; o = o->Parent()) {
+    if (o->DestroyQueued()) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -24,7 +37,8 @@ PhysicsSystem::PhysicsSystem(World& world) : world_(world) {}
 
 Shape PhysicsSystem::WorldShape(const Collider& collider, const Mat4& world) {
   // Scale and rotation from the matrix itself (transforms carry no shear).
-  const Vec3 scale(glm::length(Vec3(world[0])), glm::length(Vec3(world[1])), glm::length(Vec3(world[2])));
+  const Vec3 scale(glm::length(Vec3(world[0])), glm::length(Vec3(world[1])),
+                   glm::length(Vec3(world[2])));
   glm::mat3 basis(world);
   for (int i = 0; i < 3; ++i) {
     if (scale[i] > 0.0f) basis[i] /= scale[i];
@@ -44,6 +58,7 @@ void PhysicsSystem::Enable(Collider& collider) {
     id = scene_.Create(desc);
     collider.proxy_slot_ = id.slot;
     collider.proxy_generation_ = id.generation;
+    collider.registry_index_ = static_cast<uint32_t>(colliders_.size());
     colliders_.push_back(&collider);
   } else {
     scene_.SetEnabled(id, true);
@@ -61,7 +76,12 @@ void PhysicsSystem::Remove(Collider& collider) {
   scene_.Destroy(ProxyId{collider.proxy_slot_, collider.proxy_generation_});
   collider.proxy_slot_ = 0;
   collider.proxy_generation_ = 0;
-  colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), &collider), colliders_.end());
+  // Swap-remove: the list's order does not matter (the core orders the entries).
+  const uint32_t index = collider.registry_index_;
+  if (index >= colliders_.size() || colliders_[index] != &collider) return;  // never enabled
+  colliders_[index] = colliders_.back();
+  colliders_[index]->registry_index_ = index;
+  colliders_.pop_back();
 }
 
 void PhysicsSystem::RefreshBodies(SceneObject& object) {
@@ -73,28 +93,32 @@ void PhysicsSystem::RefreshBodies(SceneObject& object) {
   }
 }
 
+void PhysicsSystem::Update(Collider& collider) {
+  const ProxyId id{collider.proxy_slot_, collider.proxy_generation_};
+  const Mat4 placement = collider.Owner().LocalToWorld();
+  const LocalVolume volume = collider.Volume();
+  if (!collider.place_unswept_ && placement == collider.last_placement_ &&
+      volume == collider.last_volume_ && collider.isTrigger == collider.last_trigger_) {
+    return;  // a volume that did not move or change costs one compare
+  }
+  collider.last_placement_ = placement;
+  collider.last_volume_ = volume;
+  if (collider.isTrigger != collider.last_trigger_) {
+    collider.last_trigger_ = collider.isTrigger;
+    scene_.SetTrigger(id, collider.isTrigger);
+  }
+  // The core refuses a shape it cannot use and keeps the last good one.
+  const Shape shape = WorldShape(collider, placement);
+  if (collider.place_unswept_) {
+    if (scene_.Teleport(id, shape)) collider.place_unswept_ = false;
+  } else {
+    scene_.SetShape(id, shape);
+  }
+}
+
 void PhysicsSystem::BeforeFrame(float /*dt*/) {
   for (Collider* collider : colliders_) {
-    if (!collider->IsLive()) continue;
-    const ProxyId id{collider->proxy_slot_, collider->proxy_generation_};
-    const Mat4 placement = collider->Owner().LocalToWorld();
-    if (!collider->place_unswept_ && placement == collider->last_placement_ &&
-        collider->isTrigger == collider->last_trigger_) {
-      continue;  // a volume that did not move costs nothing
-    }
-    collider->last_placement_ = placement;
-    if (collider->isTrigger != collider->last_trigger_) {
-      collider->last_trigger_ = collider->isTrigger;
-      scene_.SetTrigger(id, collider->isTrigger);
-    }
-    const Shape shape = WorldShape(*collider, placement);
-    if (!IsUsableShape(shape)) continue;
-    if (collider->place_unswept_) {
-      scene_.Teleport(id, shape);
-      collider->place_unswept_ = false;
-    } else {
-      scene_.SetShape(id, shape);
-    }
+    if (collider->IsLive()) Update(*collider);
   }
   const std::span<const ContactEvent> events = scene_.Step();
   for (const ContactEvent& event : events) Deliver(event);
@@ -102,37 +126,44 @@ void PhysicsSystem::BeforeFrame(float /*dt*/) {
 
 void PhysicsSystem::Deliver(const ContactEvent& event) {
   // Resolve both sides before any callback runs: a callback may destroy either.
-  Ref<Collider> a(Unpack(world_, event.userDataA));
-  Ref<Collider> b(Unpack(world_, event.userDataB));
-  if (!a || !b) return;
-  auto notify = [&](Collider& self, Collider& other, bool self_is_a) {
-    if (!self.IsAlive() || !other.IsAlive()) return;
-    const std::vector<Component*> components = self.Owner().Components();
-    Collision collision;
-    if (!event.trigger) {
-      collision.collider = &other;
-      collision.body = other.AttachedBody();
-      collision.contacts.assign(event.points.begin(), event.points.begin() + event.pointCount);
-      collision.normal = self_is_a ? event.normal : -event.normal;
-    }
-    for (Component* c : components) {
-      if (!c->IsAlive() || !other.IsAlive()) continue;
-      try {
-        if (event.trigger) {
-          c->OnTriggerEntry(other);
-        } else {
-          c->OnCollisionEntry(collision);
-        }
-      } catch (const std::exception& e) {
-        world_.ReportFailure(c, event.trigger ? "on trigger entry" : "on collision entry", e.what());
-      } catch (...) {
-        world_.ReportFailure(c, event.trigger ? "on trigger entry" : "on collision entry",
-                             "unknown failure");
+  Collider* a = Unpack(world_, event.userDataA);
+  Collider* b = Unpack(world_, event.userDataB);
+  if (a == nullptr || b == nullptr) return;
+  // A destroyed collider's memory lives until the end of the frame, so the pointers stay
+  // safe to test; InPlay is false for both once either is destroyed.
+  Notify(event, *a, *b, true);
+  Notify(event, *b, *a, false);
+}
+
+void PhysicsSystem::Notify(const ContactEvent& event, Collider& self, Collider& other,
+                           bool selfIsA) {
+  if (!InPlay(self) || !InPlay(other)) return;
+  // A copy of the list (into a kept buffer): a handler may add or destroy components.
+  const std::vector<Component*>& components = self.Owner().Components();
+  recipients_.assign(components.begin(), components.end());
+  if (!event.trigger) {
+    collision_.collider = &other;
+    collision_.body = other.AttachedBody();
+    collision_.contacts.assign(event.points.begin(), event.points.begin() + event.pointCount);
+    collision_.normal = selfIsA ? event.normal : -event.normal;
+  }
+  for (size_t i = 0; i < recipients_.size(); ++i) {
+    Component* c = recipients_[i];
+    // An earlier handler may have taken either collider out of play.
+    if (!c->IsAlive() || !InPlay(self) || !InPlay(other)) continue;
+    try {
+      if (event.trigger) {
+        c->OnTriggerEntry(other);
+      } else {
+        c->OnCollisionEntry(collision_);
       }
+    } catch (const std::exception& e) {
+      world_.ReportFailure(c, event.trigger ? "on trigger entry" : "on collision entry", e.what());
+    } catch (...) {
+      world_.ReportFailure(c, event.trigger ? "on trigger entry" : "on collision entry",
+                           "unknown failure");
     }
-  };
-  notify(*a, *b, true);
-  if (a && b) notify(*b, *a, false);
+  }
 }
 
 }  // namespace engine

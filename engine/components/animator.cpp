@@ -1,5 +1,9 @@
 #include "engine/components/animator.h"
 
+#include <array>
+#include <cstdint>
+#include <cstring>
+
 #include "engine/anim/animator_controller.h"
 #include "engine/resources/field_visitor.h"
 #include "engine/scene/scene_object.h"
@@ -7,15 +11,18 @@
 
 namespace engine {
 
-void Animator::VisitFields(FieldVisitor& v) { v.Field("controller", controller); }
+void Animator::VisitFields(FieldVisitor& v) {
+  v.Field("controller", controller);
+}
 
 void Animator::SetInteger(const std::string& name, int32_t value) {
   auto it = parameters_.find(name);
   if (it != parameters_.end() && it->second == value) return;
   parameters_[name] = value;
+  ++parameters_version_;
   // A new value starts its clip from the beginning.
   clip_time_ = 0.0f;
-  current_clip_.clear();
+  current_clip_ = nullptr;
   targets_.clear();
 }
 
@@ -25,25 +32,71 @@ int32_t Animator::GetInteger(const std::string& name) const {
   return controller && controller->parameter == name ? controller->defaultValue : 0;
 }
 
+const AnimationClip* Animator::SelectedClip() {
+  const AnimatorController* ctrl = controller.get();
+  if (ctrl != selected_for_ || parameters_version_ != selected_at_version_) {
+    selected_ = ctrl != nullptr ? ctrl->ClipFor(GetInteger(ctrl->parameter)) : nullptr;
+    selected_for_ = ctrl;
+    selected_at_version_ = parameters_version_;
+  }
+  return selected_;
+}
+
+namespace {
+
+// The members of a swarm play the same clips in step, so consecutive animators evaluate
+// the same curve at the same time: the last evaluations are remembered (by curve and by the
+// exact bits of the time) and reused. A curve is a pure function of the time, so a reuse
+// gives exactly the value an evaluation would. Entries hold for one frame only: a curve's
+// memory (its controller's) is never freed within a frame, so its address names it.
+struct CurveMemo {
+  static constexpr size_t kEntries = 8;
+  struct Entry {
+    const KeyframeCurve* curve = nullptr;
+    uint64_t frame = 0;
+    uint32_t time_bits = 0;
+    float value = 0.0f;
+  };
+  std::array<Entry, kEntries> entries{};
+
+  float Evaluate(const KeyframeCurve& curve, float time, uint64_t frame) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &time, sizeof(bits));
+    Entry& e = entries[(reinterpret_cast<uintptr_t>(&curve) >> 4) % kEntries];
+    if (e.curve != &curve || e.frame != frame || e.time_bits != bits) {
+      e.curve = &curve;
+      e.frame = frame;
+      e.time_bits = bits;
+      e.value = curve.Evaluate(time);
+    }
+    return e.value;
+  }
+};
+
+}  // namespace
+
 void Animator::OnUpdate() {
   if (!controller) return;
-  const AnimationClip* clip = controller->ClipFor(GetInteger(controller->parameter));
+  const AnimationClip* clip = SelectedClip();
   if (clip == nullptr) return;
   SceneObject& self = Owner();
-  if (current_clip_ != clip->name) {
-    current_clip_ = clip->name;
+  if (current_clip_ != clip) {
+    current_clip_ = clip;
     clip_time_ = 0.0f;
     // The driven objects, one per track, looked up once per clip.
     targets_.clear();
-    for (const AnimationTrack& track : clip->tracks) targets_.emplace_back(self.FindPath(track.path));
+    for (const AnimationTrack& track : clip->tracks)
+      targets_.emplace_back(self.FindPath(track.path));
   }
   clip_time_ += GetWorld().FrameTime();
+  CurveMemo& memo = GetWorld().State<CurveMemo>();
+  const uint64_t frame = GetWorld().FrameCount();
   for (size_t i = 0; i < clip->tracks.size() && i < targets_.size(); ++i) {
     const AnimationTrack& track = clip->tracks[i];
     SceneObject* target = targets_[i].Get();
     // A clip may name parts a template leaves out.
     if (target == nullptr || track.curve.Empty()) continue;
-    const float value = track.curve.Evaluate(clip_time_);
+    const float value = memo.Evaluate(track.curve, clip_time_, frame);
     const int axis = AxisOf(track.property);
     switch (VectorOf(track.property)) {
       case TransformVector::LocalPosition: {

@@ -11,6 +11,7 @@
 namespace engine {
 
 class AnimatorController;
+struct AnimationClip;
 
 // Plays authored clips on its object and its children. Integer parameters select the
 // clip ("Ani" 0, 1, 2 …, as the controller maps them). Switched off, it holds the pose
@@ -30,9 +31,17 @@ class Animator final : public Component {
   void OnUpdate() override;
 
  private:
+  // The clip that the parameters select, looked up again only when a parameter or the
+  // controller changes (not every frame).
+  const AnimationClip* SelectedClip();
+
   std::map<std::string, int32_t, std::less<>> parameters_;
-  std::string current_clip_;
-  std::vector<Ref<SceneObject>> targets_;  // per track of the current clip
+  uint32_t parameters_version_ = 0;  // counts the changes of a parameter's value
+  const AnimatorController* selected_for_ = nullptr;
+  uint32_t selected_at_version_ = 0;
+  const AnimationClip* selected_ = nullptr;
+  const AnimationClip* current_clip_ = nullptr;  // the clip being played, whose time runs
+  std::vector<Ref<SceneObject>> targets_;        // per track of the current clip
   float clip_time_ = 0.0f;
 };
 

@@ -4,6 +4,11 @@
 
 namespace engine {
 
+ComponentListId Camera::List() {
+  static const ComponentListId id = RegisterComponentList(ListMembership::WhileLive);
+  return id;
+}
+
 void Camera::VisitFields(FieldVisitor& v) {
   v.Field("fieldOfView", fieldOfView);
   v.Field("nearClip", nearClip);

@@ -4,10 +4,15 @@
 
 namespace engine {
 
+ComponentListId MeshRenderer::List() {
+  static const ComponentListId id = RegisterComponentList(ListMembership::WhileLive);
+  return id;
+}
+
 Material* MeshRenderer::GetMaterial() {
   if (!has_private_) {
-    sharedMaterial = sharedMaterial ? std::make_shared<Material>(*sharedMaterial)
-                                    : std::make_shared<Material>();
+    sharedMaterial =
+        sharedMaterial ? std::make_shared<Material>(*sharedMaterial) : std::make_shared<Material>();
     has_private_ = true;
   }
   return sharedMaterial.get();

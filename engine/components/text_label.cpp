@@ -4,6 +4,11 @@
 
 namespace engine {
 
+ComponentListId TextLabel::List() {
+  static const ComponentListId id = RegisterComponentList(ListMembership::WhileLive);
+  return id;
+}
+
 void TextLabel::VisitFields(FieldVisitor& v) {
   v.Field("text", text);
   v.Field("fontSize", fontSize);

@@ -13,6 +13,9 @@ enum class TextAlignment : int32_t { Left = 0, Center = 1, Right = 2 };
 // Game labels derive from it.
 class TextLabel : public Component {
   MS_COMPONENT(TextLabel)
+  // The world's list of live text labels (world-space and UI) (World::ListInSceneOrder).
+  static ComponentListId List();
+  TextLabel() { JoinList(List()); }
   const std::string& Text() const { return text; }
   void SetText(std::string value) { text = std::move(value); }
 

@@ -63,9 +63,16 @@ class DesktopHost final : public Host {
     glfwMakeContextCurrent(window_);
     glfwSwapInterval(options.vsync ? 1 : 0);
     glfwSetWindowUserPointer(window_, this);
+    // Each change is stamped with the clock the loop uses, so a press and a release
+    // between two frames reach the game in order, at their own times.
     glfwSetMouseButtonCallback(window_, [](GLFWwindow* w, int button, int action, int) {
       if (button != GLFW_MOUSE_BUTTON_LEFT) return;
-      static_cast<DesktopHost*>(glfwGetWindowUserPointer(w))->OnPointerButton(action == GLFW_PRESS);
+      auto* host = static_cast<DesktopHost*>(glfwGetWindowUserPointer(w));
+      host->ReportCursor();
+      host->OnPointerButton(action == GLFW_PRESS, glfwGetTime());
+    });
+    glfwSetCursorPosCallback(window_, [](GLFWwindow* w, double, double) {
+      static_cast<DesktopHost*>(glfwGetWindowUserPointer(w))->ReportCursor();
     });
     glfwSetKeyCallback(window_, [](GLFWwindow* w, int key, int, int action, int) {
       if (key == GLFW_KEY_F3 && action == GLFW_PRESS) {
@@ -91,12 +98,18 @@ class DesktopHost final : public Host {
     ratioX_ = winWidth > 0 ? static_cast<float>(fbWidth) / static_cast<float>(winWidth) : 1.0f;
     ratioY_ = winHeight > 0 ? static_cast<float>(fbHeight) / static_cast<float>(winHeight) : 1.0f;
     SetFramebufferSize(fbWidth, fbHeight, ratioX_);
+    fbHeight_ = fbHeight;
+    ReportCursor();
+  }
+
+  void ReportCursor() {
     // GLFW gives window coordinates from the top-left; the pointer is in framebuffer pixels
     // from the bottom-left.
     double x = 0.0, y = 0.0;
     glfwGetCursorPos(window_, &x, &y);
     OnPointerMoved(Vec2(static_cast<float>(x) * ratioX_,
-                        static_cast<float>(fbHeight) - static_cast<float>(y) * ratioY_));
+                        static_cast<float>(fbHeight_) - static_cast<float>(y) * ratioY_),
+                   glfwGetTime());
   }
 
   void PollEvents() override {
@@ -114,6 +127,7 @@ class DesktopHost final : public Host {
   GLFWwindow* window_ = nullptr;
   float ratioX_ = 1.0f;
   float ratioY_ = 1.0f;
+  int fbHeight_ = 1;
 };
 
 }  // namespace

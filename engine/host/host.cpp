@@ -47,6 +47,10 @@ bool Host::RunOneFrame(double nowSeconds) {
   pointer_.pressedThisFrame = pendingPress_;
   pointer_.releasedThisFrame = pendingRelease_;
   pendingPress_ = pendingRelease_ = false;
+  frameEvents_.swap(pendingEvents_);
+  pendingEvents_.clear();
+  previousFrameSeconds_ = lastFrameSeconds_ >= 0.0 ? lastFrameSeconds_ : nowSeconds;
+  frameSeconds_ = nowSeconds;
 
   float dt = kFirstFrameTime;
   if (fixedFrameTime_ > 0.0f) {
@@ -61,10 +65,21 @@ bool Host::RunOneFrame(double nowSeconds) {
   return keepGoing && !quitRequested_;
 }
 
-void Host::OnPointerButton(bool down) {
+void Host::OnPointerMoved(Vec2 framebufferPosition, double seconds) {
+  if (framebufferPosition == pointerPosition_) return;
+  pointerPosition_ = framebufferPosition;
+  // Nobody takes them while the loop does not run; a few seconds of moves is plenty.
+  constexpr size_t kMaxPending = 1024;
+  if (pendingEvents_.size() >= kMaxPending) pendingEvents_.erase(pendingEvents_.begin());
+  pendingEvents_.push_back({PointerEvent::Kind::Move, framebufferPosition, seconds});
+}
+
+void Host::OnPointerButton(bool down, double seconds) {
   if (down == pointerDown_) return;
   pointerDown_ = down;
   (down ? pendingPress_ : pendingRelease_) = true;
+  pendingEvents_.push_back(
+      {down ? PointerEvent::Kind::Down : PointerEvent::Kind::Up, pointerPosition_, seconds});
 }
 
 void Host::SetFramebufferSize(int widthPx, int heightPx, float pixelRatio) {

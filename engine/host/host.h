@@ -5,8 +5,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/math/vec.h"
+#include "engine/platform/pointer_event.h"
 #include "engine/render/renderer.h"
 #include "engine/render/rgba_image.h"
 
@@ -69,6 +71,14 @@ class Host {
 
   Renderer& GetRenderer();
   const PointerState& Pointer() const { return pointer_; }
+  // Every press, release and move reported since the previous frame began, oldest first,
+  // so that the frame body can hand each to the game at its own time (a press and a
+  // release within one frame are both seen). Refilled by each frame.
+  const std::vector<PointerEvent>& PointerEvents() const { return frameEvents_; }
+  // The host clock at the start of the previous frame and of this one: this frame's
+  // events fall between the two.
+  double PreviousFrameSeconds() const { return previousFrameSeconds_; }
+  double FrameSeconds() const { return frameSeconds_; }
   bool PointerPressed() const { return pointer_.pressed; }
   Vec2 PointerPosition() const { return pointer_.position; }
   Vec2 ScreenSize() const {
@@ -98,9 +108,10 @@ class Host {
   // The one frame step both loops call: events, the body, presenting. False: stop.
   bool RunOneFrame(double nowSeconds);
 
-  // Backends report input through these; presses and releases between two frames are kept.
-  void OnPointerMoved(Vec2 framebufferPosition) { pointerPosition_ = framebufferPosition; }
-  void OnPointerButton(bool down);
+  // Backends report input through these, with the host clock at the event; presses and
+  // releases between two frames are kept.
+  void OnPointerMoved(Vec2 framebufferPosition, double seconds);
+  void OnPointerButton(bool down, double seconds);
   void ToggleDebugOverlay() { debugOverlay_ = !debugOverlay_; }
   void SetFramebufferSize(int widthPx, int heightPx, float pixelRatio);
   // Creates the renderer with the options' font; false with *error on failure.
@@ -118,6 +129,10 @@ class Host {
  private:
   std::unique_ptr<GlRenderer> renderer_;
   PointerState pointer_;
+  std::vector<PointerEvent> pendingEvents_;  // since the current frame began
+  std::vector<PointerEvent> frameEvents_;    // handed to this frame's body
+  double previousFrameSeconds_ = 0.0;
+  double frameSeconds_ = 0.0;
   Vec2 pointerPosition_{0.0f};
   bool pointerDown_ = false;
   bool pendingPress_ = false;

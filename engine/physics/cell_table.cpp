@@ -2,22 +2,6 @@
 
 namespace engine {
 
-size_t CellTable::Home(uint64_t key) const {
-  // Fibonacci hashing: the multiply spreads neighbouring cells over the whole table.
-  const uint64_t mixed = key * 0x9E3779B97F4A7C15ull;
-  return static_cast<size_t>(mixed >> 32) & (entries_.size() - 1);
-}
-
-uint32_t CellTable::Find(uint64_t key) const {
-  if (entries_.empty()) return kNotFound;
-  const size_t mask = entries_.size() - 1;
-  for (size_t i = Home(key);; i = (i + 1) & mask) {
-    const Entry& entry = entries_[i];
-    if (entry.key == key) return entry.value;
-    if (entry.key == kEmptyKey) return kNotFound;
-  }
-}
-
 uint32_t CellTable::FindOrInsert(uint64_t key, uint32_t valueIfNew) {
   // Kept at most half full, so probes end quickly and an empty entry always exists.
   if ((size_ + 1) * 2 > entries_.size()) Grow();

@@ -11,16 +11,18 @@
 
 namespace engine {
 
+// The fields every kind uses come first and the box's last, so that a point or segment core
+// is written and read within its first cache line.
 struct ConvexCore {
   enum class Kind : uint8_t { kPoint, kSegment, kBox };
   Kind kind = Kind::kPoint;
-  Vec3 p0{0.0f};           // the point, the segment's first end or the box's centre
-  Vec3 p1{0.0f};           // the segment's second end (unused otherwise)
-  glm::mat3 axes{1.0f};    // box only: columns are the box's unit local axes in world space
-  Vec3 halfExtents{0.0f};  // box only
   float radius = 0.0f;
+  Vec3 p0{0.0f};  // the point, the segment's first end or the box's centre
+  Vec3 p1{0.0f};  // the segment's second end (unused otherwise)
   // The core is swept: it covers core + s * sweep for every s in [0, 1].
   Vec3 sweep{0.0f};
+  Vec3 halfExtents{0.0f};  // box only
+  glm::mat3 axes{1.0f};    // box only: columns are the box's unit local axes in world space
 };
 
 ConvexCore MakeCore(const Shape& shape);

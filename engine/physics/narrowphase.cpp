@@ -21,17 +21,24 @@ struct Segment {
   Vec3 b{0.0f};
 };
 
-// A point core (swept or not) or a still segment core is a segment.
-bool AsSegment(const ConvexCore& core, Segment& out) {
+// A point core (swept or not) or a still segment core is a segment, given relative to
+// `origin`.
+bool AsSegment(const ConvexCore& core, Vec3 origin, Segment& out) {
   if (core.kind == ConvexCore::Kind::kPoint) {
-    out = Segment{core.p0, core.p0 + core.sweep};
+    const Vec3 p = core.p0 - origin;
+    out = Segment{p, p + core.sweep};
     return true;
   }
   if (core.kind == ConvexCore::Kind::kSegment && core.sweep == Vec3(0.0f)) {
-    out = Segment{core.p0, core.p1};
+    out = Segment{core.p0 - origin, core.p1 - origin};
     return true;
   }
   return false;
+}
+
+bool IsSegment(const ConvexCore& core) {
+  return core.kind == ConvexCore::Kind::kPoint ||
+         (core.kind == ConvexCore::Kind::kSegment && core.sweep == Vec3(0.0f));
 }
 
 bool IsStillBox(const ConvexCore& core) {
@@ -43,36 +50,45 @@ CoreDistance FromPoints(Vec3 onA, Vec3 onB) {
 }
 
 bool HasClosedForm(const ConvexCore& a, const ConvexCore& b) {
-  Segment unused;
-  return (AsSegment(a, unused) && (AsSegment(b, unused) || IsStillBox(b))) ||
-         (IsStillBox(a) && AsSegment(b, unused));
+  return (IsSegment(a) && (IsSegment(b) || IsStillBox(b))) || (IsStillBox(a) && IsSegment(b));
 }
 
-// Only for pairs with HasClosedForm.
-CoreDistance ClosedFormDistance(const ConvexCore& a, const ConvexCore& b) {
+// Only for pairs with HasClosedForm. Everything is taken relative to `origin` (a point of the
+// pair) before any product, and so are the nearest points returned: the distance is a
+// difference of small relative vectors, as precise far along the track as at its start.
+CoreDistance ClosedFormDistance(const ConvexCore& a, const ConvexCore& b, Vec3 origin) {
   Segment sa;
   Segment sb;
-  if (AsSegment(a, sa)) {
-    if (AsSegment(b, sb)) {
+  if (AsSegment(a, origin, sa)) {
+    if (AsSegment(b, origin, sb)) {
       const SegmentPair nearest = ClosestPointsOfSegments(sa.a, sa.b, sb.a, sb.b);
       return FromPoints(nearest.onFirst, nearest.onSecond);
     }
     if (IsStillBox(b)) {
       const SegmentPair nearest =
-          ClosestPointsOfSegmentAndBox(sa.a, sa.b, b.p0, b.axes, b.halfExtents);
+          ClosestPointsOfSegmentAndBox(sa.a, sa.b, b.p0 - origin, b.axes, b.halfExtents);
       return FromPoints(nearest.onFirst, nearest.onSecond);
     }
   }
-  if (IsStillBox(a) && AsSegment(b, sb)) {
+  if (IsStillBox(a) && AsSegment(b, origin, sb)) {
     const SegmentPair nearest =
-        ClosestPointsOfSegmentAndBox(sb.a, sb.b, a.p0, a.axes, a.halfExtents);
+        ClosestPointsOfSegmentAndBox(sb.a, sb.b, a.p0 - origin, a.axes, a.halfExtents);
     return FromPoints(nearest.onSecond, nearest.onFirst);
   }
   return CoreDistance{};
 }
 
+// The same in world space.
+CoreDistance ClosedFormDistance(const ConvexCore& a, const ConvexCore& b) {
+  const Vec3 origin = b.p0;
+  CoreDistance d = ClosedFormDistance(a, b, origin);
+  d.pointA += origin;
+  d.pointB += origin;
+  return d;
+}
+
 // GJK's support points sum large coordinates, so it works on the pair moved next to the
-// origin; the closed forms only ever subtract nearby points and need no such move.
+// origin, as the closed forms do.
 CoreDistance GjkDistanceNearOrigin(const ConvexCore& a, const ConvexCore& b) {
   const Vec3 origin = b.p0;
   CoreDistance d = GjkDistance(Translated(a, -origin), Translated(b, -origin));
@@ -150,36 +166,68 @@ CoreDistance DistanceBetween(const ConvexCore& a, const ConvexCore& b) {
 
 bool Touch(const ConvexCore& a, const ConvexCore& b) {
   const float reach = a.radius + b.radius;
-  if (HasClosedForm(a, b)) return ClosedFormDistance(a, b).distance <= reach;
+  const Vec3 origin = b.p0;
+  if (HasClosedForm(a, b)) return ClosedFormDistance(a, b, origin).distance <= reach;
   // Most pairs asked about touch where the step ends; that is cheap to show for a still capsule.
   if (a.sweep != Vec3(0.0f)) {
     ConvexCore end = a;
     end.sweep = Vec3(0.0f);
-    if (HasClosedForm(end, b) && ClosedFormDistance(end, b).distance <= reach) return true;
+    if (HasClosedForm(end, b) && ClosedFormDistance(end, b, origin).distance <= reach) {
+      return true;
+    }
   }
-  const Vec3 origin = b.p0;
   return GjkWithin(Translated(a, -origin), Translated(b, -origin), reach);
 }
 
-Contact FirstContact(const ConvexCore& a, Vec3 motion, const ConvexCore& b) {
-  // Conservative advancement: under a straight move the distance is a convex function of time,
-  // so stepping by gap / closing speed never passes the first touch.
+namespace {
+
+struct Advanced {
   float fraction = 0.0f;
-  ConvexCore moved = Translated(a, -motion);
-  CoreDistance d = DistanceBetween(moved, b);
-  for (int step = 0; step < kMaxAdvanceSteps; ++step) {
+  ConvexCore moved;  // a where it first touches
+  CoreDistance distance;
+};
+
+// Conservative advancement: under a straight move the distance is a convex function of time,
+// so stepping by gap / closing speed never passes the first touch.
+Advanced AdvanceToFirstTouch(const ConvexCore& a, Vec3 motion, const ConvexCore& b,
+                             float acceptedGap = kContactGap, int maxSteps = kMaxAdvanceSteps) {
+  Advanced out;
+  out.moved = Translated(a, -motion);
+  CoreDistance& d = out.distance;
+  d = DistanceBetween(out.moved, b);
+  float& fraction = out.fraction;
+  for (int step = 0; step < maxSteps; ++step) {
     const float gap = d.distance - (a.radius + b.radius);
-    if (d.distance <= kCoresMeet || gap <= kContactGap) break;
+    if (d.distance <= kCoresMeet || gap <= acceptedGap) break;
     const float closing = -glm::dot(motion, (d.pointA - d.pointB) / d.distance);
     if (closing <= 0.0f) {
       fraction = 1.0f;
     } else {
       fraction = std::fmin(1.0f, fraction + gap / closing);
     }
-    moved = Translated(a, -(1.0f - fraction) * motion);
-    d = DistanceBetween(moved, b);
+    out.moved = Translated(a, -(1.0f - fraction) * motion);
+    d = DistanceBetween(out.moved, b);
     if (fraction >= 1.0f) break;
   }
+  return out;
+}
+
+}  // namespace
+
+float FirstContactFraction(const ConvexCore& a, Vec3 motion, const ConvexCore& b) {
+  // Only the moment is wanted, to order the entries of a step: a hundredth of the motion is
+  // close enough, and far fewer steps reach it when the approach is oblique.
+  constexpr float kAcceptedShare = 1.0e-2f;
+  constexpr int kMaxSteps = 6;
+  const float acceptedGap = std::fmax(kContactGap, kAcceptedShare * glm::length(motion));
+  return AdvanceToFirstTouch(a, motion, b, acceptedGap, kMaxSteps).fraction;
+}
+
+Contact FirstContact(const ConvexCore& a, Vec3 motion, const ConvexCore& b) {
+  const Advanced advanced = AdvanceToFirstTouch(a, motion, b);
+  const float fraction = advanced.fraction;
+  const ConvexCore& moved = advanced.moved;
+  const CoreDistance& d = advanced.distance;
 
   Contact contact;
   contact.fraction = fraction;

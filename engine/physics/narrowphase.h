@@ -34,4 +34,8 @@ struct Contact {
 // pairs that do touch somewhere along the motion; otherwise the answer is the end position's.
 Contact FirstContact(const ConvexCore& a, Vec3 motion, const ConvexCore& b);
 
+// FirstContact's fraction alone, without the contact's points and normal, to within a
+// hundredth of the motion (never later than the first touch).
+float FirstContactFraction(const ConvexCore& a, Vec3 motion, const ConvexCore& b);
+
 }  // namespace engine

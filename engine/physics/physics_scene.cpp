@@ -35,12 +35,53 @@ bool PhysicsScene::IsValid(ProxyId id) const {
   return Resolve(id) != nullptr;
 }
 
-void PhysicsScene::AssignShape(Proxy& proxy, const Shape& shape) {
-  proxy.shape = shape;
-  AssignCore(shape, proxy.core);
-  proxy.bounds = CoreBounds(proxy.core);
-  proxy.center = CoreCenter(proxy.core);
-  proxy.swept = SweptBounds(proxy);
+bool PhysicsScene::AssignShape(Proxy& proxy, const Shape& shape) {
+  // Spheres and capsules (every moving body) are checked and written field by field, touching
+  // only the core's common fields; boxes go the general way.
+  ConvexCore& core = proxy.core;
+  if (const auto* sphere = std::get_if<ShapeSphere>(&shape)) {
+    if (!IsUsable(*sphere)) return false;
+    core.kind = ConvexCore::Kind::kPoint;
+    core.radius = sphere->radius;
+    core.p0 = sphere->center;
+    core.p1 = sphere->center;
+    core.sweep = Vec3(0.0f);
+    proxy.bounds = Aabb{sphere->center - sphere->radius, sphere->center + sphere->radius};
+    proxy.center = sphere->center;
+    return true;
+  }
+  if (const auto* capsule = std::get_if<ShapeCapsule>(&shape)) {
+    if (!IsUsable(*capsule)) return false;
+    core.kind = ConvexCore::Kind::kSegment;
+    core.radius = capsule->radius;
+    core.p0 = capsule->a;
+    core.p1 = capsule->b;
+    core.sweep = Vec3(0.0f);
+    proxy.bounds = Aabb{glm::min(capsule->a, capsule->b) - capsule->radius,
+                        glm::max(capsule->a, capsule->b) + capsule->radius};
+    proxy.center = CoreCenter(core);
+    return true;
+  }
+  const ShapeBox& box = std::get<ShapeBox>(shape);
+  if (!IsUsable(box)) return false;
+  AssignCore(shape, core);
+  proxy.boxRotation = box.rotation;
+  proxy.bounds = CoreBounds(core);
+  proxy.center = CoreCenter(core);
+  return true;
+}
+
+Shape PhysicsScene::ShapeOf(const Proxy& proxy) {
+  const ConvexCore& core = proxy.core;
+  switch (core.kind) {
+    case ConvexCore::Kind::kPoint:
+      return ShapeSphere{core.p0, core.radius};
+    case ConvexCore::Kind::kSegment:
+      return ShapeCapsule{core.p0, core.p1, core.radius};
+    case ConvexCore::Kind::kBox:
+      break;
+  }
+  return ShapeBox{core.p0, core.halfExtents, proxy.boxRotation};
 }
 
 void PhysicsScene::MarkPending(uint32_t slot) {
@@ -53,6 +94,7 @@ void PhysicsScene::MarkPending(uint32_t slot) {
 void PhysicsScene::AddBody(uint32_t slot) {
   proxies_[slot].indexInBodies = static_cast<uint32_t>(bodies_.size());
   bodies_.push_back(slot);
+  bodyKnownRegions_.emplace_back();
 }
 
 void PhysicsScene::RemoveBody(uint32_t slot) {
@@ -61,16 +103,14 @@ void PhysicsScene::RemoveBody(uint32_t slot) {
   bodies_[index] = moved;
   proxies_[moved].indexInBodies = index;
   bodies_.pop_back();
+  bodyKnownRegions_[index] = bodyKnownRegions_.back();
+  bodyKnownRegions_.pop_back();
   bodyGrid_.Remove(slot);
 }
 
-void PhysicsScene::ForgetPairs(uint64_t serial) {
-  std::erase_if(touching_,
-                [serial](const Pair& p) { return p.serialA == serial || p.serialB == serial; });
-}
-
 ProxyId PhysicsScene::Create(const ProxyDesc& desc) {
-  if (!IsUsableShape(desc.shape)) return ProxyId{};
+  Proxy shaped;
+  if (!AssignShape(shaped, desc.shape)) return ProxyId{};
   uint32_t slot = 0;
   if (freeSlots_.empty()) {
     slot = static_cast<uint32_t>(proxies_.size());
@@ -86,9 +126,11 @@ ProxyId PhysicsScene::Create(const ProxyDesc& desc) {
   proxy.body = desc.body;
   proxy.userData = desc.userData;
   proxy.serial = nextSerial_++;
-  AssignShape(proxy, desc.shape);
+  proxy.core = shaped.core;
+  proxy.boxRotation = shaped.boxRotation;
+  proxy.bounds = shaped.bounds;
+  proxy.center = shaped.center;
   proxy.previousCenter = proxy.center;
-  proxy.swept = proxy.bounds;
   if (proxy.body) AddBody(slot);
   MarkPending(slot);
   ++liveCount_;
@@ -98,13 +140,15 @@ ProxyId PhysicsScene::Create(const ProxyDesc& desc) {
 bool PhysicsScene::Destroy(ProxyId id) {
   Proxy* proxy = Resolve(id);
   if (proxy == nullptr) return false;
-  ForgetPairs(proxy->serial);
+  // Its pairs stay in touching_ until the next Step replaces that list: serials are never
+  // reused, so no later pair can match them, and Touching() no longer resolves the id.
   if (proxy->body) RemoveBody(id.slot);
   others_.Remove(id.slot);
-  if (proxy->pending) std::erase(pending_, id.slot);
   const uint32_t nextGeneration = proxy->generation + 1 == 0 ? 1 : proxy->generation + 1;
+  const bool listed = proxy->pending;
   *proxy = Proxy{};
   proxy->generation = nextGeneration;
+  proxy->pending = listed;
   freeSlots_.push_back(id.slot);
   --liveCount_;
   return true;
@@ -112,9 +156,8 @@ bool PhysicsScene::Destroy(ProxyId id) {
 
 bool PhysicsScene::SetShape(ProxyId id, const Shape& worldShape) {
   Proxy* proxy = Resolve(id);
-  if (proxy == nullptr || !IsUsableShape(worldShape)) return false;
-  AssignShape(*proxy, worldShape);
-  MarkPending(id.slot);
+  if (proxy == nullptr || !AssignShape(*proxy, worldShape)) return false;
+  if (!proxy->body) MarkPending(id.slot);
   return true;
 }
 
@@ -122,7 +165,6 @@ bool PhysicsScene::Teleport(ProxyId id, const Shape& worldShape) {
   if (!SetShape(id, worldShape)) return false;
   Proxy& proxy = proxies_[id.slot];
   proxy.previousCenter = proxy.center;
-  proxy.swept = proxy.bounds;
   return true;
 }
 
@@ -131,7 +173,7 @@ bool PhysicsScene::SetEnabled(ProxyId id, bool enabled) {
   if (proxy == nullptr) return false;
   if (proxy->enabled == enabled) return true;
   proxy->enabled = enabled;
-  if (!enabled) ForgetPairs(proxy->serial);
+  if (!enabled) proxy->pairsForgotten = true;
   MarkPending(id.slot);
   return true;
 }
@@ -167,28 +209,25 @@ bool PhysicsScene::SetUserData(ProxyId id, uint64_t userData) {
 std::optional<PhysicsScene::ProxyView> PhysicsScene::Find(ProxyId id) const {
   const Proxy* proxy = Resolve(id);
   if (proxy == nullptr) return std::nullopt;
-  return ProxyView{proxy->shape, proxy->trigger, proxy->enabled, proxy->body, proxy->userData};
+  return ProxyView{ShapeOf(*proxy), proxy->trigger, proxy->enabled, proxy->body, proxy->userData};
 }
 
 bool PhysicsScene::Touching(ProxyId x, ProxyId y) const {
   const Proxy* px = Resolve(x);
   const Proxy* py = Resolve(y);
-  if (px == nullptr || py == nullptr) return false;
+  if (px == nullptr || py == nullptr || px->pairsForgotten || py->pairsForgotten) return false;
   const auto contains = [this](uint64_t serialA, uint64_t serialB) {
     return std::binary_search(touching_.begin(), touching_.end(), Pair{serialA, serialB, 0, 0});
   };
   return contains(px->serial, py->serial) || contains(py->serial, px->serial);
 }
 
-Aabb PhysicsScene::SweptBounds(const Proxy& proxy) {
-  return SweptBy(proxy.bounds, proxy.previousCenter - proxy.center);
-}
-
 void PhysicsScene::PlaceInGrids() {
   for (const uint32_t slot : pending_) {
     const Proxy& proxy = proxies_[slot];
+    if (!proxy.alive) continue;  // Destroy took it out of the grids
     if (proxy.enabled && !proxy.body) {
-      others_.Place(slot, proxy.swept);
+      others_.Place(slot, SweptBounds(proxy));
     } else {
       others_.Remove(slot);
     }
@@ -197,7 +236,7 @@ void PhysicsScene::PlaceInGrids() {
   for (const uint32_t slot : bodies_) {
     const Proxy& proxy = proxies_[slot];
     if (proxy.enabled) {
-      bodyGrid_.Place(slot, proxy.swept);
+      bodyGrid_.Place(slot, SweptBounds(proxy));
     } else {
       bodyGrid_.Remove(slot);
     }
@@ -212,19 +251,37 @@ void PhysicsScene::TestPair(uint32_t bodySlot, uint32_t otherSlot) {
   ConvexCore swept = body.core;
   swept.sweep = -motion;  // covers every position of the step, back to the previous one
   if (!Touch(swept, other.core)) return;
-  scratch_.push_back(Pair{body.serial, other.serial, bodySlot, otherSlot});
+  scratch_.push_back(Pair{body.serial, other.serial, bodySlot, otherSlot, motion});
 }
 
 void PhysicsScene::FindTouchingPairs() {
   scratch_.clear();
-  for (const uint32_t slot : bodies_) {
-    const Proxy& body = proxies_[slot];
-    if (!body.enabled) continue;
+  constexpr size_t kPrefetchAhead = 8;
+  for (size_t i = 0; i < bodies_.size(); ++i) {
+#if defined(__GNUC__)
+    // bodies_ names slots all over proxies_: ask for the line this loop reads a few bodies
+    // ahead, so that it is there when needed.
+    if (i + kPrefetchAhead < bodies_.size())
+      __builtin_prefetch(&proxies_[bodies_[i + kPrefetchAhead]]);
+#endif
+    const uint32_t slot = bodies_[i];
+    Proxy& body = proxies_[slot];
+    if (!body.enabled) {
+      body.previousCenter = body.center;  // a switched-off body is not swept
+      continue;
+    }
     // The grids hold only enabled proxies (PlaceInGrids ran first, nothing changes them since)
     // and visit only those whose swept bounds overlap the body's.
-    others_.Query(body.swept, [this, slot](uint32_t other) { TestPair(slot, other); });
-    if (!options_.bodyBodyPairs) continue;
-    bodyGrid_.Query(body.swept, [this, slot, &body](uint32_t other) {
+    const Aabb swept = SweptBounds(body);
+    others_.Query(swept, bodyKnownRegions_[i],
+                  [this, slot](uint32_t other) { TestPair(slot, other); });
+    if (!options_.bodyBodyPairs) {
+      // Done with this body's motion (its pairs keep their own copy): the Step ends for it
+      // here, while its line is in the cache, instead of in a second pass over all bodies.
+      body.previousCenter = body.center;
+      continue;
+    }
+    bodyGrid_.Query(swept, [this, slot, &body](uint32_t other) {
       // Each pair of bodies is tested once, from the side created first.
       if (body.serial < proxies_[other].serial) TestPair(slot, other);
     });
@@ -232,43 +289,72 @@ void PhysicsScene::FindTouchingPairs() {
   std::sort(scratch_.begin(), scratch_.end());
 }
 
+bool PhysicsScene::TouchedBefore(const Pair& pair,
+                                 std::vector<Pair>::const_iterator& previous) const {
+  while (previous != touching_.end() && *previous < pair) ++previous;
+  if (previous == touching_.end() || pair < *previous) return false;  // not the same serials
+  // A side switched off since then has forgotten the pair.
+  return !proxies_[pair.slotA].pairsForgotten && !proxies_[pair.slotB].pairsForgotten;
+}
+
 void PhysicsScene::MakeEntries() {
   events_.clear();
-  auto previous = touching_.begin();
+  std::vector<Pair>::const_iterator previous = touching_.begin();
   for (const Pair& pair : scratch_) {
-    while (previous != touching_.end() && *previous < pair) ++previous;
-    const bool touchedBefore = previous != touching_.end() && !(pair < *previous);  // equal serials
-    if (touchedBefore) continue;
+    if (TouchedBefore(pair, previous)) continue;
     const Proxy& a = proxies_[pair.slotA];
     const Proxy& b = proxies_[pair.slotB];
-    ContactEvent event;
+    ContactEvent& event = events_.emplace_back();
     event.a = IdOf(pair.slotA);
     event.b = IdOf(pair.slotB);
     event.userDataA = a.userData;
     event.userDataB = b.userData;
     event.trigger = a.trigger || b.trigger;
-    if (!event.trigger) {
-      const Vec3 motion = (a.center - a.previousCenter) - (b.center - b.previousCenter);
-      const Contact contact = FirstContact(a.core, motion, b.core);
+    float fraction = 0.0f;
+    if (event.trigger) {
+      fraction = FirstContactFraction(a.core, pair.motion, b.core);
+    } else {
+      const Contact contact = FirstContact(a.core, pair.motion, b.core);
+      fraction = contact.fraction;
       event.points = contact.points;
       event.pointCount = contact.pointCount;
       event.normal = contact.normal;
     }
-    events_.push_back(event);
+    // Kept in [0, 1] and never NaN, so that the order below is a strict one.
+    event.fraction = fraction >= 0.0f ? std::fmin(fraction, 1.0f) : 0.0f;
   }
+  OrderEntries();
+}
+
+void PhysicsScene::OrderEntries() {
+  // events_ is in creation order (scratch_ is sorted so); a sort by (fraction, position) puts
+  // the first contacts first and keeps creation order among equal fractions.
+  entryOrder_.clear();
+  for (size_t i = 0; i < events_.size(); ++i) {
+    entryOrder_.emplace_back(events_[i].fraction, static_cast<uint32_t>(i));
+  }
+  if (std::is_sorted(entryOrder_.begin(), entryOrder_.end())) return;
+  std::sort(entryOrder_.begin(), entryOrder_.end());
+  unordered_.swap(events_);
+  events_.clear();
+  for (const auto& [fraction, index] : entryOrder_) events_.push_back(unordered_[index]);
 }
 
 void PhysicsScene::FinishStep() {
   touching_.swap(scratch_);
-  // A proxy that moved in this Step must be placed again next Step, when its swept bounds
+  // Without body pairs, FindTouchingPairs has already done this.
+  if (options_.bodyBodyPairs) {
+    for (const uint32_t slot : bodies_) proxies_[slot].previousCenter = proxies_[slot].center;
+  }
+  // A volume that moved in this Step must be placed again next Step, when its swept bounds
   // shrink back to its shape; the others leave the pending list.
   size_t kept = 0;
   for (const uint32_t slot : pending_) {
     Proxy& proxy = proxies_[slot];
+    proxy.pairsForgotten = false;
     const bool moved = proxy.previousCenter != proxy.center;
     proxy.previousCenter = proxy.center;
-    proxy.swept = proxy.bounds;
-    if (moved) {
+    if (moved && proxy.alive && !proxy.body) {
       pending_[kept++] = slot;
     } else {
       proxy.pending = false;

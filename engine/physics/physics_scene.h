@@ -7,13 +7,17 @@
 //   1. every enabled body proxy is swept from where it was at the previous Step to where it is
 //      now, and tested against the other enabled proxies near it (a spatial grid);
 //   2. the pairs that touch are sorted and compared with the previous Step's sorted set;
-//   3. each pair that touches now and did not before gives one entry.
+//   3. each pair that touches now and did not before gives one entry;
+//   4. the entries are ordered by when along the Step each pair first touched.
 // A pair therefore enters once and enters again only after a Step in which it did not touch.
+//
+// A steady Step allocates nothing: every list it fills keeps its capacity from Step to Step.
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "engine/physics/convex_core.h"
@@ -53,6 +57,9 @@ struct ContactEvent {
   std::array<Vec3, kMaxContactPoints> points{};
   int pointCount = 0;
   Vec3 normal{0.0f};
+  // When along the Step the pair first touched: 0 at its start (also for a pair that already
+  // touched there), 1 at its end.
+  float fraction = 0.0f;
 };
 
 class PhysicsScene {
@@ -80,10 +87,9 @@ class PhysicsScene {
   bool SetBody(ProxyId id, bool body);
   bool SetUserData(ProxyId id, uint64_t userData);
 
-  // The proxy's state, or nothing for a stale id. The shape reference lives until the next
-  // call that creates, destroys or changes a proxy.
+  // The proxy's state, or nothing for a stale id.
   struct ProxyView {
-    const Shape& shape;
+    Shape shape;
     bool trigger = false;
     bool enabled = false;
     bool body = false;
@@ -96,36 +102,47 @@ class PhysicsScene {
   bool Touching(ProxyId x, ProxyId y) const;
   size_t ProxyCount() const { return liveCount_; }
 
-  // Computes the Step and returns all its entries, in the order of creation of the proxies:
-  // sorted by when `a` was created, then by when `b` was created. The list stays unchanged
-  // until the next Step, whatever the caller creates, changes or destroys while delivering it.
+  // Computes the Step and returns all its entries in the order of their first contact along
+  // the Step (`fraction`); entries that first touch at the same moment come in the order of
+  // creation of the proxies: by when `a` was created, then by when `b` was created. The list
+  // stays unchanged until the next Step, whatever the caller creates, changes or destroys
+  // while delivering it.
   std::span<const ContactEvent> Step();
 
  private:
-  struct Proxy {
-    uint32_t generation = 1;
+  // Laid out by use: a Step reads the first cache line of every body (flags, bounds, centres);
+  // moving a sphere or capsule writes only the lines up to its core's common fields.
+  struct alignas(64) Proxy {
     bool alive = false;
     bool trigger = false;
     bool enabled = false;
     bool body = false;
-    bool pending = false;  // listed in pending_
-    uint64_t userData = 0;
-    // Creation order: never reused, so a pair of serials names one pair for ever.
-    uint64_t serial = 0;
-    uint32_t indexInBodies = 0;
-    Shape shape = ShapeSphere{};
-    ConvexCore core;
+    // Listed in pending_. A destroyed proxy's slot stays listed (and marked) until the next
+    // Step, so destroying needs no search and a reused slot is never listed twice.
+    bool pending = false;
+    // Switched off since the last Step: the pairs it had then do not count as touching before.
+    bool pairsForgotten = false;
+    uint32_t generation = 1;
     Aabb bounds;
-    Aabb swept;  // bounds over the move from previousCenter to center
     Vec3 center{0.0f};
     Vec3 previousCenter{0.0f};  // the centre at the previous Step
+    // The shape is kept as its core (exactly: a sphere's centre and radius, a capsule's ends
+    // and radius, a box's centre and half extents) and, for a box, the rotation as given.
+    ConvexCore core;
+    Quat boxRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    // Creation order: never reused, so a pair of serials names one pair for ever.
+    uint64_t serial = 0;
+    uint64_t userData = 0;
+    uint32_t indexInBodies = 0;
   };
+
   // A touching pair, ordered by the serials of its body side `a` and its other side `b`.
   struct Pair {
     uint64_t serialA = 0;
     uint64_t serialB = 0;
     uint32_t slotA = 0;
     uint32_t slotB = 0;
+    Vec3 motion{0.0f};  // of a relative to b over the Step
     friend bool operator<(const Pair& x, const Pair& y) {
       return x.serialA != y.serialA ? x.serialA < y.serialA : x.serialB < y.serialB;
     }
@@ -134,12 +151,18 @@ class PhysicsScene {
   Proxy* Resolve(ProxyId id);
   const Proxy* Resolve(ProxyId id) const;
   ProxyId IdOf(uint32_t slot) const { return ProxyId{slot, proxies_[slot].generation}; }
-  void AssignShape(Proxy& proxy, const Shape& shape);
+  // False, changing nothing, for a shape ValidateShape refuses.
+  static bool AssignShape(Proxy& proxy, const Shape& shape);
+  static Shape ShapeOf(const Proxy& proxy);
   void MarkPending(uint32_t slot);
   void AddBody(uint32_t slot);
   void RemoveBody(uint32_t slot);
-  void ForgetPairs(uint64_t serial);
-  static Aabb SweptBounds(const Proxy& proxy);
+  // Bounds over the move from previousCenter to center.
+  static Aabb SweptBounds(const Proxy& proxy) {
+    return SweptBy(proxy.bounds, proxy.previousCenter - proxy.center);
+  }
+  bool TouchedBefore(const Pair& pair, std::vector<Pair>::const_iterator& previous) const;
+  void OrderEntries();
   void PlaceInGrids();
   void TestPair(uint32_t bodySlot, uint32_t otherSlot);
   void FindTouchingPairs();
@@ -151,13 +174,23 @@ class PhysicsScene {
   std::vector<uint32_t> freeSlots_;
   size_t liveCount_ = 0;
   uint64_t nextSerial_ = 1;
-  std::vector<uint32_t> bodies_;   // slots of every live body proxy, unordered
-  std::vector<uint32_t> pending_;  // slots whose shape or state changed since the last Step
-  SpatialGrid others_;             // enabled proxies that are not bodies
-  SpatialGrid bodyGrid_;           // enabled body proxies, only with bodyBodyPairs
-  std::vector<Pair> touching_;     // the last Step's pairs, sorted
-  std::vector<Pair> scratch_;      // this Step's pairs while they are found
+  std::vector<uint32_t> bodies_;  // slots of every live body proxy, unordered
+  // Per entry of bodies_: the region of the grid of volumes that body last read, so that a
+  // body swimming through open water or past a volume costs a box test (and that volume's
+  // bounds test) per Step.
+  std::vector<SpatialGrid::KnownRegion> bodyKnownRegions_;
+  // Slots whose grid placement may have to change at the next Step: proxies that are not
+  // bodies and moved, and every proxy created, switched or changed between body and not.
+  // Moving bodies are not listed: every Step visits all of them anyway.
+  std::vector<uint32_t> pending_;
+  SpatialGrid others_;          // enabled proxies that are not bodies
+  SpatialGrid bodyGrid_;        // enabled body proxies, only with bodyBodyPairs
+  std::vector<Pair> touching_;  // the last Step's pairs, sorted
+  std::vector<Pair> scratch_;   // this Step's pairs while they are found
   std::vector<ContactEvent> events_;
+  // OrderEntries' buffers: (fraction, position in events_) and the entries being reordered.
+  std::vector<std::pair<float, uint32_t>> entryOrder_;
+  std::vector<ContactEvent> unordered_;
 };
 
 }  // namespace engine

@@ -8,17 +8,7 @@
 namespace engine {
 namespace {
 
-bool IsUsableCoordinate(float v) {
-  return std::isfinite(v) && std::fabs(v) <= kMaxShapeCoordinate;
-}
-
-bool IsUsablePoint(Vec3 p) {
-  return IsUsableCoordinate(p.x) && IsUsableCoordinate(p.y) && IsUsableCoordinate(p.z);
-}
-
-bool IsUsableSize(float v) {
-  return std::isfinite(v) && v >= 0.0f && v <= kMaxShapeCoordinate;
-}
+using namespace shape_checks;
 
 std::string Describe(Vec3 v) {
   std::ostringstream out;
@@ -41,25 +31,6 @@ std::string PointProblem(const char* what, Vec3 p) {
 std::string SizeProblem(const char* what, float v) {
   if (IsUsableSize(v)) return {};
   return std::string(what) + " is " + Describe(v) + " (must be finite and >= 0)";
-}
-
-bool IsUsableRotation(Quat q) {
-  const float lengthSquared = glm::dot(q, q);
-  return std::isfinite(lengthSquared) && lengthSquared >= 1.0e-12f;
-}
-
-bool IsUsable(const ShapeSphere& s) {
-  return IsUsablePoint(s.center) && IsUsableSize(s.radius);
-}
-
-bool IsUsable(const ShapeBox& b) {
-  return IsUsablePoint(b.center) && IsUsableSize(b.halfExtents.x) &&
-         IsUsableSize(b.halfExtents.y) && IsUsableSize(b.halfExtents.z) &&
-         IsUsableRotation(b.rotation);
-}
-
-bool IsUsable(const ShapeCapsule& c) {
-  return IsUsablePoint(c.a) && IsUsablePoint(c.b) && IsUsableSize(c.radius);
 }
 
 // The messages test the same predicates as IsUsable, field by field.
@@ -92,7 +63,13 @@ std::string Validate(const ShapeCapsule& c) {
 }  // namespace
 
 ShapeCapsule CapsuleFromAxis(Vec3 center, Vec3 axis, float halfLength, float radius) {
-  const float length = glm::length(axis);
+  // A unit axis (the usual case) is its own direction: the same result without a square root
+  // and three divisions.
+  const float lengthSquared = glm::dot(axis, axis);
+  if (lengthSquared == 1.0f) {
+    return ShapeCapsule{center - axis * halfLength, center + axis * halfLength, radius};
+  }
+  const float length = std::sqrt(lengthSquared);
   const Vec3 direction = length > 0.0f ? axis / length : Vec3(0.0f, 1.0f, 0.0f);
   return ShapeCapsule{center - direction * halfLength, center + direction * halfLength, radius};
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Collider shapes, given in world space.
 
+#include <cmath>
 #include <string>
 #include <variant>
 
@@ -38,6 +39,39 @@ inline constexpr float kMaxShapeCoordinate = 1.0e6f;
 // `halfLength` from the centre to each end point; the whole capsule is 2*(halfLength+radius)
 // long. A zero axis gives a capsule along +y.
 ShapeCapsule CapsuleFromAxis(Vec3 center, Vec3 axis, float halfLength, float radius);
+
+namespace shape_checks {
+// NaN fails every comparison and infinity exceeds the limit, so one test covers all three.
+inline bool IsUsableCoordinate(float v) {
+  return std::fabs(v) <= kMaxShapeCoordinate;
+}
+inline bool IsUsablePoint(Vec3 p) {
+  // Non-short-circuit &: three compares and no branches.
+  return IsUsableCoordinate(p.x) & IsUsableCoordinate(p.y) & IsUsableCoordinate(p.z);
+}
+inline bool IsUsableSize(float v) {
+  return v >= 0.0f && v <= kMaxShapeCoordinate;
+}
+inline bool IsUsableRotation(Quat q) {
+  const float lengthSquared = glm::dot(q, q);
+  return std::isfinite(lengthSquared) && lengthSquared >= 1.0e-12f;
+}
+}  // namespace shape_checks
+
+// What IsUsableShape asks of each kind.
+inline bool IsUsable(const ShapeSphere& s) {
+  return shape_checks::IsUsablePoint(s.center) && shape_checks::IsUsableSize(s.radius);
+}
+inline bool IsUsable(const ShapeBox& b) {
+  using namespace shape_checks;
+  return IsUsablePoint(b.center) && IsUsableSize(b.halfExtents.x) &&
+         IsUsableSize(b.halfExtents.y) && IsUsableSize(b.halfExtents.z) &&
+         IsUsableRotation(b.rotation);
+}
+inline bool IsUsable(const ShapeCapsule& c) {
+  using namespace shape_checks;
+  return IsUsablePoint(c.a) && IsUsablePoint(c.b) && IsUsableSize(c.radius);
+}
 
 // Empty when `shape` can be used; otherwise what is wrong with it, e.g.
 // "sphere radius is -1 (must be finite and >= 0)". Rotations need not be normalised, but must

@@ -1,6 +1,11 @@
 #include "engine/physics/spatial_grid.h"
 
 #include <cmath>
+#include <cstdlib>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine {
 namespace {
@@ -9,15 +14,16 @@ namespace {
 // items and the queries the same way keeps every overlap, it only merges far-away cells.
 constexpr int32_t kCellCoordinateLimit = (1 << 20) - 1;
 
-int32_t CellCoordinate(float v, float inverseCellSize) {
-  const float cell = v * inverseCellSize;
+// floor(v * inverseCellSize), clamped; NaN gives the lower limit. Without branches: the two
+// selects compile to min/max instructions, within the limits the truncation is exact, and one
+// compare turns it into the floor.
+[[maybe_unused]] inline int32_t CellCoordinate(float v, float inverseCellSize) {
   constexpr float kLimit = static_cast<float>(kCellCoordinateLimit);
-  if (!(cell > -kLimit)) return -kCellCoordinateLimit;  // also catches NaN
-  if (cell >= kLimit) return kCellCoordinateLimit;
-  // Shifted to positive, truncation is the floor (without a branch that mispredicts along the
-  // track's edges); double keeps the fraction exact.
-  constexpr double kShift = 2.0 * (1 << 20);
-  return static_cast<int32_t>(static_cast<double>(cell) + kShift) - static_cast<int32_t>(kShift);
+  float cell = v * inverseCellSize;
+  cell = cell > -kLimit ? cell : -kLimit;  // NaN fails the test
+  cell = cell < kLimit ? cell : kLimit;
+  const auto truncated = static_cast<int32_t>(cell);
+  return truncated - static_cast<int32_t>(cell < static_cast<float>(truncated));
 }
 
 void RemoveFromList(std::vector<uint32_t>& list, uint32_t item) {
@@ -30,30 +36,62 @@ void RemoveFromList(std::vector<uint32_t>& list, uint32_t item) {
 }  // namespace
 
 SpatialGrid::SpatialGrid(float cellSize)
-    : inverseCellSize_(std::isfinite(cellSize) && cellSize > 0.0f ? 1.0f / cellSize : 1.0f) {}
+    : cellSize_(std::isfinite(cellSize) && cellSize > 0.0f ? cellSize : 1.0f),
+      inverseCellSize_(1.0f / cellSize_) {}
+
+Aabb SpatialGrid::InnerBox(const CellRange& range) const {
+  // v * inverseCellSize is off by a few float roundings, each under 2^-24 of the cell
+  // coordinate, and so is the box's corner times cellSize. A box that keeps 2^-19 of the
+  // largest coordinate (and a little more) from the range's faces therefore maps into the
+  // range, however RangeOf rounds.
+  Aabb box{Vec3(1.0f), Vec3(-1.0f)};  // empty
+  for (int i = 0; i < 3; ++i) {
+    if (range.lo[i] <= -kCellCoordinateLimit || range.hi[i] >= kCellCoordinateLimit) return box;
+  }
+  for (int i = 0; i < 3; ++i) {
+    const auto largest = static_cast<float>(std::max(std::abs(range.lo[i]), std::abs(range.hi[i])));
+    const float margin = (largest + 1.0f) * (1.0f / static_cast<float>(1 << 19));
+    box.min[i] = (static_cast<float>(range.lo[i]) + margin) * cellSize_;
+    box.max[i] = (static_cast<float>(range.hi[i]) + 1.0f - margin) * cellSize_;
+  }
+  return box;
+}
 
 SpatialGrid::CellRange SpatialGrid::RangeOf(const Aabb& bounds) const {
+  // The floor is monotonic, so hi >= lo whenever max >= min; NaN bounds clamp to the limits.
   CellRange range;
+#if defined(__SSE2__)
+  // The same arithmetic as CellCoordinate, four lanes at once (the fourth unused).
+  const __m128 inverse = _mm_set1_ps(inverseCellSize_);
+  const __m128 upper = _mm_set1_ps(static_cast<float>(kCellCoordinateLimit));
+  const __m128 lower = _mm_set1_ps(-static_cast<float>(kCellCoordinateLimit));
+  const auto floorOf = [&](Vec3 v) {
+    __m128 cell = _mm_mul_ps(_mm_setr_ps(v.x, v.y, v.z, 0.0f), inverse);
+    cell = _mm_min_ps(_mm_max_ps(cell, lower), upper);  // max_ps gives `lower` for NaN
+    const __m128i truncated = _mm_cvttps_epi32(cell);
+    // The compare is all ones (-1) in each lane where truncation rounded up.
+    const __m128i roundedUp = _mm_castps_si128(_mm_cmplt_ps(cell, _mm_cvtepi32_ps(truncated)));
+    return _mm_add_epi32(truncated, roundedUp);
+  };
+  alignas(16) int32_t lo[4];
+  alignas(16) int32_t hi[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(lo), floorOf(bounds.min));
+  _mm_store_si128(reinterpret_cast<__m128i*>(hi), floorOf(bounds.max));
+  for (int i = 0; i < 3; ++i) {
+    range.lo[i] = lo[i];
+    range.hi[i] = std::max(lo[i], hi[i]);
+  }
+#else
   for (int i = 0; i < 3; ++i) {
     range.lo[i] = CellCoordinate(bounds.min[i], inverseCellSize_);
     range.hi[i] = std::max(range.lo[i], CellCoordinate(bounds.max[i], inverseCellSize_));
   }
+#endif
   return range;
 }
 
-int64_t SpatialGrid::CellCount(const CellRange& range) {
-  int64_t count = 1;
-  for (int i = 0; i < 3; ++i) count *= static_cast<int64_t>(range.hi[i]) - range.lo[i] + 1;
-  return count;
-}
-
-uint64_t SpatialGrid::CellKey(int32_t x, int32_t y, int32_t z) {
-  constexpr uint64_t kMask = (uint64_t{1} << 21) - 1;
-  return ((static_cast<uint64_t>(x) & kMask) << 42) | ((static_cast<uint64_t>(y) & kMask) << 21) |
-         (static_cast<uint64_t>(z) & kMask);
-}
-
 void SpatialGrid::AddToCells(uint32_t item, const CellRange& range) {
+  ++version_;
   for (int32_t z = range.lo[2]; z <= range.hi[2]; ++z) {
     for (int32_t y = range.lo[1]; y <= range.hi[1]; ++y) {
       for (int32_t x = range.lo[0]; x <= range.hi[0]; ++x) {
@@ -74,6 +112,7 @@ void SpatialGrid::AddToCells(uint32_t item, const CellRange& range) {
 }
 
 void SpatialGrid::RemoveFromCells(uint32_t item, const CellRange& range) {
+  ++version_;
   for (int32_t z = range.lo[2]; z <= range.hi[2]; ++z) {
     for (int32_t y = range.lo[1]; y <= range.hi[1]; ++y) {
       for (int32_t x = range.lo[0]; x <= range.hi[0]; ++x) {
@@ -111,6 +150,7 @@ void SpatialGrid::Place(uint32_t item, const Aabb& bounds) {
   if (oversized) {
     placement.indexInOversized = static_cast<uint32_t>(oversized_.size());
     oversized_.push_back(item);
+    ++version_;
   } else {
     AddToCells(item, range);
   }
@@ -124,6 +164,7 @@ void SpatialGrid::Remove(uint32_t item) {
     oversized_[placement.indexInOversized] = moved;
     placements_[moved].indexInOversized = placement.indexInOversized;
     oversized_.pop_back();
+    ++version_;
   } else {
     RemoveFromCells(item, placement.range);
   }

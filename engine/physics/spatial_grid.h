@@ -4,6 +4,7 @@
 // once each, the items whose bounds overlap the query's.
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -32,6 +33,21 @@ class SpatialGrid {
   template <typename Visit>
   void Query(const Aabb& bounds, Visit&& visit);
 
+  // A box of space and the few items whose cells it lies in, valid while the grid's cells
+  // stay as they were. A caller that queries again and again near the same place (a moving
+  // body) keeps one: a query inside it only tests those items' bounds, without a cell look-up.
+  struct KnownRegion {
+    static constexpr int kMaxItems = 4;
+    Aabb box;
+    uint64_t version = 0;  // the grid's version when the region was read; 0 is never one
+    int32_t itemCount = 0;
+    std::array<uint32_t, kMaxItems> items{};
+  };
+  // Query, remembering in `known` the region it read (or forgetting it when the region holds
+  // more items than a KnownRegion keeps).
+  template <typename Visit>
+  void Query(const Aabb& bounds, KnownRegion& known, Visit&& visit);
+
  private:
   struct CellRange {
     int32_t lo[3] = {0, 0, 0};
@@ -52,13 +68,31 @@ class SpatialGrid {
   };
 
   CellRange RangeOf(const Aabb& bounds) const;
-  static int64_t CellCount(const CellRange& range);
-  static uint64_t CellKey(int32_t x, int32_t y, int32_t z);
+  static int64_t CellCount(const CellRange& range) {
+    int64_t count = 1;
+    for (int i = 0; i < 3; ++i) count *= static_cast<int64_t>(range.hi[i]) - range.lo[i] + 1;
+    return count;
+  }
+  static uint64_t CellKey(int32_t x, int32_t y, int32_t z) {
+    constexpr uint64_t kMask = (uint64_t{1} << 21) - 1;
+    return ((static_cast<uint64_t>(x) & kMask) << 42) | ((static_cast<uint64_t>(y) & kMask) << 21) |
+           (static_cast<uint64_t>(z) & kMask);
+  }
+  // Visits, once each, the items of the range's cells that overlap `bounds`. Every item of
+  // those cells is also listed in `seen`, while there is room (itemCount counts them all).
+  template <typename Visit>
+  void VisitCells(const CellRange& range, const Aabb& bounds, Visit& visit, KnownRegion& seen);
+  // A box inside the range's cells, by a margin that covers the rounding of RangeOf; empty
+  // (min > max) when the range reaches the clamped limits.
+  Aabb InnerBox(const CellRange& range) const;
   void AddToCells(uint32_t item, const CellRange& range);
   void RemoveFromCells(uint32_t item, const CellRange& range);
   void NextQueryStamp();
 
+  float cellSize_ = 1.0f;
   float inverseCellSize_ = 1.0f;
+  // Changes whenever any cell gains or loses an item, or an oversized item comes or goes.
+  uint64_t version_ = 1;
   CellTable cellIndex_;  // cell key -> index into cellItems_
   std::vector<std::vector<uint32_t>> cellItems_;
   std::vector<uint32_t> freeCells_;    // indices of cellItems_ not in use
@@ -83,7 +117,61 @@ void SpatialGrid::Query(const Aabb& bounds, Visit&& visit) {
   for (const uint32_t item : oversized_) {
     if (Overlaps(candidates_[item].bounds, bounds)) visit(item);
   }
+  KnownRegion unused;
+  VisitCells(range, bounds, visit, unused);
+}
+
+template <typename Visit>
+void SpatialGrid::Query(const Aabb& bounds, KnownRegion& known, Visit&& visit) {
+  const bool inside = known.box.min.x <= bounds.min.x && known.box.min.y <= bounds.min.y &&
+                      known.box.min.z <= bounds.min.z && bounds.max.x <= known.box.max.x &&
+                      bounds.max.y <= known.box.max.y && bounds.max.z <= known.box.max.z;
+  if (inside && known.version == version_) {
+    // Every item that can overlap `bounds` is in a cell of the region, so in the list.
+    for (int32_t i = 0; i < known.itemCount; ++i) {
+      const uint32_t item = known.items[static_cast<size_t>(i)];
+      if (Overlaps(candidates_[item].bounds, bounds)) visit(item);
+    }
+    return;
+  }
+  known.version = 0;
+  const CellRange range = RangeOf(bounds);
+  if (CellCount(range) > kMaxCellsPerEntry || !oversized_.empty()) {
+    Query(bounds, visit);  // oversized items are in no cell: nothing to remember
+    return;
+  }
+  known.itemCount = 0;
+  VisitCells(range, bounds, visit, known);
+  // A query spanning more than a cell on an axis (a long sweep) will not fit its region
+  // again soon: not worth the box.
+  if (known.itemCount > KnownRegion::kMaxItems || range.hi[0] - range.lo[0] > 1 ||
+      range.hi[1] - range.lo[1] > 1 || range.hi[2] - range.lo[2] > 1) {
+    return;
+  }
+  known.box = InnerBox(range);
+  if (known.box.min.x <= known.box.max.x) known.version = version_;
+}
+
+template <typename Visit>
+void SpatialGrid::VisitCells(const CellRange& range, const Aabb& bounds, Visit& visit,
+                             KnownRegion& seen) {
+  const auto note = [&seen](uint32_t item) {
+    if (seen.itemCount < KnownRegion::kMaxItems) {
+      seen.items[static_cast<size_t>(seen.itemCount)] = item;
+    }
+    ++seen.itemCount;
+  };
   if (cellIndex_.Empty()) return;
+  if (range.lo[0] == range.hi[0] && range.lo[1] == range.hi[1] && range.lo[2] == range.hi[2]) {
+    // One cell lists each item once: no stamps needed (most queries of small moving shapes).
+    const uint32_t cell = cellIndex_.Find(CellKey(range.lo[0], range.lo[1], range.lo[2]));
+    if (cell == CellTable::kNotFound) return;
+    for (const uint32_t item : cellItems_[cell]) {
+      note(item);
+      if (Overlaps(candidates_[item].bounds, bounds)) visit(item);
+    }
+    return;
+  }
   NextQueryStamp();
   for (int32_t z = range.lo[2]; z <= range.hi[2]; ++z) {
     for (int32_t y = range.lo[1]; y <= range.hi[1]; ++y) {
@@ -94,6 +182,7 @@ void SpatialGrid::Query(const Aabb& bounds, Visit&& visit) {
           Candidate& candidate = candidates_[item];
           if (candidate.stamp == queryStamp_) continue;
           candidate.stamp = queryStamp_;
+          note(item);
           if (Overlaps(candidate.bounds, bounds)) visit(item);
         }
       }

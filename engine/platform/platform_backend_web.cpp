@@ -13,7 +13,9 @@ EM_JS(int, ms_navigator_online, (), {
 
 // Browsers without a vibrate call (iOS Safari, desktop browsers) do nothing.
 EM_JS(void, ms_navigator_vibrate, (int milliseconds), {
-  if (typeof navigator != 'undefined' && typeof navigator.vibrate == 'function') {
+  // Before the page's first user activation the browser refuses the call and logs an error.
+  if (typeof navigator != 'undefined' && typeof navigator.vibrate == 'function' &&
+      !(navigator.userActivation && !navigator.userActivation.hasBeenActive)) {
     navigator.vibrate(milliseconds);
   }
 });

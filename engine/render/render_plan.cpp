@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <limits>
 #include <numeric>
 
 #include "engine/render/camera_math.h"
@@ -38,13 +40,26 @@ MeshBatch BatchFor(const MeshDraw& draw, bool transparent) {
   return batch;
 }
 
+// Farthest first; equal depths keep their order in the frame (the index breaks the tie, so
+// an unstable sort gives the stable order without a stable sort's buffer). A NaN depth
+// counts as the nearest.
+void SortBackToFront(std::vector<std::pair<float, std::uint32_t>>& entries) {
+  for (auto& entry : entries) {
+    if (std::isnan(entry.first)) entry.first = -std::numeric_limits<float>::infinity();
+  }
+  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first > b.first : a.second < b.second;
+  });
+}
+
 bool SameBatch(const MeshBatch& a, const MeshBatch& b) {
   return a.mesh == b.mesh && a.unlit == b.unlit && a.mirrored == b.mirrored;
 }
 
-void PlanMeshes(const RenderFrame& frame, const CameraView& camera, CameraPass& pass) {
+void PlanMeshes(const RenderFrame& frame, const CameraView& camera, CameraPass& pass,
+                std::vector<std::pair<float, std::uint32_t>>& transparent) {
   std::array<std::uint32_t, kOpaqueKeys + 1> start{};
-  std::vector<std::pair<float, std::uint32_t>> transparent;
+  transparent.clear();
   for (std::uint32_t i = 0; i < frame.meshes.size(); ++i) {
     const MeshDraw& draw = frame.meshes[i];
     if (!LayerVisible(camera.cullingMask, draw.layer)) continue;
@@ -75,9 +90,7 @@ void PlanMeshes(const RenderFrame& frame, const CameraView& camera, CameraPass& 
     pass.opaque.push_back(batch);
   }
 
-  // Farthest first; equal depths keep submission order.
-  std::stable_sort(transparent.begin(), transparent.end(),
-                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  SortBackToFront(transparent);
   for (const auto& [depth, index] : transparent) {
     const MeshBatch batch = BatchFor(frame.meshes[index], true);
     const auto position = static_cast<std::uint32_t>(pass.instances.size());
@@ -93,8 +106,9 @@ void PlanMeshes(const RenderFrame& frame, const CameraView& camera, CameraPass& 
   }
 }
 
-void PlanTexts(const RenderFrame& frame, const CameraView& camera, CameraPass& pass) {
-  std::vector<std::pair<float, std::uint32_t>> texts;
+void PlanTexts(const RenderFrame& frame, const CameraView& camera, CameraPass& pass,
+               std::vector<std::pair<float, std::uint32_t>>& texts) {
+  texts.clear();
   for (std::uint32_t i = 0; i < frame.texts.size(); ++i) {
     const TextDraw3D& text = frame.texts[i];
     if (!LayerVisible(camera.cullingMask, text.layer) || !(text.size > 0.0f) ||
@@ -103,14 +117,14 @@ void PlanTexts(const RenderFrame& frame, const CameraView& camera, CameraPass& p
     }
     texts.emplace_back(ViewDepth(camera.view, text.model), i);
   }
-  std::stable_sort(texts.begin(), texts.end(),
-                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  SortBackToFront(texts);
   // Overlay labels go last (still back to front among themselves): they draw over the rest.
-  std::stable_partition(texts.begin(), texts.end(),
-                        [&](const auto& entry) { return !frame.texts[entry.second].overlay; });
-  for (const auto& entry : texts) {
-    pass.texts.push_back(entry.second);
-    if (frame.texts[entry.second].overlay) ++pass.overlayTexts;
+  for (const bool overlay : {false, true}) {
+    for (const auto& entry : texts) {
+      if (frame.texts[entry.second].overlay != overlay) continue;
+      pass.texts.push_back(entry.second);
+      if (overlay) ++pass.overlayTexts;
+    }
   }
 }
 
@@ -134,8 +148,12 @@ void PlanUi(const RenderFrame& frame, FramePlan& plan) {
   for (std::uint32_t i = 0; i < frame.ui.size(); ++i) {
     if (UiVisible(frame.ui[i])) plan.uiOrder.push_back(i);
   }
-  std::stable_sort(plan.uiOrder.begin(), plan.uiOrder.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return SortingOrder(frame.ui[a]) < SortingOrder(frame.ui[b]);
+  // Ascending sorting order, ties in list order (the index breaks them: no stable sort's
+  // buffer needed).
+  std::sort(plan.uiOrder.begin(), plan.uiOrder.end(), [&](std::uint32_t a, std::uint32_t b) {
+    const int oa = SortingOrder(frame.ui[a]);
+    const int ob = SortingOrder(frame.ui[b]);
+    return oa != ob ? oa < ob : a < b;
   });
   for (std::uint32_t n = 0; n < plan.uiOrder.size(); ++n) {
     const RgbaImage* texture = UiTexture(frame.ui[plan.uiOrder[n]]);
@@ -172,14 +190,17 @@ int FramePlan::MeshBatches() const {
 
 void PlanFrame(const RenderFrame& frame, int framebufferWidth, int framebufferHeight,
                FramePlan& plan) {
-  std::vector<std::uint32_t> cameraOrder;
+  std::vector<std::uint32_t>& cameraOrder = plan.scratchCameras;
+  cameraOrder.clear();
   for (std::uint32_t i = 0; i < frame.cameras.size(); ++i) {
     const PixelRect rect =
         ViewportPixels(frame.cameras[i].viewport, framebufferWidth, framebufferHeight);
     if (rect.width > 0 && rect.height > 0) cameraOrder.push_back(i);
   }
-  std::stable_sort(cameraOrder.begin(), cameraOrder.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return frame.cameras[a].depth < frame.cameras[b].depth;
+  std::sort(cameraOrder.begin(), cameraOrder.end(), [&](std::uint32_t a, std::uint32_t b) {
+    const int da = frame.cameras[a].depth;
+    const int db = frame.cameras[b].depth;
+    return da != db ? da < db : a < b;
   });
 
   plan.passes.resize(cameraOrder.size());  // keeps the inner vectors' storage
@@ -192,8 +213,8 @@ void PlanFrame(const RenderFrame& frame, int framebufferWidth, int framebufferHe
     pass.transparent.clear();
     pass.texts.clear();
     pass.overlayTexts = 0;
-    PlanMeshes(frame, camera, pass);
-    PlanTexts(frame, camera, pass);
+    PlanMeshes(frame, camera, pass, plan.scratchDepths);
+    PlanTexts(frame, camera, pass, plan.scratchDepths);
     pass.debugLines = frame.debugOverlay && !frame.debugLines.empty() &&
                       LayerVisible(camera.cullingMask, kDebugLineLayer);
   }

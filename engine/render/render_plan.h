@@ -4,6 +4,7 @@
 // renderer's draw-call count is the real one.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/render/render_frame.h"
@@ -42,6 +43,10 @@ struct FramePlan {
   std::vector<std::uint32_t> uiOrder;  // indices in RenderFrame::ui; invisible ones left out
   std::vector<UiBatch> uiBatches;
   bool overlayText = false;
+  // Working storage of PlanFrame, kept so that planning a frame allocates nothing once the
+  // lists have their size.
+  std::vector<std::uint32_t> scratchCameras;
+  std::vector<std::pair<float, std::uint32_t>> scratchDepths;
 
   // One per mesh batch, one per pass with texts (two when it has overlay and other labels), one per
   // pass with lines, one per UI batch and one for the overlay text.

@@ -18,19 +18,26 @@ class Resources;
 class SceneObject;
 class KeyframeCurve;
 
+// Whether a component can do its work with a reference left unset. The content check
+// reports every unset Required reference (naming template, object and field); an Optional
+// one is tested by the code that uses it. References are Required unless declared otherwise.
+enum class Need { Required, Optional };
+
 // How a visitor reaches a component reference field without knowing its type.
 struct ComponentRefAccess {
-  std::string_view expected_type;                 // for messages
-  std::function<bool(Component*)> assign;         // false when the component has another type
-  std::function<Component*()> current;            // the referenced component, or nullptr
-  std::function<Component*(SceneObject&)> find;   // the first matching component on an object
+  std::string_view expected_type;                // for messages
+  std::function<bool(Component*)> assign;        // false when the component has another type
+  std::function<Component*()> current;           // the referenced component, or nullptr
+  std::function<Component*(SceneObject&)> find;  // the first matching component on an object
+  Need need = Need::Required;
 };
 
 // How a visitor reaches an asset field (a resource loaded by path).
 struct AssetRefAccess {
-  std::string_view kind;                                          // "template", "material"…
-  std::function<bool(Resources&, const std::string&)> load;       // false when nothing loads
-  std::function<std::string()> current_path;                      // "" when unset
+  std::string_view kind;                                     // "template", "material"…
+  std::function<bool(Resources&, const std::string&)> load;  // false when nothing loads
+  std::function<std::string()> current_path;                 // "" when unset
+  Need need = Need::Required;
 };
 
 // Each component declares its authored fields once, in VisitFields; the same
@@ -49,11 +56,12 @@ class FieldVisitor {
   virtual void Field(std::string_view name, ColorRGBA& value) = 0;
   virtual void Field(std::string_view name, KeyframeCurve& value) = 0;
   // An object of the same template, named by its path from the template's root.
-  virtual void Field(std::string_view name, Ref<SceneObject>& value) = 0;
+  virtual void Field(std::string_view name, Ref<SceneObject>& value,
+                     Need need = Need::Required) = 0;
 
   // Enumerations are authored as their integer values.
   template <class E>
-    requires std::is_enum_v<E>
+  requires std::is_enum_v<E>
   void Field(std::string_view name, E& value) {
     auto raw = static_cast<int32_t>(value);
     Field(name, raw);
@@ -62,8 +70,8 @@ class FieldVisitor {
 
   // A component on an object of the same template (the first of the field's type).
   template <class T>
-    requires std::derived_from<T, Component>
-  void Field(std::string_view name, Ref<T>& value) {
+  requires std::derived_from<T, Component>
+  void Field(std::string_view name, Ref<T>& value, Need need = Need::Required) {
     ComponentReference(name, ComponentRefAccess{
                                  T::kTypeName,
                                  [&value](Component* c) {
@@ -74,13 +82,14 @@ class FieldVisitor {
                                  },
                                  [&value]() -> Component* { return value.Get(); },
                                  [](SceneObject& o) -> Component* { return FindOn<T>(o); },
+                                 need,
                              });
   }
 
   // An asset loaded by resource path; T provides kAssetKind and LoadAsset.
   template <class T>
-    requires requires { std::remove_const_t<T>::kAssetKind; }
-  void Field(std::string_view name, std::shared_ptr<T>& value) {
+  requires requires { std::remove_const_t<T>::kAssetKind; }
+  void Field(std::string_view name, std::shared_ptr<T>& value, Need need = Need::Required) {
     AssetReference(name, AssetRefAccess{
                              std::remove_const_t<T>::kAssetKind,
                              [&value](Resources& r, const std::string& path) {
@@ -88,18 +97,23 @@ class FieldVisitor {
                                return value != nullptr;
                              },
                              [&value]() { return value ? value->ResourcePath() : std::string(); },
+                             need,
                          });
   }
 
-  // Lists of any of the above.
+  // Lists of any of the above; `need` applies to each element of a list of references.
   template <class T>
-  void Field(std::string_view name, std::vector<T>& values) {
+  void Field(std::string_view name, std::vector<T>& values, Need need = Need::Required) {
     size_t count = values.size();
     if (!BeginList(name, count)) return;
     values.resize(count);
     for (size_t i = 0; i < count; ++i) {
       const std::string index = std::to_string(i);
-      Field(index, values[i]);
+      if constexpr (requires { this->Field(index, values[i], need); }) {
+        Field(index, values[i], need);
+      } else {
+        Field(index, values[i]);
+      }
     }
     EndList();
   }

@@ -14,12 +14,18 @@ std::string JsonPointerSegment(std::string_view key) { return "/" + JsonPointerE
 namespace {
 std::string Describe(const nlohmann::json& j) {
   switch (j.type()) {
-    case nlohmann::json::value_t::null: return "null";
-    case nlohmann::json::value_t::boolean: return "a boolean";
-    case nlohmann::json::value_t::string: return "a string";
-    case nlohmann::json::value_t::array: return "an array";
-    case nlohmann::json::value_t::object: return "an object";
-    default: return "a number";
+    case nlohmann::json::value_t::null:
+      return "null";
+    case nlohmann::json::value_t::boolean:
+      return "a boolean";
+    case nlohmann::json::value_t::string:
+      return "a string";
+    case nlohmann::json::value_t::array:
+      return "an array";
+    case nlohmann::json::value_t::object:
+      return "an object";
+    default:
+      return "a number";
   }
 }
 }  // namespace
@@ -81,7 +87,8 @@ void JsonFieldReader::Field(std::string_view name, int32_t& value) {
   const nlohmann::json* j = Lookup(name, &at);
   if (j == nullptr) return;
   if (!j->is_number_integer()) return Error(at, "expected a whole number, found " + Describe(*j));
-  if (j->is_number_unsigned() && j->get<uint64_t>() > uint64_t(std::numeric_limits<int32_t>::max())) {
+  if (j->is_number_unsigned() &&
+      j->get<uint64_t>() > uint64_t(std::numeric_limits<int32_t>::max())) {
     return Error(at, "number out of range for a 32-bit integer");
   }
   wide = j->get<int64_t>();
@@ -96,7 +103,8 @@ void JsonFieldReader::Field(std::string_view name, int64_t& value) {
   const nlohmann::json* j = Lookup(name, &at);
   if (j == nullptr) return;
   if (!j->is_number_integer()) return Error(at, "expected a whole number, found " + Describe(*j));
-  if (j->is_number_unsigned() && j->get<uint64_t>() > uint64_t(std::numeric_limits<int64_t>::max())) {
+  if (j->is_number_unsigned() &&
+      j->get<uint64_t>() > uint64_t(std::numeric_limits<int64_t>::max())) {
     return Error(at, "number out of range for a 64-bit integer");
   }
   value = j->get<int64_t>();
@@ -206,11 +214,12 @@ void JsonFieldReader::Field(std::string_view name, KeyframeCurve& value) {
   value = std::move(curve);
 }
 
-void JsonFieldReader::Field(std::string_view name, Ref<SceneObject>& value) {
+void JsonFieldReader::Field(std::string_view name, Ref<SceneObject>& value, Need /*need*/) {
   std::string at;
   const nlohmann::json* j = Lookup(name, &at);
   if (j == nullptr || j->is_null()) return;
-  if (!j->is_string()) return Error(at, "expected an object path (a string), found " + Describe(*j));
+  if (!j->is_string())
+    return Error(at, "expected an object path (a string), found " + Describe(*j));
   PendingReference ref;
   ref.path = j->get<std::string>();
   ref.scope = scope_;
@@ -223,7 +232,8 @@ void JsonFieldReader::ComponentReference(std::string_view name, const ComponentR
   std::string at;
   const nlohmann::json* j = Lookup(name, &at);
   if (j == nullptr || j->is_null()) return;
-  if (!j->is_string()) return Error(at, "expected an object path (a string), found " + Describe(*j));
+  if (!j->is_string())
+    return Error(at, "expected an object path (a string), found " + Describe(*j));
   PendingReference ref;
   ref.path = j->get<std::string>();
   ref.scope = scope_;
@@ -236,7 +246,8 @@ void JsonFieldReader::AssetReference(std::string_view name, const AssetRefAccess
   std::string at;
   const nlohmann::json* j = Lookup(name, &at);
   if (j == nullptr || j->is_null()) return;
-  if (!j->is_string()) return Error(at, "expected a resource path (a string), found " + Describe(*j));
+  if (!j->is_string())
+    return Error(at, "expected a resource path (a string), found " + Describe(*j));
   const std::string path = j->get<std::string>();
   if (!access.load(resources_, path)) {
     Error(at, "no " + std::string(access.kind) + " loads from resource path \"" +
@@ -257,6 +268,8 @@ bool JsonFieldReader::BeginList(std::string_view name, size_t& count) {
   return true;
 }
 
-void JsonFieldReader::EndList() { stack_.pop_back(); }
+void JsonFieldReader::EndList() {
+  stack_.pop_back();
+}
 
 }  // namespace engine

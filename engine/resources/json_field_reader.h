@@ -13,11 +13,11 @@ namespace engine {
 
 // A reference named by object path, resolved once the whole template is built.
 struct PendingReference {
-  std::string path;         // from the scope's root; "" is the root itself
+  std::string path;  // from the scope's root; "" is the root itself
   SceneObject* scope = nullptr;
-  std::string where;        // "<file>: <json pointer>"
-  ComponentRefAccess component;                      // set for component references
-  std::function<void(SceneObject*)> assign_object;   // set for object references
+  std::string where;                                // "<file>: <json pointer>"
+  ComponentRefAccess component;                     // set for component references
+  std::function<void(SceneObject*)> assign_object;  // set for object references
 };
 
 // Reads one component's (or one override's) authored values from JSON through the
@@ -41,7 +41,7 @@ class JsonFieldReader final : public FieldVisitor {
   void Field(std::string_view name, Vec3& value) override;
   void Field(std::string_view name, ColorRGBA& value) override;
   void Field(std::string_view name, KeyframeCurve& value) override;
-  void Field(std::string_view name, Ref<SceneObject>& value) override;
+  void Field(std::string_view name, Ref<SceneObject>& value, Need need = Need::Required) override;
   using FieldVisitor::Field;
 
  protected:

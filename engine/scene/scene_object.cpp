@@ -1,5 +1,7 @@
 #include "engine/scene/scene_object.h"
 
+#include <cstring>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/scene/world.h"
@@ -10,44 +12,127 @@ void SceneObject::UpdateActiveInHierarchy() {
   active_in_hierarchy_ = active_self_ && (parent_ == nullptr || parent_->active_in_hierarchy_);
 }
 
+namespace {
+
+// Bit for bit: a setter given the value it holds changes nothing (a value equal only by
+// == , such as -0 for 0, is stored as before).
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// See SetLocalEulerAngles.
+struct EulerMemo {
+  Vec3 degrees{0.0f};
+  Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  bool valid = false;
+};
+
+}  // namespace
+
+void SceneObject::MarkWorldDirty() {
+  if (world_dirty_) return;
+  world_dirty_ = true;
+  for (SceneObject* child : children_) child->MarkWorldDirty();
+}
+
+void SceneObject::UpdateWorld() const {
+  // The same products, in the same order, as a walk to the root would compute, so the
+  // cache changes no result.
+  if (parent_ == nullptr) {
+    world_matrix_ = LocalMatrix();
+    world_position_ = local_position_;
+    world_rotation_ = local_rotation_;
+    world_scale_ = local_scale_;
+  } else {
+    const Mat4& parent_world = parent_->LocalToWorld();
+    world_matrix_ = parent_world * LocalMatrix();
+    world_position_ = Vec3(parent_world * Vec4(local_position_, 1.0f));
+    world_rotation_ = parent_->world_rotation_ * local_rotation_;
+    world_scale_ = parent_->world_scale_ * local_scale_;
+  }
+  world_dirty_ = false;
+  ++world_revision_;
+}
+
+const Mat4& SceneObject::LocalToWorld() const {
+  if (world_dirty_) UpdateWorld();
+  return world_matrix_;
+}
+
+uint32_t SceneObject::WorldRevision() const {
+  if (world_dirty_) UpdateWorld();
+  return world_revision_;
+}
+
+void SceneObject::MarkTeleported() {
+  ++teleport_count_;
+  for (SceneObject* child : children_) child->MarkTeleported();
+}
+
+void SceneObject::SetLocalPosition(Vec3 p) {
+  if (SameBits(p, local_position_)) return;
+  local_position_ = p;
+  MarkWorldDirty();
+}
+
+void SceneObject::SetLocalScale(Vec3 s) {
+  if (SameBits(s, local_scale_)) return;
+  local_scale_ = s;
+  MarkWorldDirty();
+}
+
 void SceneObject::SetLocalEulerAngles(Vec3 degrees) {
+  if (rotation_from_euler_ && SameBits(degrees, local_euler_)) return;
   local_euler_ = degrees;
-  local_rotation_ = QuatFromEuler(degrees);
+  // Objects animated in step (a swarm's tails) turn to the same angles one after another:
+  // the last conversion is remembered (a pure function of the angles, so the same result).
+  EulerMemo& memo = GetWorld().State<EulerMemo>();
+  if (!memo.valid || !SameBits(memo.degrees, degrees)) {
+    memo.degrees = degrees;
+    memo.rotation = QuatFromEuler(degrees);
+    memo.valid = true;
+  }
+  local_rotation_ = memo.rotation;
+  rotation_from_euler_ = true;
+  MarkWorldDirty();
 }
 
 void SceneObject::SetLocalRotation(Quat q) {
   local_rotation_ = glm::normalize(q);
   local_euler_ = EulerFromQuat(local_rotation_);
+  rotation_from_euler_ = false;
+  MarkWorldDirty();
 }
 
 Mat4 SceneObject::LocalMatrix() const {
-  Mat4 m = glm::translate(Mat4(1.0f), local_position_);
-  m *= glm::mat4_cast(local_rotation_);
-  m = glm::scale(m, local_scale_);
+  // translate × rotate × scale, composed directly: the rotation's columns scaled, the
+  // position as the last column (what the three matrix products give, without them).
+  const glm::mat3 rotation = glm::mat3_cast(local_rotation_);
+  Mat4 m(1.0f);
+  m[0] = Vec4(rotation[0] * local_scale_.x, 0.0f);
+  m[1] = Vec4(rotation[1] * local_scale_.y, 0.0f);
+  m[2] = Vec4(rotation[2] * local_scale_.z, 0.0f);
+  m[3] = Vec4(local_position_, 1.0f);
   return m;
 }
 
-Mat4 SceneObject::LocalToWorld() const {
-  if (parent_ == nullptr) return LocalMatrix();
-  return parent_->LocalToWorld() * LocalMatrix();
-}
-
 Vec3 SceneObject::Position() const {
-  if (parent_ == nullptr) return local_position_;
-  return Vec3(parent_->LocalToWorld() * Vec4(local_position_, 1.0f));
+  if (world_dirty_) UpdateWorld();
+  return world_position_;
 }
 
 void SceneObject::SetPosition(Vec3 world) {
   if (parent_ == nullptr) {
-    local_position_ = world;
+    SetLocalPosition(world);
   } else {
-    local_position_ = Vec3(glm::inverse(parent_->LocalToWorld()) * Vec4(world, 1.0f));
+    SetLocalPosition(Vec3(glm::inverse(parent_->LocalToWorld()) * Vec4(world, 1.0f)));
   }
 }
 
 Quat SceneObject::Rotation() const {
-  if (parent_ == nullptr) return local_rotation_;
-  return parent_->Rotation() * local_rotation_;
+  if (world_dirty_) UpdateWorld();
+  return world_rotation_;
 }
 
 void SceneObject::SetRotation(Quat world) {
@@ -58,7 +143,9 @@ void SceneObject::SetRotation(Quat world) {
   }
 }
 
-Vec3 SceneObject::EulerAngles() const { return EulerFromQuat(Rotation()); }
+Vec3 SceneObject::EulerAngles() const {
+  return EulerFromQuat(Rotation());
+}
 
 void SceneObject::SetEulerAngles(Vec3 degrees) {
   if (parent_ == nullptr) {
@@ -69,13 +156,19 @@ void SceneObject::SetEulerAngles(Vec3 degrees) {
 }
 
 Vec3 SceneObject::LossyScale() const {
-  if (parent_ == nullptr) return local_scale_;
-  return parent_->LossyScale() * local_scale_;
+  if (world_dirty_) UpdateWorld();
+  return world_scale_;
 }
 
-Vec3 SceneObject::Forward() const { return Rotation() * Vec3(0, 0, 1); }
-Vec3 SceneObject::Right() const { return Rotation() * Vec3(1, 0, 0); }
-Vec3 SceneObject::Up() const { return Rotation() * Vec3(0, 1, 0); }
+Vec3 SceneObject::Forward() const {
+  return Rotation() * Vec3(0, 0, 1);
+}
+Vec3 SceneObject::Right() const {
+  return Rotation() * Vec3(1, 0, 0);
+}
+Vec3 SceneObject::Up() const {
+  return Rotation() * Vec3(0, 1, 0);
+}
 
 Vec3 SceneObject::TransformPoint(Vec3 local) const {
   return Vec3(LocalToWorld() * Vec4(local, 1.0f));
@@ -109,6 +202,8 @@ void SceneObject::SetParent(SceneObject* parent, bool keep_world) {
   } else {
     world.roots_.push_back(this);
   }
+  world.HierarchyChanged(*this);
+  MarkWorldDirty();
   if (keep_world) {
     SetPosition(position);
     SetRotation(rotation);
@@ -118,10 +213,12 @@ void SceneObject::SetParent(SceneObject* parent, bool keep_world) {
       for (int i = 0; i < 3; ++i) {
         if (parent_scale[i] != 0.0f) local[i] = scale[i] / parent_scale[i];
       }
-      local_scale_ = local;
+      SetLocalScale(local);
     } else {
-      local_scale_ = scale;
+      SetLocalScale(scale);
     }
+  } else {
+    MarkTeleported();
   }
   world.SetActiveRecursive(this);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,20 +29,26 @@ class SceneObject final : public Object {
   // so this only matters if the whole scene is ever replaced (World::ClearScene).
   void KeepAcrossScenes() { keep_across_scenes_ = true; }
   bool KeptAcrossScenes() const { return keep_across_scenes_; }
+  // World::Destroy has been called on this object (not on an ancestor); it goes at the end
+  // of the frame.
+  bool DestroyQueued() const { return destroy_queued_; }
 
-  // Local transform. Euler angles are in degrees and stored as given.
+  // Local transform. Euler angles are in degrees and stored as given. Setting a value
+  // equal to the one held (bit for bit) changes nothing, not even the revision below.
   Vec3 LocalPosition() const { return local_position_; }
-  void SetLocalPosition(Vec3 p) { local_position_ = p; }
+  void SetLocalPosition(Vec3 p);
   Vec3 LocalEulerAngles() const { return local_euler_; }
   void SetLocalEulerAngles(Vec3 degrees);
   Quat LocalRotation() const { return local_rotation_; }
   void SetLocalRotation(Quat q);
   Vec3 LocalScale() const { return local_scale_; }
-  void SetLocalScale(Vec3 s) { local_scale_ = s; }
+  void SetLocalScale(Vec3 s);
   Mat4 LocalMatrix() const;
 
-  // World transform.
-  Mat4 LocalToWorld() const;
+  // World transform. Cached: computed once after a change of this object's or an
+  // ancestor's local transform, parent or activation (which mark the object and everything
+  // below it dirty), then read for free until the next change.
+  const Mat4& LocalToWorld() const;
   Vec3 Position() const;
   void SetPosition(Vec3 world);
   Quat Rotation() const;
@@ -57,6 +64,18 @@ class SceneObject final : public Object {
   // Turns the object so that its forward axis points at `target` (no change when the
   // target is where the object stands).
   void LookAt(Vec3 target, Vec3 up = Vec3(0, 1, 0));
+  // Answers "has this object moved?" without comparing transforms: the number changes each
+  // time the world transform is computed anew after a change (of this object's local
+  // transform, an ancestor's, its parent or its activation) and stays the same otherwise.
+  // Reading it brings the cached world transform up to date, so a reader that remembers the
+  // number it saw never misses a change.
+  uint32_t WorldRevision() const;
+  // Marks a jump, not a motion: whatever draws the object between two simulation steps
+  // shows it where it is now instead of sweeping it from where it was (this object and
+  // everything below it). Creation, activation and re-parenting without keeping the world
+  // placement count as jumps by themselves.
+  void MarkTeleported();
+  uint32_t TeleportCount() const { return teleport_count_; }
 
   // Hierarchy. SetParent appends the object as its new parent's last child; with
   // keep_world the world placement stays as it was. nullptr makes it a root.
@@ -83,11 +102,20 @@ class SceneObject final : public Object {
   template <class T>
   T* GetComponentInChildren(bool include_inactive = false) const;
   const std::vector<Component*>& Components() const { return components_; }
+  // GetComponent for the types that join a component list (T::List()): a bit test instead
+  // of a dynamic_cast, for the engine's every-frame passes.
+  template <class T>
+  T* GetListed() const;
   Component* AddComponent(std::unique_ptr<Component> component);
 
  private:
   friend class World;
   void UpdateActiveInHierarchy();
+  // Marks this object's world transform and those of everything below it for recomputing.
+  // Invariant: the descendants of a dirty object are dirty, so the walk stops at an object
+  // that is dirty already.
+  void MarkWorldDirty();
+  void UpdateWorld() const;
 
   std::string name_;
   bool active_self_ = true;
@@ -98,6 +126,19 @@ class SceneObject final : public Object {
   Vec3 local_euler_{0.0f};
   Quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
   Vec3 local_scale_{1.0f};
+  // local_rotation_ is exactly QuatFromEuler(local_euler_) (false after SetLocalRotation).
+  bool rotation_from_euler_ = true;
+  // The cached world transform (valid while !world_dirty_).
+  mutable bool world_dirty_ = true;
+  mutable uint32_t world_revision_ = 0;
+  uint32_t teleport_count_ = 0;
+  // Depth-first position in the scene (World::NumberSceneOrder); kUnnumbered when new.
+  static constexpr uint32_t kUnnumbered = 0xffffffffu;
+  uint32_t scene_order_ = kUnnumbered;
+  mutable Mat4 world_matrix_{1.0f};
+  mutable Vec3 world_position_{0.0f};
+  mutable Quat world_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  mutable Vec3 world_scale_{1.0f};
   SceneObject* parent_ = nullptr;
   std::vector<SceneObject*> children_;
   std::vector<Component*> components_;
@@ -125,6 +166,15 @@ std::vector<T*> SceneObject::GetComponents() const {
     if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
   }
   return out;
+}
+
+template <class T>
+T* SceneObject::GetListed() const {
+  const ComponentListId id = T::List();
+  for (Component* c : components_) {
+    if (c->IsAlive() && c->InList(id)) return static_cast<T*>(c);
+  }
+  return nullptr;
 }
 
 template <class T>

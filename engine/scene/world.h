@@ -1,8 +1,11 @@
 #pragma once
+#include <algorithm>
 #include <any>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -15,13 +18,26 @@
 
 namespace engine {
 
-// A part of the engine that runs at a fixed point of the frame (physics entries first).
+// The fixed order in which the world's systems run at the start of a step (and after its
+// destruction): the physics entries first, then the pointer routing, so that a press is
+// seen by the every-frame work of its step after the track has reacted to the step's
+// movement; any other system after those, in the order of its first use.
+enum class SystemOrder : int {
+  Physics = 0,
+  PointerRouting = 1,
+  Other = 2,
+};
+
+// A part of the engine that runs at a fixed point of every step.
 class WorldSystem {
  public:
   virtual ~WorldSystem() = default;
-  // Runs at the very start of Tick, before any component's step.
+  // Where the system runs among the others (see SystemOrder).
+  virtual SystemOrder Order() const { return SystemOrder::Other; }
+  // Runs at the very start of each step, before any component's step; `dt` is the step
+  // length.
   virtual void BeforeFrame(float /*dt*/) {}
-  // Runs after the end-of-frame destruction.
+  // Runs after the step's end-of-frame destruction.
   virtual void AfterFrame() {}
 };
 
@@ -39,16 +55,47 @@ class World {
   static World* CurrentOrNull();
   uint32_t Serial() const { return serial_; }
 
-  // One frame: physics entries; before-first-frame of new components; every-frame work;
-  // one step of every running routine; after-update work; end-of-frame destruction.
-  // dt is clamped to kMaxFrameTime.
-  void Tick(float dt);
+  // One display frame of `display_dt` seconds. The world adds it to what is left over
+  // from earlier display frames and runs as many whole steps of StepLength() as that
+  // holds, each a full frame: the timed input that falls in it; systems (physics entries,
+  // pointer routing); before-first-frame of new components; every-frame work; one step of
+  // every running routine; after-update work; end-of-frame destruction. At most
+  // kMaxFrameTime of steps run per display frame; time beyond that is dropped. A frame
+  // time that is not a finite number >= 0 counts as 0 (logged once per world).
+  void Tick(float display_dt);
   static constexpr float kMaxFrameTime = 1.0f / 3.0f;
-  float FrameTime() const { return frame_time_; }
-  // Sets the frame time seen outside Tick (before the first frame, tests).
-  void SetFrameTime(float dt) { frame_time_ = dt; }
+  static constexpr float kDefaultStepLength = 1.0f / 60.0f;
+
+  // The game's frame time: the length of one step, the same at every display rate.
+  float FrameTime() const { return step_length_; }
+  float StepLength() const { return step_length_; }
+  // A length that is not a finite number > 0 is refused with a log line. Applies from the
+  // next step; what is left over from earlier display frames is kept.
+  void SetStepLength(float seconds);
+  // How far the display is between the last step and the next one: the time left over
+  // after the last step, as a fraction of a step, in [0, 1). The renderer draws the state
+  // of the last two steps blended by it.
+  float StepAlpha() const;
+
+  // Game time: the sum of the steps run so far.
   double Time() const { return time_; }
+  // Game time that the display has reached: Time() plus what is left over for the next
+  // step. Timed input from a host is placed on this clock.
+  double DisplayTime() const { return time_ + accumulator_; }
+  // Steps run so far (each a frame of the frame order).
   uint64_t FrameCount() const { return frame_count_; }
+  // Steps run by the last Tick.
+  int StepsLastTick() const { return steps_last_tick_; }
+
+  // Timed input: `apply` runs at the start of the first step that begins at or after
+  // `time` (game time, seconds), before the step's systems; events of equal time run in
+  // the order they were queued. An event whose time has passed runs at the next step.
+  void QueueInput(double time, std::function<void(World&)> apply);
+  size_t QueuedInputCount() const { return input_queue_.size(); }
+  // A player of the game's own (the autoplay bot, a test's scripted finger) that acts at
+  // the start of every step, before the step's timed input, so that it plays the same
+  // game at every display frame time. Empty: none.
+  void SetStepInputSource(std::function<void(World&)> source);
 
   // Objects.
   SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
@@ -69,6 +116,18 @@ class World {
   T* FindComponentOfType(bool include_inactive = false) const;
 
   Object* Resolve(Handle handle) const;
+
+  // The components of one list (see ComponentListId) in scene order: depth-first over the
+  // hierarchy (roots in order, each object before its children, children in order), an
+  // object's components in the order they were added; the order that a walk of the scene
+  // would meet them in. Kept up to date as components join and leave; sorted again only
+  // after a change of membership or of the hierarchy. Valid until the next change of the
+  // scene: do not add, remove or re-parent while iterating.
+  std::span<Component* const> ListInSceneOrder(ComponentListId id);
+  // Changes whenever an object is created, destroyed or re-parented, or a component is
+  // attached or destroyed: whatever is derived from the scene's shape (not from its
+  // activation or transforms) stays valid while it holds.
+  uint64_t StructureVersion() const { return structure_version_; }
 
   // Routines (see Component::StartRoutine).
   bool IsRoutineRunning(RoutineHandle handle) const;
@@ -95,11 +154,8 @@ class World {
   friend class Component;
   friend Object* ResolveHandle(uint32_t, Handle);
 
-  struct Slot {
-    Object* object = nullptr;
-    std::unique_ptr<Object> owned;
-    uint32_t generation = 1;
-  };
+  // Makes this world's object table the one references resolve in (when it is current).
+  void PublishSlots();
   struct RoutineSlot {
     RoutineFn step;
     Component* owner = nullptr;
@@ -109,12 +165,24 @@ class World {
     bool running = false;
   };
 
+  struct TimedInput {
+    double time = 0.0;
+    uint64_t sequence = 0;
+    std::function<void(World&)> apply;
+  };
+
+  // One frame of the frame order, of StepLength().
+  void RunStep();
+  void ApplyDueInput();
   void Register(std::unique_ptr<Object> object);
   void Unregister(Object* object);
   void AttachComponent(SceneObject* owner, Component* component);
   void CreateComponent(Component* component);
   void RefreshLive(Component* component);
   void SetActiveRecursive(SceneObject* object);
+  // Appends `items` to `stack` and returns where they start (see SetActiveRecursive).
+  template <class T>
+  static size_t PushSnapshot(std::vector<T*>& stack, const std::vector<T*>& items);
   void RunStarts();
   void RunUpdates(bool late);
   void RunRoutines();
@@ -122,6 +190,12 @@ class World {
   void Compact();
   void DestroyTree(SceneObject* object);
   void RemoveFromParent(SceneObject* object);
+  // A re-parenting: the scene order of existing objects may have changed.
+  void HierarchyChanged(const SceneObject& moved);
+  void JoinLists(Component* component, ListMembership membership);
+  void LeaveLists(Component* component, ListMembership membership);
+  // Gives every object its depth-first position (SceneObject::scene_order_).
+  void NumberSceneOrder();
   RoutineHandle StartRoutine(Component* owner, RoutineFn step);
   void StopRoutine(RoutineHandle handle);
   // Runs one step; returns false when the routine has ended.
@@ -132,55 +206,123 @@ class World {
 
   uint32_t serial_ = 0;
   World* previous_current_ = nullptr;
-  float frame_time_ = 1.0f / 60.0f;
+  float step_length_ = kDefaultStepLength;
   double time_ = 0.0;
+  double accumulator_ = 0.0;  // display time not yet stepped, in [0, step)
   uint64_t frame_count_ = 0;
+  int steps_last_tick_ = 0;
   bool in_tick_ = false;
+  bool bad_frame_time_logged_ = false;
+  std::vector<TimedInput> input_queue_;  // sorted by (time, sequence)
+  std::function<void(World&)> step_input_;
+  bool step_input_replaced_ = false;        // set while the source runs: it replaced itself
+  std::vector<WorldSystem*> step_systems_;  // the systems of the step in progress
+  uint64_t input_sequence_ = 0;
 
-  std::vector<Slot> slots_;
+  std::vector<detail::ObjectSlot> slots_;       // by handle slot; 0 stays null
+  std::vector<std::unique_ptr<Object>> owned_;  // the memory of slots_[i].object
   std::vector<uint32_t> free_slots_;
   std::vector<std::unique_ptr<Object>> graveyard_;
   std::vector<SceneObject*> roots_;
-  std::vector<Component*> components_;   // creation order; dead entries compacted
+  // The components whose type has an every-frame / after-update step, in creation order;
+  // dead entries compacted.
+  std::vector<Component*> update_components_;
+  std::vector<Component*> late_components_;
   std::vector<Component*> start_queue_;  // waiting for their before-first-frame step
   std::vector<Handle> destroy_queue_;
   std::vector<RoutineSlot> routines_;
   std::vector<uint32_t> free_routines_;
   bool needs_compact_ = false;
+
+  struct ComponentList {
+    std::vector<Component*> items;
+    bool needs_sort = false;
+    uint64_t sorted_at_order_epoch = 0;
+  };
+  std::array<ComponentList, kMaxComponentLists> lists_;
+  uint64_t structure_version_ = 0;
+  uint64_t next_attach_serial_ = 1;
+  // Bumped when existing objects change their relative scene order (re-parenting);
+  // creating or destroying objects does not change it.
+  uint64_t order_epoch_ = 1;
+  uint64_t numbered_at_order_epoch_ = 0;
+  bool objects_created_since_numbering_ = true;
+  std::vector<SceneObject*> numbering_stack_;
+  // Snapshots of component and child lists for passes that callbacks may disturb.
+  std::vector<Component*> component_stack_;
+  std::vector<SceneObject*> object_stack_;
   size_t live_objects_ = 0;
   size_t live_components_ = 0;
 
+  // Remembers a by-type look-up (not while the world is being taken down: its values go
+  // one by one then, and a destructor may look up another).
+  template <class P>
+  void Remember(std::vector<P*>& by_slot, size_t slot, P* value) {
+    if (tearing_down_) return;
+    if (by_slot.size() <= slot) by_slot.resize(slot + 1, nullptr);
+    by_slot[slot] = value;
+  }
+
+  bool tearing_down_ = false;
+  std::vector<void*> state_by_slot_;
+  std::vector<WorldSystem*> system_by_slot_;
   std::unordered_map<std::type_index, std::shared_ptr<void>> state_;
   std::vector<std::type_index> state_order_;
   std::vector<std::unique_ptr<WorldSystem>> systems_;
   std::unordered_map<std::type_index, WorldSystem*> system_index_;
 };
 
+namespace detail {
+// A small number per type, for the world's by-type look-ups without hashing.
+size_t NextTypeSlot();
+template <class T>
+size_t TypeSlot() {
+  static const size_t slot = NextTypeSlot();
+  return slot;
+}
+}  // namespace detail
+
 template <class T>
 T& World::State() {
-  auto it = state_.find(std::type_index(typeid(T)));
-  if (it != state_.end()) return *static_cast<T*>(it->second.get());
+  if (T* found = FindState<T>()) return *found;
   auto value = std::make_shared<T>();
   T& ref = *value;
   state_.emplace(std::type_index(typeid(T)), std::move(value));
   state_order_.push_back(std::type_index(typeid(T)));
+  Remember(state_by_slot_, detail::TypeSlot<T>(), static_cast<void*>(&ref));
   return ref;
 }
 
 template <class T>
 T* World::FindState() {
+  const size_t slot = detail::TypeSlot<T>();
+  if (slot < state_by_slot_.size() && state_by_slot_[slot] != nullptr) {
+    return static_cast<T*>(state_by_slot_[slot]);
+  }
   auto it = state_.find(std::type_index(typeid(T)));
-  return it == state_.end() ? nullptr : static_cast<T*>(it->second.get());
+  if (it == state_.end()) return nullptr;
+  Remember(state_by_slot_, slot, static_cast<void*>(it->second.get()));
+  return static_cast<T*>(it->second.get());
 }
 
 template <class T>
 T& World::System() {
+  const size_t slot = detail::TypeSlot<T>();
+  if (slot < system_by_slot_.size() && system_by_slot_[slot] != nullptr) {
+    return *static_cast<T*>(system_by_slot_[slot]);
+  }
   auto it = system_index_.find(std::type_index(typeid(T)));
   if (it != system_index_.end()) return *static_cast<T*>(it->second);
   auto system = std::make_unique<T>(*this);
   T& ref = *system;
   system_index_.emplace(std::type_index(typeid(T)), system.get());
-  systems_.push_back(std::move(system));
+  // Kept sorted by SystemOrder; systems of one order keep the order of first use. A system
+  // created during a step joins from the next one (the step iterates by index).
+  const SystemOrder order = system->Order();
+  auto at = std::find_if(systems_.begin(), systems_.end(),
+                         [&](const std::unique_ptr<WorldSystem>& s) { return s->Order() > order; });
+  systems_.insert(at, std::move(system));
+  Remember(system_by_slot_, slot, static_cast<WorldSystem*>(&ref));
   return ref;
 }
 

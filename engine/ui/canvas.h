@@ -16,6 +16,9 @@ namespace engine {
 // A canvas component that is switched off hides its whole branch.
 class Canvas final : public Component {
   MS_COMPONENT(Canvas)
+  // The world's list of canvases on objects, live or not (World::ListInSceneOrder).
+  static ComponentListId List();
+  Canvas() { JoinList(List()); }
   bool overrideSorting = false;
   int32_t sortingOrder = 0;
 

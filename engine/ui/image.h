@@ -16,6 +16,9 @@ class Sprite;
 // below it), passing them to the nearest Selectable on its object or above it.
 class Image : public Component {
   MS_COMPONENT(Image)
+  // The world's list of images on objects, live or not (World::ListInSceneOrder).
+  static ComponentListId List();
+  Image() { JoinList(List()); }
   std::shared_ptr<const Sprite> sprite;
   ColorRGBA color;
   bool filled = false;

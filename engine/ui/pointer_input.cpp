@@ -1,5 +1,7 @@
 #include "engine/ui/pointer_input.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "engine/scene/world.h"
@@ -17,6 +19,31 @@ void PointerInput::SetPointer(Vec2 position, bool pressed) {
   queued_pressed_ = pressed;
   if (transitions_.size() >= kMaxQueuedTransitions) transitions_.erase(transitions_.begin());
   transitions_.push_back(PointerTransition{position, pressed});
+}
+
+void QueuePointerEvents(World& world, const std::vector<PointerEvent>& events,
+                        double frame_start_seconds, float display_dt) {
+  const double start = world.DisplayTime();
+  const double span = std::isfinite(display_dt) && display_dt > 0.0f
+                          ? static_cast<double>(std::min(display_dt, World::kMaxFrameTime))
+                          : 0.0;
+  for (const PointerEvent& e : events) {
+    const double offset = std::clamp(e.seconds - frame_start_seconds, 0.0, span);
+    world.QueueInput(start + offset, [e](World& w) {
+      PointerInput& pointer = PointerInput::Of(w);
+      switch (e.kind) {
+        case PointerEvent::Kind::Down:
+          pointer.SetPointer(e.position, true);
+          break;
+        case PointerEvent::Kind::Up:
+          pointer.SetPointer(e.position, false);
+          break;
+        case PointerEvent::Kind::Move:
+          pointer.SetPointer(e.position, pointer.Pressed());
+          break;
+      }
+    });
+  }
 }
 
 void PointerInput::SetScreenSize(Vec2 size) {

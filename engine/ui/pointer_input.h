@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/math/vec.h"
+#include "engine/platform/pointer_event.h"
 
 namespace engine {
 
@@ -20,6 +21,15 @@ struct PointerTransition {
   Vec2 position{0.0f};
   bool pressed = false;
 };
+
+// Hands the pointer events a host saw during one display frame to the world's timed input,
+// each placed on the game clock where it happened within the frame: the frame spans the
+// host clock from `frame_start_seconds` and the game clock from the world's DisplayTime()
+// for `display_dt` (as the world clamps it). Each is then applied at the step it falls in,
+// in order, so a press and a release within one frame both reach the UI. Call before the
+// frame's World::Tick.
+void QueuePointerEvents(World& world, const std::vector<PointerEvent>& events,
+                        double frame_start_seconds, float display_dt);
 
 class PointerInput {
  public:

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <optional>
+#include <vector>
 
 #include "engine/scene/scene_object.h"
 #include "engine/ui/canvas.h"
@@ -9,16 +10,17 @@
 #include "engine/ui/pointer_input.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_layout.h"
+#include "engine/ui/ui_tree.h"
 
 namespace engine {
 
 namespace {
 
-bool IsRaycastTarget(const SceneObject& object) {
-  for (const Selectable* s : object.GetComponents<Selectable>()) {
+bool IsRaycastTarget(const UiTree& tree, const UiTree::Entry& entry) {
+  for (const Selectable* s : tree.Selectables(entry)) {
     if (s->IsLive()) return true;
   }
-  for (const Image* image : object.GetComponents<Image>()) {
+  for (const Image* image : tree.Images(entry)) {
     if (image->raycastTarget && image->IsLive()) return true;
   }
   return false;
@@ -27,16 +29,21 @@ bool IsRaycastTarget(const SceneObject& object) {
 }  // namespace
 
 SceneObject* RaycastUi(World& world, Vec2 position) {
+  std::vector<PlacedUiNode> nodes;
+  LayOutUi(world, nodes);
+  UiTree& tree = UiTree::Of(world);
+  const std::vector<UiTree::Entry>& entries = tree.Entries(world);
   SceneObject* best = nullptr;
   int32_t best_order = 0;
-  ForEachUiNode(world, [&](const UiNode& node) {
-    if (!node.rect.Contains(position) || !IsRaycastTarget(*node.object)) return;
+  for (const PlacedUiNode& placed : nodes) {
+    const UiNode& node = placed.node;
+    if (!node.rect.Contains(position) || !IsRaycastTarget(tree, entries[placed.entry])) continue;
     // Nodes come in drawing order: among equal sorting orders the later one is on top.
     if (best == nullptr || node.sortingOrder >= best_order) {
       best = node.object;
       best_order = node.sortingOrder;
     }
-  });
+  }
   return best;
 }
 
@@ -45,8 +52,10 @@ Selectable* PointerHandlerFor(SceneObject* target) {
   const Canvas* root_canvas = RootCanvasOf(*target);
   const SceneObject* top = root_canvas != nullptr ? &root_canvas->Owner() : nullptr;
   for (SceneObject* o = target; o != nullptr; o = o->Parent()) {
-    for (Selectable* s : o->GetComponents<Selectable>()) {
-      if (s->IsLive()) return s;
+    for (Component* c : o->Components()) {
+      if (c->IsAlive() && c->InList(Selectable::List()) && c->IsLive()) {
+        return static_cast<Selectable*>(c);
+      }
     }
     if (o == top) break;
   }

@@ -20,9 +20,11 @@ SceneObject* RaycastUi(World& world, Vec2 position);
 // object above it, up to the object that carries its root canvas. Null when there is none.
 Selectable* PointerHandlerFor(SceneObject* target);
 
-// Routes the pointer once per frame, at the very start of the frame (a world system's
-// BeforeFrame), before any component's before-first-frame and every-frame steps: a press
-// is seen by the every-frame work of the same frame. The world creates it on first use; a
+// Routes the pointer once per step, at the start of the step (a world system's
+// BeforeFrame, after the physics entries and after the step's timed input), before any
+// component's before-first-frame and every-frame steps: a press is seen by the every-frame
+// work of the same step, and a press and a release that fall in one step both reach the
+// widget (a quick tap clicks). The world creates it on first use; a
 // Selectable asks for it when it is created.
 //
 // For each queued change of the pressed state, in order, then for the current position:
@@ -39,6 +41,7 @@ class UiPointerRouter final : public WorldSystem {
  public:
   explicit UiPointerRouter(World& world) : world_(world) {}
 
+  SystemOrder Order() const override { return SystemOrder::PointerRouting; }
   void BeforeFrame(float dt) override;
   // One routing pass now (BeforeFrame runs one each frame).
   void Route();

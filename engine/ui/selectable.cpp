@@ -6,6 +6,11 @@
 
 namespace engine {
 
+ComponentListId Selectable::List() {
+  static const ComponentListId id = RegisterComponentList(ListMembership::WhileAttached);
+  return id;
+}
+
 namespace {
 struct UiSelection {
   Ref<Selectable> current;

@@ -26,6 +26,9 @@ struct PointerEventData {
 // Deriving types that override OnCreate or OnDisable call the base's too.
 class Selectable : public Component {
   MS_COMPONENT(Selectable)
+  // The world's list of selectables on objects, live or not (World::ListInSceneOrder).
+  static ComponentListId List();
+  Selectable() { JoinList(List()); }
 
   enum class SelectionState : int32_t { Normal, Highlighted, Pressed, Selected, Disabled };
 

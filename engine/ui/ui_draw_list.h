@@ -36,5 +36,8 @@ struct UiDrawItem {
 // to draw them: ascending sortingOrder, then drawOrder. An object's image comes before
 // its text. TextLabels that are not under a canvas are world-space labels, not UI.
 std::vector<UiDrawItem> CollectUi(World& world);
+// The same into `items`, whose elements are reused in place (their texts keep their
+// storage), so that a frame's list allocates nothing once it has its size.
+void CollectUi(World& world, std::vector<UiDrawItem>& items);
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/pointer_input.h"
 #include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_tree.h"
 
 namespace engine {
 
@@ -31,39 +32,10 @@ UiScreenRect Normalised(Vec2 min, Vec2 size) {
   return UiScreenRect{min.x, min.y, size.x, size.y};
 }
 
-struct Walk {
-  const std::function<void(const UiNode&)>& visit;
-  float scale = 1.0f;
-  UiScreenRect screen;
-  int32_t next_draw_order = 0;
-
-  void Visit(SceneObject& object, const UiScreenRect* parent_rect, int32_t inherited_order) {
-    if (!object.ActiveInHierarchy()) return;
-    const Canvas* canvas = object.GetComponent<Canvas>();
-    if (canvas != nullptr && !canvas->IsLive()) return;
-    if (parent_rect == nullptr && canvas == nullptr) {
-      VisitChildren(object, nullptr, 0);  // not UI yet: look for canvases further down
-      return;
-    }
-    UiNode node;
-    node.object = &object;
-    node.scale = scale;
-    if (parent_rect == nullptr) {
-      node.rect = screen;  // a root canvas covers the screen
-      node.sortingOrder = canvas->sortingOrder;
-    } else {
-      node.rect = LayoutInParent(object, *parent_rect, scale);
-      node.sortingOrder =
-          canvas != nullptr && canvas->overrideSorting ? canvas->sortingOrder : inherited_order;
-    }
-    node.drawOrder = next_draw_order++;
-    visit(node);
-    VisitChildren(object, &node.rect, node.sortingOrder);
-  }
-
-  void VisitChildren(SceneObject& object, const UiScreenRect* rect, int32_t order) {
-    for (size_t i = 0; i < object.ChildCount(); ++i) Visit(*object.Child(i), rect, order);
-  }
+// Per entry of the UiTree, during one layout: the rectangle and the sorting order.
+struct LayoutScratch {
+  std::vector<UiScreenRect> rects;
+  std::vector<int32_t> orders;
 };
 
 }  // namespace
@@ -73,15 +45,60 @@ float UiScale(World& world) {
   return std::min(screen.width / kReferenceCanvasWidth, screen.height / kFittedCanvasHeight);
 }
 
+void LayOutUi(World& world, std::vector<PlacedUiNode>& out) {
+  out.clear();
+  const std::vector<UiTree::Entry>& entries = UiTree::Of(world).Entries(world);
+  LayoutScratch& scratch = world.State<LayoutScratch>();
+  scratch.rects.resize(entries.size());
+  scratch.orders.resize(entries.size());
+  const float scale = UiScale(world);
+  const UiScreenRect screen = ScreenRectangle(world);
+  int32_t next_draw_order = 0;
+  for (uint32_t i = 0; i < entries.size();) {
+    const UiTree::Entry& e = entries[i];
+    // An inactive object or a switched-off canvas hides its whole branch.
+    if (!e.object->ActiveInHierarchy() || (e.canvas != nullptr && !e.canvas->IsLive())) {
+      i = e.end;
+      continue;
+    }
+    PlacedUiNode placed;
+    placed.entry = i;
+    UiNode& node = placed.node;
+    node.object = e.object;
+    node.scale = scale;
+    if (e.parent < 0) {
+      node.rect = screen;  // a root canvas covers the screen
+      node.sortingOrder = e.canvas->sortingOrder;
+    } else {
+      const auto parent = static_cast<size_t>(e.parent);
+      node.rect = LayoutInParent(*e.object, e.rect, scratch.rects[parent], scale);
+      node.sortingOrder = e.canvas != nullptr && e.canvas->overrideSorting ? e.canvas->sortingOrder
+                                                                           : scratch.orders[parent];
+    }
+    node.drawOrder = next_draw_order++;
+    scratch.rects[i] = node.rect;
+    scratch.orders[i] = node.sortingOrder;
+    out.push_back(placed);
+    ++i;
+  }
+}
+
 void ForEachUiNode(World& world, const std::function<void(const UiNode&)>& visit) {
-  Walk walk{visit, UiScale(world), ScreenRectangle(world), 0};
-  for (SceneObject* root : world.Roots()) walk.Visit(*root, nullptr, 0);
+  // A list of its own: the visitor may lay out the UI again.
+  std::vector<PlacedUiNode> nodes;
+  LayOutUi(world, nodes);
+  for (const PlacedUiNode& placed : nodes) visit(placed.node);
 }
 
 UiScreenRect LayoutInParent(const SceneObject& object, const UiScreenRect& parent, float scale) {
+  return LayoutInParent(object, object.GetListed<UiRect>(), parent, scale);
+}
+
+UiScreenRect LayoutInParent(const SceneObject& object, const UiRect* rect,
+                            const UiScreenRect& parent, float scale) {
   // Without a UiRect the object fills its parent.
   Vec2 anchor_min(0.0f), anchor_max(1.0f), pivot(0.5f), anchored(0.0f), size_delta(0.0f);
-  if (const UiRect* rect = object.GetComponent<UiRect>()) {
+  if (rect != nullptr) {
     anchor_min = rect->anchorMin;
     anchor_max = rect->anchorMax;
     pivot = rect->pivot;
@@ -102,7 +119,7 @@ UiScreenRect LayoutInParent(const SceneObject& object, const UiScreenRect& paren
 Canvas* RootCanvasOf(const SceneObject& object) {
   Canvas* topmost = nullptr;
   for (const SceneObject* o = &object; o != nullptr; o = o->Parent()) {
-    if (Canvas* canvas = o->GetComponent<Canvas>()) topmost = canvas;
+    if (Canvas* canvas = o->GetListed<Canvas>()) topmost = canvas;
   }
   return topmost;
 }

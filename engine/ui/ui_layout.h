@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "engine/math/vec.h"
 #include "engine/ui/ui_types.h"
@@ -14,6 +15,7 @@ namespace engine {
 class World;
 class SceneObject;
 class Canvas;
+class UiRect;
 
 // Pixels per reference-canvas unit: the screen width divided by 750, or the height divided
 // by 1000 when that is smaller (landscape and squat windows), so that what a screen lays out
@@ -36,8 +38,19 @@ struct UiNode {
 // canvas, is skipped. The visitor must not add, remove or re-parent objects.
 void ForEachUiNode(World& world, const std::function<void(const UiNode&)>& visit);
 
+// The same walk into a list (reused, so a frame's layout allocates nothing once it has its
+// size), each node with the index of its entry in the world's UiTree.
+struct PlacedUiNode {
+  UiNode node;
+  uint32_t entry = 0;
+};
+void LayOutUi(World& world, std::vector<PlacedUiNode>& out);
+
 // The rectangle of `object` inside its parent's rectangle (see UiRect).
 UiScreenRect LayoutInParent(const SceneObject& object, const UiScreenRect& parent, float scale);
+// The same with the object's UiRect given (null: the object fills its parent).
+UiScreenRect LayoutInParent(const SceneObject& object, const UiRect* rect,
+                            const UiScreenRect& parent, float scale);
 
 // The object's screen rectangle, whatever its active state, or nothing when it is not
 // below a canvas. A root canvas covers the whole screen.

@@ -4,6 +4,11 @@
 
 namespace engine {
 
+ComponentListId UiRect::List() {
+  static const ComponentListId id = RegisterComponentList(ListMembership::WhileAttached);
+  return id;
+}
+
 void UiRect::VisitFields(FieldVisitor& v) {
   v.Field("anchorMin", anchorMin);
   v.Field("anchorMax", anchorMax);

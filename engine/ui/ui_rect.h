@@ -18,6 +18,9 @@ namespace engine {
 // An object under a canvas without a UiRect fills its parent's rectangle.
 class UiRect final : public Component {
   MS_COMPONENT(UiRect)
+  // The world's list of UI rectangles on objects (World::ListInSceneOrder).
+  static ComponentListId List();
+  UiRect() { JoinList(List()); }
   Vec2 anchorMin{0.5f, 0.5f};
   Vec2 anchorMax{0.5f, 0.5f};
   Vec2 pivot{0.5f, 0.5f};

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/scene/world.h"
+#include "tests/support/one_step.h"
 
 namespace {
 
@@ -15,13 +16,13 @@ using engine::SceneObject;
 class MonoTimerTest : public ::testing::Test {
  protected:
   void Frames(int n, float dt) {
-    for (int i = 0; i < n; ++i) world.Tick(dt);
+    for (int i = 0; i < n; ++i) test_support::TickOneStep(world, dt);
   }
   engine::World world;
 };
 
 TEST_F(MonoTimerTest, CountdownReportsRemainingFractionThenCompletes) {
-  world.SetFrameTime(0.25f);
+  world.SetStepLength(0.25f);
   std::vector<float> ps;
   int completed_at = -1;
   int frame = 0;
@@ -29,27 +30,29 @@ TEST_F(MonoTimerTest, CountdownReportsRemainingFractionThenCompletes) {
   MonoTimer::Start(
       1.0f, [&](float p) { ps.push_back(p); }, [&] { completed_at = frame; }, scope);
   EXPECT_EQ(ps, (std::vector<float>{0.75f}));  // inside Start
-  for (frame = 1; frame <= 5; ++frame) world.Tick(0.25f);
+  for (frame = 1; frame <= 5; ++frame) test_support::TickOneStep(world, 0.25f);
   EXPECT_EQ(ps, (std::vector<float>{0.75f, 0.5f, 0.25f, 0.0f}));
   EXPECT_EQ(completed_at, 4);
 }
 
 TEST_F(MonoTimerTest, FrameTimeLongerThanTheTimeGivesOneUpdateOfZero) {
-  world.SetFrameTime(0.3f);
+  world.SetStepLength(0.3f);
   std::vector<float> ps;
   bool done = false;
-  MonoTimer::Start(0.1f, [&](float p) { ps.push_back(p); }, [&] { done = true; }, nullptr);
+  MonoTimer::Start(
+      0.1f, [&](float p) { ps.push_back(p); }, [&] { done = true; }, nullptr);
   EXPECT_EQ(ps, (std::vector<float>{0.0f}));
   EXPECT_FALSE(done);
-  world.Tick(0.3f);
+  test_support::TickOneStep(world, 0.3f);
   EXPECT_TRUE(done);
 }
 
 TEST_F(MonoTimerTest, ZeroTimeWithoutUpdateCompletesNextFrame) {
   bool done = false;
-  MonoTimer::Start(0.0f, nullptr, [&] { done = true; }, nullptr);
+  MonoTimer::Start(
+      0.0f, nullptr, [&] { done = true; }, nullptr);
   EXPECT_FALSE(done);
-  world.Tick(0.016f);
+  test_support::TickOneStep(world, 0.016f);
   EXPECT_TRUE(done);
 }
 
@@ -63,23 +66,25 @@ class MonoTimerLoop : public ::testing::TestWithParam<LoopCase> {};
 TEST_P(MonoTimerLoop, RunsInEveryFrameThatUsesUpThePeriod) {
   engine::World world;
   const LoopCase c = GetParam();
-  world.SetFrameTime(c.dt);
+  world.SetStepLength(c.dt);
   std::vector<int> frames;
   int frame = 1;
   MonoTimer::Loop(1.0f, [&] { frames.push_back(frame); }, nullptr, nullptr);
-  for (frame = 2; frame <= 12; ++frame) world.Tick(c.dt);
+  for (frame = 2; frame <= 12; ++frame) test_support::TickOneStep(world, c.dt);
   EXPECT_EQ(frames, c.frames_with_update);
 }
 
 INSTANTIATE_TEST_SUITE_P(Periods, MonoTimerLoop,
-                         ::testing::Values(LoopCase{0.3f, {4, 8, 12}}, LoopCase{0.25f, {4, 8, 12}}));
+                         ::testing::Values(LoopCase{0.3f, {4, 8, 12}},
+                                           LoopCase{0.25f, {4, 8, 12}}));
 
 TEST_F(MonoTimerTest, DestroyingOrDeactivatingTheScopeCancelsSilently) {
   for (bool destroy : {true, false}) {
     SceneObject* scope = world.CreateObject("scope");
     int updates = 0;
     bool done = false;
-    Ref<MonoTimer> t = MonoTimer::Start(1.0f, [&](float) { ++updates; }, [&] { done = true; }, scope);
+    Ref<MonoTimer> t = MonoTimer::Start(
+        1.0f, [&](float) { ++updates; }, [&] { done = true; }, scope);
     if (destroy) {
       world.DestroyNow(scope);
     } else {
@@ -130,14 +135,15 @@ TEST_F(MonoTimerTest, FailingUpdateRunsCompletionInThatFrameAndEnds) {
         if (++calls == 3) throw std::runtime_error("third");
       },
       [&] { completed_at = frame; }, nullptr);
-  for (frame = 1; frame <= 5; ++frame) world.Tick(0.1f);
+  for (frame = 1; frame <= 5; ++frame) test_support::TickOneStep(world, 0.1f);
   EXPECT_EQ(calls, 3);
   EXPECT_EQ(completed_at, 2);  // the third call is in frame 2
   EXPECT_FALSE(t);
 }
 
 TEST_F(MonoTimerTest, FailingCompletionEndsTheRoutineButKeepsTheTimer) {
-  Ref<MonoTimer> t = MonoTimer::Start(0.1f, nullptr, [] { throw std::runtime_error("x"); }, nullptr);
+  Ref<MonoTimer> t = MonoTimer::Start(
+      0.1f, nullptr, [] { throw std::runtime_error("x"); }, nullptr);
   Frames(3, 0.1f);
   EXPECT_TRUE(t);  // not destroyed, and no further calls
 }
@@ -151,6 +157,62 @@ TEST_F(MonoTimerTest, FrameLoopCallsEveryFrameFromTheStart) {
   t->Destroy();
   Frames(3, 0.1f);
   EXPECT_EQ(calls, 4);
+}
+
+// A reusable countdown steps as Start's, goes idle instead of away when it completes, and
+// runs again on the same component: a restart ends the run under way without its
+// completion, and its first step runs inside the call.
+TEST_F(MonoTimerTest, ReusableCountdownRestartsOnTheSameComponent) {
+  world.SetStepLength(0.25f);
+  SceneObject* scope = world.CreateObject("scope");
+  std::vector<float> ps;
+  int completions = 0;
+  Ref<MonoTimer> t = MonoTimer::StartReusable(
+      1.0f, [&](float p) { ps.push_back(p); }, [&] { ++completions; }, scope);
+  EXPECT_EQ(ps, (std::vector<float>{0.75f}));
+  Frames(1, 0.25f);
+  t->Restart(0.5f);  // cancels the first run: no completion for it
+  EXPECT_EQ(ps, (std::vector<float>{0.75f, 0.5f, 0.5f}));
+  Frames(3, 0.25f);
+  EXPECT_EQ(ps, (std::vector<float>{0.75f, 0.5f, 0.5f, 0.0f}));
+  EXPECT_EQ(completions, 1);  // one frame after p reached 0, as a countdown's
+  ASSERT_TRUE(t) << "a completed reusable countdown stays";
+  EXPECT_FALSE(t->IsRunning());
+  Frames(2, 0.25f);
+  EXPECT_EQ(ps.size(), 4u) << "idle: no more calls";
+
+  t->Restart(0.25f);  // after completion, the same component runs again
+  EXPECT_TRUE(t->IsRunning());
+  Frames(2, 0.25f);
+  EXPECT_EQ(completions, 2);
+  EXPECT_EQ(scope->GetComponents<MonoTimer>().size(), 1u);
+
+  t->Restart(1.0f);
+  t->Cancel();
+  Frames(8, 0.25f);
+  EXPECT_EQ(completions, 2) << "a cancelled run never completes";
+
+  t->Restart(1.0f);
+  scope->SetActive(false);  // deactivating the scope still ends it for good
+  EXPECT_FALSE(t);
+}
+
+// A completion that restarts its own timer starts the next run in place; the ending run
+// does not touch it.
+TEST_F(MonoTimerTest, ReusableCountdownRestartedFromItsOwnCompletion) {
+  SceneObject* scope = world.CreateObject("scope");
+  int completions = 0;
+  Ref<MonoTimer> t;
+  t = MonoTimer::StartReusable(
+      0.1f, nullptr,
+      [&] {
+        if (++completions < 3) t->Restart(0.1f);
+      },
+      scope);
+  Frames(10, 0.1f);
+  EXPECT_EQ(completions, 3);
+  ASSERT_TRUE(t);
+  EXPECT_FALSE(t->IsRunning());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/resources/component_registry.h"
 #include "engine/resources/template.h"
 #include "engine/scene/world.h"
+#include "tests/support/one_step.h"
 
 namespace {
 
@@ -50,12 +51,12 @@ class TweenTest : public ::testing::Test {
 
   // The y coordinate after Play and after each of `frames` frames of `dt`.
   std::vector<float> TraceLocalY(Tween* tween, float dt, int frames) {
-    world.SetFrameTime(dt);
+    world.SetStepLength(dt);
     std::vector<float> ys;
     tween->Play();
     ys.push_back(tween->Owner().LocalPosition().y);
     for (int i = 0; i < frames; ++i) {
-      world.Tick(dt);
+      test_support::TickOneStep(world, dt);
       ys.push_back(tween->Owner().LocalPosition().y);
     }
     return ys;
@@ -79,11 +80,11 @@ TEST_F(TweenTest, FirstStepRunsInsidePlayAndCurveTimeIsScaled) {
   tween->TimeScale = 2.0f;
   // A frame time of 0.5 s inside Play (World::Tick clamps frames to 1/3 s, so the later
   // frames are 0.25 s): 0.25 curve units, then 0.125 per frame, holding at the last key.
-  world.SetFrameTime(0.5f);
+  world.SetStepLength(0.5f);
   tween->Play();
   std::vector<float> ys{tween->Owner().LocalPosition().y};
   for (int i = 0; i < 8; ++i) {
-    world.Tick(0.25f);
+    test_support::TickOneStep(world, 0.25f);
     ys.push_back(tween->Owner().LocalPosition().y);
   }
   ExpectTrace(ys, {2.5f, 3.75f, 5.0f, 6.25f, 7.5f, 8.75f, 10.0f, 10.0f, 10.0f});
@@ -101,7 +102,7 @@ TEST_F(TweenTest, SwingingCurveRunsOnUntilStopFreezesIt) {
 
   tween->Stop();
   const float time_at_stop = tween->NormalTime();
-  for (int i = 0; i < 5; ++i) world.Tick(0.25f);
+  for (int i = 0; i < 5; ++i) test_support::TickOneStep(world, 0.25f);
   EXPECT_NEAR(tween->Owner().LocalPosition().y, 5.0f, kEps);  // no end value applied
   EXPECT_EQ(tween->NormalTime(), time_at_stop);
   tween->Stop();  // a second stop is harmless
@@ -132,7 +133,7 @@ TEST_F(TweenTest, WorldSpacePositionIgnoresTheParentsOffset) {
   Tween* tween = MakeTween(Tween::Mode::Position, Tween::Spoce::World, parent);
   tween->EndPos = Vec3(0, 0, 8);
   tween->Curve = UnitRamp(WrapMode::Hold);
-  world.SetFrameTime(0.5f);
+  world.SetStepLength(0.5f);
   tween->Play();
   ExpectVec(tween->Owner().Position(), Vec3(0, 0, 4));
   ExpectVec(tween->Owner().LocalPosition(), Vec3(-100, 0, 4));
@@ -146,7 +147,7 @@ TEST_F(TweenTest, ScaleIsAlwaysLocalEvenInWorldSpace) {
   tween->StartScale = Vec3(1.0f);
   tween->EndScale = Vec3(3.0f);
   tween->Curve = UnitRamp(WrapMode::Hold);
-  world.SetFrameTime(0.5f);
+  world.SetStepLength(0.5f);
   tween->Play();
   ExpectVec(tween->Owner().LocalScale(), Vec3(2.0f));
   ExpectVec(tween->Owner().LossyScale(), Vec3(4.0f));
@@ -157,7 +158,7 @@ TEST_F(TweenTest, LocalAnglesAreInterpolatedAsNumbersWithoutWrapping) {
   Tween* tween = MakeTween(Tween::Mode::EulerAngles, Tween::Spoce::Local);
   tween->EndAngle = Vec3(0, 720, -90);
   tween->Curve = UnitRamp(WrapMode::Hold);
-  world.SetFrameTime(0.5f);
+  world.SetStepLength(0.5f);
   tween->Play();
   ExpectVec(tween->Owner().LocalEulerAngles(), Vec3(0, 360, -45));
 }
@@ -169,7 +170,7 @@ TEST_F(TweenTest, WorldAnglesAreSetAsTheWorldRotation) {
   tween->StartAngle = Vec3(0, 10, 0);
   tween->EndAngle = Vec3(0, 50, 0);
   tween->Curve = UnitRamp(WrapMode::Hold);
-  world.SetFrameTime(0.5f);
+  world.SetStepLength(0.5f);
   tween->Play();
   ExpectVec(tween->Owner().EulerAngles(), Vec3(0, 30, 0));
   ExpectVec(tween->Owner().LocalEulerAngles(), Vec3(0, 300, 0));  // 30 - 90, in [0, 360)
@@ -184,7 +185,7 @@ TEST_F(TweenTest, ModeNoneOnlyStopsTheRunningRoutine) {
 
   tween->TweenMode = Tween::Mode::None;
   tween->Play();
-  for (int i = 0; i < 3; ++i) world.Tick(0.25f);
+  for (int i = 0; i < 3; ++i) test_support::TickOneStep(world, 0.25f);
   ExpectVec(tween->Owner().LocalPosition(), Vec3(0, 5, 0));
   EXPECT_EQ(tween->NormalTime(), time_before);
 }
@@ -206,7 +207,7 @@ TEST_P(TweenWithoutCurve, JumpsToTheEndValueInsidePlay) {
   tween->EndScale = Vec3(2.0f);
   tween->StartAngle = Vec3(0, 0, 10);
   tween->EndAngle = Vec3(0, 0, 40);
-  world.SetFrameTime(0.25f);
+  world.SetStepLength(0.25f);
   tween->Play();
   SceneObject& o = tween->Owner();
   const auto expect_end = [&] {
@@ -226,7 +227,7 @@ TEST_P(TweenWithoutCurve, JumpsToTheEndValueInsidePlay) {
   o.SetLocalPosition(Vec3(7, 7, 7));
   o.SetLocalScale(Vec3(7.0f));
   o.SetLocalEulerAngles(Vec3(7, 7, 7));
-  world.Tick(0.25f);
+  test_support::TickOneStep(world, 0.25f);
   EXPECT_EQ(o.LocalPosition(), Vec3(7, 7, 7));  // the routine has ended
   EXPECT_EQ(o.LocalScale(), Vec3(7.0f));
   EXPECT_EQ(o.LocalEulerAngles(), Vec3(7, 7, 7));
@@ -245,7 +246,7 @@ TEST_F(TweenTest, UnknownSpaceStartsNothing) {
   tween->StartPos = Vec3(3, 3, 3);
   tween->Curve = UnitRamp(WrapMode::Hold);
   tween->Play();
-  world.Tick(0.25f);
+  test_support::TickOneStep(world, 0.25f);
   ExpectVec(tween->Owner().LocalPosition(), Vec3(0, 0, 0));
   EXPECT_EQ(tween->NormalTime(), 0.0f);
 }
@@ -257,18 +258,18 @@ TEST_F(TweenTest, SwitchingTheComponentOnPlaysAnewButOffDoesNotStop) {
   TraceLocalY(tween, 0.25f, 1);  // at 5
 
   tween->SetEnabled(false);
-  world.Tick(0.25f);
+  test_support::TickOneStep(world, 0.25f);
   EXPECT_NEAR(tween->Owner().LocalPosition().y, 7.5f, kEps);  // still running
 
   tween->SetEnabled(true);  // plays from the start, first step inside
   EXPECT_NEAR(tween->Owner().LocalPosition().y, 2.5f, kEps);
-  world.Tick(0.25f);
+  test_support::TickOneStep(world, 0.25f);
   EXPECT_NEAR(tween->Owner().LocalPosition().y, 5.0f, kEps);
 
   tween->PlayOnEnable = false;
   tween->SetEnabled(false);
   tween->SetEnabled(true);
-  world.Tick(0.25f);
+  test_support::TickOneStep(world, 0.25f);
   EXPECT_NEAR(tween->Owner().LocalPosition().y, 7.5f, kEps);  // not restarted
 }
 
@@ -279,7 +280,7 @@ TEST_F(TweenTest, DeactivatingEndsWithoutTheEndValueAndActivatingPlaysAgain) {
   TraceLocalY(tween, 0.25f, 1);  // at 5
 
   tween->Owner().SetActive(false);
-  for (int i = 0; i < 4; ++i) world.Tick(0.25f);
+  for (int i = 0; i < 4; ++i) test_support::TickOneStep(world, 0.25f);
   EXPECT_NEAR(tween->Owner().LocalPosition().y, 5.0f, kEps);
 
   tween->Owner().SetActive(true);
@@ -298,11 +299,11 @@ TEST_F(TweenTest, TemplateTweenPlaysWhenInstantiated) {
   })",
                                                "needle.json");
   ASSERT_NE(tmpl, nullptr);
-  world.SetFrameTime(0.5f);
+  world.SetStepLength(0.5f);
   SceneObject* needle = engine::Instantiate(world, *tmpl);
   ASSERT_NE(needle, nullptr);
   ExpectVec(needle->LocalPosition(), Vec3(0, 2.5f, 0));
-  world.Tick(0.25f);
+  test_support::TickOneStep(world, 0.25f);
   ExpectVec(needle->LocalPosition(), Vec3(0, 3.75f, 0));
 }
 
@@ -325,7 +326,7 @@ TEST_F(TweenTest, TriggerSwitchesTweensOnAndLeavesRunningOnesAlone) {
   Tween* running = MakeTween(Tween::Mode::Position, Tween::Spoce::Local);
   running->EndPos = Vec3(0, 10, 0);
   running->Curve = UnitRamp(WrapMode::Hold);
-  world.SetFrameTime(0.1f);
+  world.SetStepLength(0.1f);
   running->Play();
 
   SceneObject* gate = world.CreateObject("Trigger");
@@ -339,19 +340,19 @@ TEST_F(TweenTest, TriggerSwitchesTweensOnAndLeavesRunningOnesAlone) {
   SceneObject* ball = world.CreateObject("Ball");
   ball->AddComponent<engine::SphereCollider>();
   ball->AddComponent<engine::Body>();
-  world.Tick(0.1f);
+  test_support::TickOneStep(world, 0.1f);
   EXPECT_FALSE(idle->Enabled());
   EXPECT_EQ(idle->NormalTime(), 0.0f);
 
   ball->SetPosition(Vec3(0, 0, 10));  // through the volume
-  world.Tick(0.1f);
+  test_support::TickOneStep(world, 0.1f);
   EXPECT_TRUE(idle->Enabled());
   // Played inside the physics entries; a routine started in a frame steps from the next.
   EXPECT_NEAR(idle->NormalTime(), 0.1f, kEps);
   EXPECT_NEAR(running->NormalTime(), 0.3f, kEps);  // not restarted
 
   ball->SetPosition(Vec3(0, 0, 0));  // and through it again: a second entry
-  world.Tick(0.1f);
+  test_support::TickOneStep(world, 0.1f);
   EXPECT_NEAR(idle->NormalTime(), 0.2f, kEps);
   EXPECT_NEAR(running->NormalTime(), 0.4f, kEps);
   EXPECT_NEAR(idle->Owner().LocalPosition().y, 2.0f, kEps);

@@ -33,7 +33,7 @@ INSTANTIATE_TEST_SUITE_P(Labels, GateOutcomeTable,
 
 // Level 3 opens with "+6 | -4" and an obstacle on the right: a swarm of one that takes
 // the "+6" and keeps clear of the rest reaches the second cell with seven members; the
-// idle swarm at the centre line touches both gates.
+// idle swarm of one on the centre line passes between the gates and takes neither.
 class BotOnTrack : public WholeGame {
  protected:
   int MembersAtSecondCell(bool steer) {
@@ -58,8 +58,8 @@ TEST_F(BotOnTrack, TakesTheBetterGateAndKeepsClearOfTheObstacle) {
   EXPECT_EQ(MembersAtSecondCell(true), 7);
 }
 
-TEST_F(BotOnTrack, IdlePlayerTouchesBothGates) {
-  EXPECT_LT(MembersAtSecondCell(false), 7);
+TEST_F(BotOnTrack, IdlePlayerPassesBetweenTheGates) {
+  EXPECT_EQ(MembersAtSecondCell(false), 1);
 }
 
 TEST_F(WholeGame, BotPlaysOnThroughWinsAndCollectsAtTheGaugesBestZone) {

@@ -1,5 +1,7 @@
 // The QA replay: one seed and one input file give one trace, frame for frame.
+#include <cmath>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "whole_game.h"
@@ -56,6 +58,61 @@ TEST_F(WholeGame, SameSeedAndInputGiveTheSameTraceFrameForFrame) {
   }
   EXPECT_FALSE(std::getline(b, line_b)) << "the second trace is longer";
   EXPECT_EQ(frame, 360);
+}
+
+TEST_F(WholeGame, TheReplayIsTheSameGameAtEveryDisplayFrameTime) {
+  const std::filesystem::path input = data_dir_ / "input.jsonl";
+  std::ofstream(input) << R"({"t": 1.2, "type": "down", "x": 375, "y": 500})"
+                          "\n"
+                       << R"({"t": 1.6, "type": "move", "x": 450, "y": 520})"
+                          "\n"
+                       << R"({"t": 3.0, "type": "move", "x": 330, "y": 480})"
+                          "\n"
+                       << R"({"t": 4.5, "type": "up"})"
+                          "\n"
+                       << R"({"t": 5.0, "type": "down", "x": 300, "y": 500})"
+                          "\n";
+  constexpr double kSeconds = 8.0;
+  // Trace rows by game time, without the display frame number.
+  std::vector<std::map<double, std::string>> runs;
+  for (const float dt : {1.0f / 60.0f, 1.0f / 144.0f, 1.0f / 30.0f, 1.0f / 5.0f}) {
+    AppOptions options = Options();
+    options.seed = 41;
+    options.dt = dt;
+    options.input = input;
+    options.trace = data_dir_ / "trace.jsonl";
+    std::filesystem::remove_all(data_dir_ / "prefs.json");
+    GameApp& app = Boot(options);
+    app.World().SetStepLength(engine::World::kDefaultStepLength);  // the shipped step
+    const int frames = static_cast<int>(std::ceil(kSeconds / dt));
+    for (int i = 0; i < frames; ++i) app.Frame(dt);
+    app_.reset();  // closes the trace
+    std::map<double, std::string> rows;
+    std::istringstream lines(ReadAll(options.trace));
+    std::string line;
+    int count = 0;
+    while (std::getline(lines, line)) {
+      nlohmann::json row = nlohmann::json::parse(line);
+      EXPECT_EQ(row["frame"].get<int>(), ++count) << "one row per display frame";
+      const double t = row["t"].get<double>();
+      row.erase("frame");
+      rows[t] = row.dump();
+    }
+    EXPECT_EQ(count, frames);
+    runs.push_back(std::move(rows));
+  }
+  ASSERT_NE(runs[0].rbegin()->second.find("\"state\":\"Runing\""), std::string::npos)
+      << "the replay started the run";
+  for (size_t r = 1; r < runs.size(); ++r) {
+    size_t common = 0;
+    for (const auto& [t, row] : runs[r]) {
+      const auto same = runs[0].find(t);
+      if (same == runs[0].end()) continue;
+      ++common;
+      ASSERT_EQ(row, same->second) << "run " << r << " parts from 1/60 s at t = " << t;
+    }
+    EXPECT_GE(common, static_cast<size_t>(kSeconds * 5.0) - 1) << "run " << r;
+  }
 }
 
 }  // namespace

@@ -66,6 +66,26 @@ class LostLevel : public WholeGame {
   const Game* lost_ = nullptr;
 };
 
+TEST_F(LostLevel, AQuickTapOnRetryWithinOneDisplayFrameRetries) {
+  LoseLevelThree();
+  app_->SetFrameHook(nullptr);  // the bot lets go; the finger below is the only input
+  Frame();
+  const std::optional<engine::Vec2> retry = engine::ScreenCentreOf(World(), "RetryBtn");
+  ASSERT_TRUE(retry.has_value());
+  // As a host reports it: pressed and lifted 5 ms apart, both between two display frames.
+  const double frame_start = 50.0;
+  engine::QueuePointerEvents(World(),
+                             {{engine::PointerEvent::Kind::Down, *retry, frame_start + 0.003},
+                              {engine::PointerEvent::Kind::Up, *retry, frame_start + 0.008}},
+                             frame_start, kFrame);
+  Frames(2);
+  const Game* again = Game::Instance();
+  ASSERT_NE(again, nullptr);
+  EXPECT_NE(again, lost_) << "the tap did not click Retry";
+  EXPECT_EQ(again->GameState(), Game::State::Ready);
+  EXPECT_EQ(User::Instance().Data().level, 3);
+}
+
 // Each lose-screen button after level 3 is lost with 7 money: the record it leaves and the
 // level it starts next, ready for its first press.
 struct LoseButton {

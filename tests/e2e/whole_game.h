@@ -27,8 +27,9 @@ namespace e2e {
 
 // The save key of the shipped settings (GameName "Morrowseed").
 inline constexpr const char* kSaveKey = "Morrowseed_SAVE_DATA";
-// Whole levels at 30 frames a second: the outcome is the same as at 60 (the balance tables
-// are measured at both), in half the frames.
+// Whole levels at 30 frames a second, each frame one step of 1/30 s: the outcome is the
+// same as at 60 (the balance tables are measured at both), in half the steps, and the
+// tests see the game after every step.
 inline constexpr float kFrame = 1.0f / 30.0f;
 
 class WholeGame : public ::testing::Test {
@@ -73,6 +74,7 @@ class WholeGame : public ::testing::Test {
     app_ = std::make_unique<GameApp>(std::move(options));
     std::string error;
     EXPECT_TRUE(app_->Boot(MS_RESOURCES_DIR, error)) << error;
+    app_->World().SetStepLength(kFrame);
     return *app_;
   }
 

@@ -71,6 +71,21 @@ TEST(GameChooseLevel, FaultsGiveOneLineAndTheFirstEntry) {
   }
 }
 
+// Saved level 0 is reduced like any other number (to N − 1), and a skipped entry still
+// counts in N, so the other levels keep their saved numbers.
+TEST(GameChooseLevel, ZeroAndSkippedEntriesFollowTheCycle) {
+  engine::World world;
+  EXPECT_EQ(Game::ChooseLevel(Ids1To11(), 0), 9);  // ID 10
+  LevelConfig table;
+  table.Level = Table({{1, 1}, {2, 1}, {4, 1}, {5, 1}});
+  table.Skipped = {
+      {2, "Level.json: /Level/2/ID: expected an integer; this level entry is skipped"}};
+  const std::pair<int, int> cases[] = {{1, 1}, {2, 2}, {4, 4}, {5, 1}, {0, 4}, {8, 4}};
+  for (const auto& [saved, id] : cases) {
+    EXPECT_EQ(table.Level[static_cast<size_t>(Game::ChooseLevel(table, saved))].ID, id) << saved;
+  }
+}
+
 class GameCreationTest : public FlowFixture {};
 
 TEST_F(GameCreationTest, CreateGamePlaysTheReducedEntryOfTheTable) {
@@ -126,8 +141,34 @@ TEST_F(GameCreationTest, ASceneThatDoesNotLoadFallsBackToTheFirstEntry) {
   }
 }
 
+// The table of the test content with its second entry broken: one line at loading, and
+// every other saved level still plays its own entry.
+TEST_F(GameCreationTest, ABrokenEntryLeavesEveryOtherLevelPlayable) {
+  LevelConfig table;
+  std::string error;
+  ASSERT_TRUE(LevelConfig::Parse(
+      R"({"Level":[{"ID":1,"SceneId":1,"Cell":[{"Data":["0_00"]}]},{"ID":1.5,"SceneId":1},
+                   {"ID":3,"SceneId":1,"Cell":[{"Data":["0_00"]},{"Data":["0_00"]},{"Data":["0_00"]}]},
+                   {"ID":2,"SceneId":1,"Cell":[{"Data":["0_00"]},{"Data":["0_00"]}]}]})",
+      "Level.json", table, error))
+      << error;
+  ASSERT_EQ(table.Skipped.size(), 1u);
+  LevelConfig::Use(table);
+  // Four entries in the file: saved levels cycle 1, 2, 3 (each cell is 12 long).
+  const std::pair<int, float> cases[] = {{1, 12.0f}, {2, 24.0f}, {3, 36.0f}, {4, 12.0f}};
+  for (const auto& [saved, length] : cases) {
+    engine::ScopedLogCapture log;
+    Game* game = Game::CreateGame(saved);
+    ASSERT_NE(game, nullptr) << saved;
+    EXPECT_EQ(game->GameState(), Game::State::Ready);
+    EXPECT_FLOAT_EQ(game->GetRunway()->Length(), length) << saved;
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
+    Frame();
+  }
+}
+
 TEST_F(GameCreationTest, WithoutALevelTableTheProcessRunsOnWithoutAGame) {
-  engine::Resources::Of(world).SetRoot(MS_TEST_DATA_DIR "/game/wrong_level");
+  engine::Resources::Of(world).SetRoot(MS_TEST_DATA_DIR "/game/broken_level");
   EXPECT_EQ(Game::CreateGame(1), nullptr);
   EXPECT_EQ(Game::Instance(), nullptr);
   Run(1.0f);

@@ -77,7 +77,7 @@ class GameFixture : public ::testing::Test {
     RegisterEverything();
     engine::Resources::Of(world).SetRoot(MS_TEST_DATA_DIR "/game");
     engine::ServiceClients::Of(world).SetAnalytics(analytics);
-    world.SetFrameTime(kFrame);
+    world.SetStepLength(kFrame);
   }
 
   // Whole frames of kFrame covering `seconds`.

@@ -41,7 +41,7 @@ TEST(LevelConfig, ParsesTheTableInFileOrder) {
   EXPECT_TRUE(table.Level[1].Cell[1].Data.empty());
 }
 
-TEST(LevelConfig, ParseNamesThePlaceOfAWrongShape) {
+TEST(LevelConfig, ParseRefusesWhatIsNotATableNamingThePlace) {
   struct Case {
     const char* text;
     const char* error;
@@ -49,12 +49,7 @@ TEST(LevelConfig, ParseNamesThePlaceOfAWrongShape) {
   const Case cases[] = {
       {R"({"Levels":[]})", "Level.json: /Level: missing required field"},
       {R"({"Level":{}})", "Level.json: /Level: expected an array, found object"},
-      {R"({"Level":[{"ID":1,"SceneId":"one"}]})",
-       "Level.json: /Level/0/SceneId: expected an integer, found string"},
-      {R"({"Level":[{"ID":1,"SceneId":1,"Cell":[{"Data":[7]}]}]})",
-       "Level.json: /Level/0/Cell/0/Data/0: expected a string, found number 7"},
-      {R"({"Level":[{"SceneId":1},{"ID":2}]})",
-       "Level.json: /Level/0/ID: missing required field (and 1 more)"},
+      {R"([1, 2])", "Level.json: /: expected an object, found array"},
       {"{\"Level\":[\n{\"ID\":1,}]}", "Level.json: line 2, column 9: unexpected '}'"},
   };
   for (const Case& c : cases) {
@@ -64,6 +59,42 @@ TEST(LevelConfig, ParseNamesThePlaceOfAWrongShape) {
     EXPECT_FALSE(LevelConfig::Parse(c.text, "Level.json", table, error)) << c.text;
     EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
     EXPECT_EQ(table.Level.size(), 1u);
+  }
+}
+
+// One unreadable entry is left out with one line naming it; the other entries stay, and
+// the level cycle still counts the file's entries.
+TEST(LevelConfig, AnUnreadableEntryIsSkippedWithOneLineAndTheRestKept) {
+  struct Case {
+    const char* entry;  // placed second of three
+    const char* line;
+  };
+  const Case cases[] = {
+      {R"({"ID":2,"Cell":[]})", "Level.json: /Level/1/SceneId: missing required field"},
+      {R"({"ID":1.5,"SceneId":1})", "Level.json: /Level/1/ID: expected an integer"},
+      {R"({"ID":2,"SceneId":"one"})",
+       "Level.json: /Level/1/SceneId: expected an integer, found string"},
+      {R"({"ID":2,"SceneId":1,"Cell":[{"Data":[7]}]})",
+       "Level.json: /Level/1/Cell/0/Data/0: expected a string, found number 7"},
+      {R"({"SceneId":1,"Cell":{}})",
+       "Level.json: /Level/1/ID: missing required field (and 1 more)"},
+      {R"("level two")", "Level.json: /Level/1"},
+      {R"({"ID":99999999999,"SceneId":1})", "Level.json: /Level/1/ID"},
+  };
+  for (const Case& c : cases) {
+    const std::string text =
+        std::string(R"({"Level":[{"ID":1,"SceneId":1},)") + c.entry + R"(,{"ID":3,"SceneId":4}]})";
+    LevelConfig table;
+    std::string error;
+    ASSERT_TRUE(LevelConfig::Parse(text, "Level.json", table, error)) << error;
+    ASSERT_EQ(table.Level.size(), 2u) << c.entry;
+    EXPECT_EQ(table.Level[0].ID, 1);
+    EXPECT_EQ(table.Level[1].SceneId, 4);
+    ASSERT_EQ(table.Skipped.size(), 1u) << c.entry;
+    EXPECT_EQ(table.Skipped[0].Index, 1u);
+    EXPECT_EQ(table.Skipped[0].Line.rfind(c.line, 0), 0u) << table.Skipped[0].Line;
+    EXPECT_NE(table.Skipped[0].Line.find("; this level entry is skipped"), std::string::npos);
+    EXPECT_EQ(table.EntryCount(), 3);
   }
 }
 
@@ -90,9 +121,6 @@ TEST(LevelConfig, ABadResourceGivesOneLineAndAnEmptyTable) {
       {"/game/broken_level",
        "Level.json: line 2, column 28: unexpected string literal; expected '}'; the level "
        "table is not loaded, no level can be played"},
-      {"/game/wrong_level",
-       "Level.json: /Level/1/SceneId: expected an integer, found string; the level table is "
-       "not loaded, no level can be played"},
   };
   for (const Case& c : cases) {
     engine::World world;
@@ -102,6 +130,17 @@ TEST(LevelConfig, ABadResourceGivesOneLineAndAnEmptyTable) {
     EXPECT_TRUE(LevelConfig::Instance().Level.empty()) << c.root;
     EXPECT_EQ(log.Lines(), (std::vector<std::string>{c.line}));
   }
+}
+
+TEST(LevelConfig, InstanceLogsEachSkippedEntryOnceAndKeepsTheOthers) {
+  engine::World world;
+  engine::Resources::Of(world).SetRoot(MS_TEST_DATA_DIR "/game/wrong_level");
+  engine::ScopedLogCapture log;
+  ASSERT_EQ(LevelConfig::Instance().Level.size(), 1u);
+  EXPECT_EQ(LevelConfig::Instance().Level[0].ID, 1);
+  EXPECT_EQ(log.Lines(), (std::vector<std::string>{
+                             "Level.json: /Level/1/SceneId: expected an integer, found string; "
+                             "this level entry is skipped"}));
 }
 
 }  // namespace

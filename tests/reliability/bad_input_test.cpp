@@ -90,8 +90,14 @@ TEST_P(LevelTableBadInput, OneLineNamingTheFileAndThePlace) {
   engine::ScopedLogCapture log;
   const LevelConfig& table = LevelConfig::Instance();
   ExpectClearLines(log.Lines(), GetParam());
-  // A refused table is empty as a whole: no level is played from half a table.
-  if (!GetParam().parts.empty()) {
+  // A text that is no table gives no level; an entry that cannot be read is left out
+  // (its line names it) and the entries around it are played.
+  if (GetParam().parts.empty()) {
+    EXPECT_TRUE(table.Skipped.empty());
+  } else if (GetParam().parts[0].find("/Level/") != std::string::npos) {
+    EXPECT_EQ(table.Skipped.size(), 1u);
+    for (const LevelData& level : table.Level) EXPECT_EQ(level.ID, 1);
+  } else {
     EXPECT_TRUE(table.Level.empty());
   }
 }

@@ -1,10 +1,11 @@
-// A level's outcome does not depend on the frame time. The same short level (real cells:
-// gates, a barrier, an obstacle, a tentacle) is played with the same seed by a player who
-// presses once and never steers, at frame times from 1/120 s to the 1/3 s clamp. At every
-// frame time the same gates fire, each leaving the swarm at the same size, and the barrier
-// takes its members; and at no frame time does a member's centre cross a gate, a barrier
-// or a hazard that is still armed without the volume reacting to its entry (the physics
-// sweeps each frame's motion, so a long frame cannot step over a thin volume).
+// A level's outcome does not depend on the display frame time. The same short level of
+// real cells as authored (rows of two gates side by side, a barrier, obstacles at the
+// swarm's edge, a tentacle) is played with the same seed by a player who presses, leans a
+// little to the left and then holds still, at display frame times from 1/120 s to the 1/3 s clamp.
+// At every frame time the same gates fire, each leaving the swarm at the same size, and the barrier
+// takes its members; and at no frame time does a member's centre cross a gate, a barrier or a
+// hazard that is still armed without the volume reacting to its entry (the physics sweeps
+// each step's motion, so a long frame cannot step over a thin volume).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,25 +43,6 @@ constexpr size_t kFaultsKept = 10;
 // Past the last cell's hazards the level has nothing more to decide.
 constexpr double kGameSecondsLimit = 120.0;
 
-// The level: real cells, each row of two gates reduced to the one named here and moved
-// onto the centre line, so that the swarm (which never steers) takes exactly that gate.
-// Side by side, both gates of a row are entered by different members within a few
-// milliseconds; when a long frame holds both entries they apply in the physics' stable
-// order rather than in time order, and the swarm's size after the row depends on it.
-struct KeptGate {
-  const char* cell;
-  const char* row;
-  const char* gate;
-};
-constexpr KeptGate kKeptGates[] = {
-    {"1_01", "Track/Gates1", "Left"},   // +5
-    {"1_02", "Track/Gates1", "Left"},   // x2
-    {"1_02", "Track/Gates2", "Right"},  // +8
-    {"1_04", "Track/Gates1", "Right"},  // ÷2, after the barrier (5)
-    {"1_05", "Track/Gates1", "Left"},   // -5, then a tentacle on the centre line
-    {"1_03", "Track/Gates1", "Left"},   // +6, then the obstacle
-};
-
 // The saved level 1 plays entry 1 (a table needs two entries for the level cycle).
 LevelConfig ShortLevel() {
   LevelData level;
@@ -72,40 +54,6 @@ LevelConfig ShortLevel() {
   level.ID = 2;
   table.Level.push_back(level);
   return table;
-}
-
-// Before the level starts: every row keeps only its gate of kKeptGates, on the centre line,
-// and the last cell's obstacle moves onto the centre line too, where every member must
-// meet it (a member that stepped over it in a long frame would survive).
-void ArrangeTrack(Game& game) {
-  const Runway* runway = game.GetRunway();
-  ASSERT_NE(runway, nullptr);
-  for (const Ref<RunwayCell>& cell : runway->Cells) {
-    ASSERT_TRUE(cell);
-    for (const KeptGate& kept : kKeptGates) {
-      if (cell->Owner().Name() != kept.cell) continue;
-      SceneObject* row = cell->Owner().FindPath(kept.row);
-      ASSERT_NE(row, nullptr) << kept.cell << "/" << kept.row;
-      std::vector<SceneObject*> others;
-      for (size_t i = 0; i < row->ChildCount(); ++i) {
-        SceneObject* gate = row->Child(i);
-        if (gate->GetComponent<Door>() == nullptr) continue;
-        if (gate->Name() == kept.gate) {
-          const Vec3 at = gate->LocalPosition();
-          gate->SetLocalPosition(Vec3(0.0f, at.y, at.z));
-        } else {
-          others.push_back(gate);
-        }
-      }
-      for (SceneObject* gate : others) game.GetWorld().DestroyNow(gate);
-    }
-    if (cell->Owner().Name() == "1_03") {
-      SceneObject* obstacle = cell->Owner().FindPath("Track/Obstacle1");
-      ASSERT_NE(obstacle, nullptr);
-      const Vec3 at = obstacle->LocalPosition();
-      obstacle->SetLocalPosition(Vec3(0.0f, at.y, at.z));
-    }
-  }
 }
 
 // The centre of a member's sphere collider, in world space.
@@ -211,7 +159,16 @@ class LevelObserver {
     swarm_ = swarm;
   }
 
-  void Finish(Outcome& out) const { out.events.push_back("swarm " + std::to_string(swarm_)); }
+  // An obstacle beside the end of the path is never passed by the whole swarm (the swarm
+  // stops at the end): one that members reached reports the swarm's size at the end.
+  void Finish(Outcome& out) {
+    for (Volume& v : volumes_) {
+      if (v.kind != Volume::Kind::Obstacle || v.reported || !v.reached) continue;
+      v.reported = true;
+      out.events.push_back(EventName(v) + " (at the end) -> " + std::to_string(swarm_));
+    }
+    out.events.push_back("swarm " + std::to_string(swarm_));
+  }
 
  private:
   struct Seen {
@@ -324,17 +281,19 @@ class LevelObserver {
   int swarm_ = 0;
 };
 
-// Presses once on the start screen, lets go the next frame, and never touches again.
-void PressOnce(engine::World& world, bool& pressed, bool& released) {
+// Presses on the start screen, drags a little to the left at the next step (into the gates
+// beside each row's middle gap) and holds still from then on.
+void PressAndLeanLeft(engine::World& world, bool& pressed, bool& leaned) {
   engine::PointerInput& pointer = engine::PointerInput::Of(world);
   const Game* game = Game::Instance();
+  const engine::Vec2 screen = pointer.ScreenSize();
+  const engine::Vec2 press(screen.x * 0.5f, screen.y * 0.3f);
   if (!pressed && game != nullptr && game->GameState() == Game::State::Ready) {
-    const engine::Vec2 screen = pointer.ScreenSize();
-    pointer.SetPointer(engine::Vec2(screen.x * 0.5f, screen.y * 0.3f), true);
+    pointer.SetPointer(press, true);
     pressed = true;
-  } else if (pressed && !released) {
-    pointer.SetPointer(pointer.Position(), false);
-    released = true;
+  } else if (pressed && !leaned) {
+    pointer.SetPointer(press - engine::Vec2(20.0f, 0.0f), true);
+    leaned = true;
   }
 }
 
@@ -350,26 +309,35 @@ Outcome PlayShortLevel(float dt) {
   EXPECT_TRUE(app.Boot(MS_RESOURCES_DIR, error)) << error;
   LevelConfig::Use(ShortLevel());
   bool pressed = false;
-  bool released = false;
-  app.SetFrameHook([&](engine::World& world) { PressOnce(world, pressed, released); });
-
+  bool leaned = false;
   Outcome out;
   LevelObserver observer;
-  bool edited = false;
-  engine::World& world = app.World();
-  while (world.Time() < kGameSecondsLimit) {
-    app.Frame(dt);
+  // The track is watched step by step, not per display frame: at the start of each step
+  // (before its input) the state is that of the end of the previous step.
+  auto observe = [&] {
     Game* game = Game::Instance();
-    if (game == nullptr) continue;
-    if (!edited) {
-      ArrangeTrack(*game);
-      edited = true;
-    }
+    if (game == nullptr) return;
     observer.Observe(*game);
     observer.AfterFrame(*game, out);
+  };
+  app.SetFrameHook([&](engine::World& world) {
+    observe();
+    PressAndLeanLeft(world, pressed, leaned);
+  });
+
+  engine::World& world = app.World();
+  std::optional<double> ended_at;
+  // A little past the result, so that the members still swimming pass the last obstacle.
+  while (world.Time() < kGameSecondsLimit && (!ended_at || world.Time() < *ended_at + 3.0)) {
+    app.Frame(dt);
+    const Game* game = Game::Instance();
+    if (game == nullptr) continue;
     const Game::State state = game->GameState();
-    if (state == Game::State::Win || state == Game::State::Lose) break;
+    if (!ended_at && (state == Game::State::Win || state == Game::State::Lose)) {
+      ended_at = world.Time();
+    }
   }
+  observe();  // after the last step
   observer.Finish(out);
   return out;
 }

@@ -20,7 +20,7 @@ constexpr float kStep = 0.125f;
 class CameraCtrlTest : public swarm_test::SwarmWorld {
  protected:
   CameraCtrlTest() {
-    world.SetFrameTime(kStep);
+    world.SetStepLength(kStep);
     rig = Spawn("Prefab/Camera");
     target = rig->FindChild("Target");
     camera = rig->FindChild("Camera");

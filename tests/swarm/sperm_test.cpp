@@ -125,6 +125,28 @@ TEST_F(SpermTest, ANewTargetRestartsFromWhereTheMemberIs) {
   EXPECT_EQ(completions, 1);
 }
 
+// Motions one after another, interrupted or completed, all run on one timer component: a
+// formation change makes no new one.
+TEST_F(SpermTest, EveryMotionRunsOnTheSameTimer) {
+  Sperm* sperm = MakeMember();
+  ASSERT_NE(sperm, nullptr);
+  SceneObject& self = sperm->Owner();
+  const size_t before = self.GetComponents<MonoTimer>().size();
+  sperm->SetTargetLocalPos(Vec3(1, 0, 0));
+  Frames(1);
+  ASSERT_EQ(self.GetComponents<MonoTimer>().size(), before + 1);
+  const MonoTimer* timer = self.GetComponents<MonoTimer>().back();
+  sperm->SetTargetLocalPos(Vec3(0, 0, 1));  // interrupts
+  Frames(80);                               // completes
+  EXPECT_FALSE(sperm->IsMoving());
+  EXPECT_EQ(self.LocalPosition(), Vec3(0, 0, 1));
+  sperm->SetTargetLocalPos(Vec3(0.5f, 0, 0));  // after completion
+  Frames(1);
+  EXPECT_TRUE(sperm->IsMoving());
+  EXPECT_EQ(self.GetComponents<MonoTimer>().size(), before + 1);
+  EXPECT_EQ(self.GetComponents<MonoTimer>().back(), timer);
+}
+
 TEST_F(SpermTest, OnMoveCompleteRunsOnceAndIsClearedEvenIfItSetsItself) {
   Sperm* sperm = MakeMember();
   ASSERT_NE(sperm, nullptr);

@@ -39,7 +39,7 @@ class SwarmWorld : public ::testing::Test {
   explicit SwarmWorld(std::string root = MS_TEST_DATA_DIR "/swarm") {
     RegisterComponents();
     engine::Resources::Of(world).SetRoot(root);
-    world.SetFrameTime(kDt);
+    world.SetStepLength(kDt);
     engine::Runtime::Of(world).GetDevice().SetVibrationHost(vibration);
   }
 

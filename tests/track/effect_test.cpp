@@ -28,7 +28,7 @@ class EffectTest : public ::testing::Test {
   EffectTest() {
     engine::RegisterEngineComponents(engine::ComponentRegistry::Global());
     engine::Resources::Of(world).SetRoot(MS_TEST_DATA_DIR "/swarm");
-    world.SetFrameTime(kDt);
+    world.SetStepLength(kDt);
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) world.Tick(kDt);

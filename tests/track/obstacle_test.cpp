@@ -24,16 +24,17 @@ TEST_F(ObstacleTest, WholeSwarmCrossingLosesEveryMember) {
   EXPECT_EQ(Vibrations(), 10);
 }
 
-TEST_F(ObstacleTest, MemberTouchingTwoInOneFrameDiesTwiceOver) {
+TEST_F(ObstacleTest, MemberReachingTwoInOneFrameDiesOnce) {
+  // The first obstacle along the way kills it; a killed member takes no further entries.
   ShoalSperm* shoal = MakeShoal(1);
-  Spawn("Prefab/Obstacle", Vec3(0, 0, 4));
   Spawn("Prefab/Obstacle", Vec3(0, 0, 6));
+  Spawn("Prefab/Obstacle", Vec3(0, 0, 4));
   Frames(1);
   shoal->Owner().SetPosition(Vec3(0, 0, 10));
   Frames(1);
-  EXPECT_EQ(EffectCount("effect_die"), 2);
-  EXPECT_EQ(Vibrations(), 2);
-  EXPECT_EQ(shoal->SpermCount(), 0);  // one removal
+  EXPECT_EQ(EffectCount("effect_die"), 1);
+  EXPECT_EQ(Vibrations(), 1);
+  EXPECT_EQ(shoal->SpermCount(), 0);
 }
 
 TEST_F(ObstacleTest, StaysArmedAndIgnoresStrangers) {

@@ -42,7 +42,7 @@ class TrackWorld : public ::testing::Test {
     RegisterTrackComponents(registry);
     engine::Resources::Of(world).SetRoot(MS_TEST_DATA_DIR "/track");
     engine::Runtime::Of(world).GetDevice().SetVibrationHost(vibrations);
-    world.SetFrameTime(kDt);
+    world.SetStepLength(kDt);
   }
 
   // Instantiates `path` under a holder already standing at `position`, so that its

@@ -6,6 +6,7 @@
 
 #include "engine/assets/sprite.h"
 #include "engine/ui/image.h"
+#include "tests/support/one_step.h"
 #include "ui_fixture.h"
 
 namespace ui_test {
@@ -34,7 +35,7 @@ TEST_F(LoadingUITest, ThreeSpritesAtAQuarterOfAFramePeriodShowSpriteZeroTwiceAtE
   EXPECT_EQ(Shown(loading), 0);  // Show shows the first frame at once
   std::vector<int> frames;
   for (int i = 0; i < 9; ++i) {
-    world.Tick(0.025f);
+    test_support::TickOneStep(world, 0.025f);
     frames.push_back(Shown(loading));
   }
   EXPECT_EQ(frames, (std::vector<int>{0, 1, 2, 0, 0, 1, 2, 0, 0}));
@@ -42,24 +43,28 @@ TEST_F(LoadingUITest, ThreeSpritesAtAQuarterOfAFramePeriodShowSpriteZeroTwiceAtE
 
 TEST_F(LoadingUITest, ZeroFrameTimeKeepsTheSprite) {
   LoadingUI& loading = Loading();
-  world.Tick(0.035f);
+  test_support::TickOneStep(world, 0.035f);
   ASSERT_EQ(Shown(loading), 1);
-  for (int i = 0; i < 3; ++i) world.Tick(0.0f);
+  // A display frame of 0 runs no step; a step of frame time 0 (the sprite pass called with
+  // 0) keeps the sprite too.
+  for (int i = 0; i < 3; ++i) test_support::TickOneStep(world, 0.0f);
+  EXPECT_EQ(Shown(loading), 1);
+  for (int i = 0; i < 3; ++i) loading.UpdateAni(0.0f);
   EXPECT_EQ(Shown(loading), 1);
 }
 
 TEST_F(LoadingUITest, HiddenItStandsStillAndShowRestartsAtSpriteZero) {
   LoadingUI& loading = Loading();
-  world.Tick(0.065f);
+  test_support::TickOneStep(world, 0.065f);
   ASSERT_EQ(Shown(loading), 2);
   Root().HideLoadingUI();
-  world.Tick(0.025f);
+  test_support::TickOneStep(world, 0.025f);
   EXPECT_EQ(Shown(loading), 2);
   Root().ShowLoadingUI();
   EXPECT_EQ(Shown(loading), 0);
-  world.Tick(0.025f);
+  test_support::TickOneStep(world, 0.025f);
   EXPECT_EQ(Shown(loading), 0);
-  world.Tick(0.025f);
+  test_support::TickOneStep(world, 0.025f);
   EXPECT_EQ(Shown(loading), 1);
 }
 
@@ -68,7 +73,7 @@ TEST_F(LoadingUITest, WithoutSpritesTheImageKeepsWhatItHas) {
   const auto before = loading.loadingImage->sprite;
   loading.loadImages.clear();
   loading.UpdateAni(0.1f);
-  world.Tick(kFrame);
+  test_support::TickOneStep(world, kFrame);
   EXPECT_EQ(loading.loadingImage->sprite, before);
 }
 

@@ -6,7 +6,9 @@
 
 #include <array>
 
+#include "engine/platform/log.h"
 #include "engine/runtime/runtime.h"
+#include "tests/support/one_step.h"
 #include "ui_fixture.h"
 
 namespace ui_test {
@@ -36,19 +38,19 @@ class WinPerformTest : public UiFixture {
 TEST_F(WinPerformTest, FadesTheMaskAndZoomsOverOneSecond) {
   engine::MeshRenderer& other =
       *world.FindObjectByName("Other", true)->GetComponent<engine::MeshRenderer>();
-  world.SetFrameTime(0.25f);  // the first step runs inside Show with this frame time
+  world.SetStepLength(0.25f);  // the first step runs inside Show with this frame time
   perform->Show();
   EXPECT_TRUE(perform->Root->ActiveSelf());
   // Authored red at alpha 0.3; opaque at once, then a quarter of the fade in the first step.
   EXPECT_FLOAT_EQ(MaskColour().r, 1.0f);
   EXPECT_FLOAT_EQ(MaskColour().a, 0.75f);
-  world.Tick(0.25f);
+  test_support::TickOneStep(world, 0.25f);
   EXPECT_FLOAT_EQ(MaskColour().a, 0.5f);
   EXPECT_FLOAT_EQ(perform->Camera->fieldOfView, 67.5f);
-  world.Tick(0.25f);
-  world.Tick(0.25f);
+  test_support::TickOneStep(world, 0.25f);
+  test_support::TickOneStep(world, 0.25f);
   EXPECT_FLOAT_EQ(MaskColour().a, 0.0f);
-  world.Tick(0.25f);  // completion
+  test_support::TickOneStep(world, 0.25f);  // completion
   EXPECT_EQ(MaskColour(), (engine::ColorRGBA{1, 0, 0, 0}));
   EXPECT_FLOAT_EQ(perform->Camera->fieldOfView, 60.0f);
   // The authored material that another renderer shares keeps its colour.
@@ -57,12 +59,12 @@ TEST_F(WinPerformTest, FadesTheMaskAndZoomsOverOneSecond) {
 }
 
 TEST_F(WinPerformTest, HidingDuringTheFadeLetsTheFadeFinish) {
-  world.SetFrameTime(0.1f);
+  world.SetStepLength(0.1f);
   perform->Show();
-  world.Tick(0.1f);
+  test_support::TickOneStep(world, 0.1f);
   perform->Hide();
   EXPECT_FALSE(perform->Root->ActiveSelf());
-  for (int i = 0; i < 12; ++i) world.Tick(0.1f);
+  for (int i = 0; i < 12; ++i) test_support::TickOneStep(world, 0.1f);
   EXPECT_FLOAT_EQ(MaskColour().a, 0.0f);
   EXPECT_FLOAT_EQ(perform->Camera->fieldOfView, 60.0f);
 }
@@ -93,6 +95,42 @@ TEST_F(WinPerformTest, ASingleFigureIsAlwaysShownAndNoFigureIsHarmless) {
   world.DestroyNow(babys.Child(0));
   perform->Show();
   EXPECT_TRUE(perform->Root->ActiveSelf());
+}
+
+// Each part left unset: Show and Hide skip it, do the rest, and say once what is missing.
+TEST_F(WinPerformTest, AMissingPartIsSkippedWithOneLine) {
+  const char* const parts[] = {"Root", "Babys", "Mask", "Camera"};
+  for (const char* part : parts) {
+    SCOPED_TRACE(part);
+    engine::World fresh;
+    engine::Resources::Of(fresh).SetRoot(engine::Resources::Of(world).Root());
+    ASSERT_NE(engine::InstantiatePath(fresh, "Prefab/WinPerform"), nullptr);
+    WinPerform& p = WinPerform::Instance();
+    const std::string name = part;
+    if (name == "Root") p.Root = nullptr;
+    if (name == "Babys") p.Babys = nullptr;
+    if (name == "Mask") p.Mask = nullptr;
+    if (name == "Camera") p.Camera = nullptr;
+    engine::ScopedLogCapture log;
+    EXPECT_NO_THROW(p.Show());
+    if (p.Root) {
+      EXPECT_TRUE(p.Root->ActiveSelf());
+    }
+    if (p.Mask) {
+      EXPECT_FLOAT_EQ(p.Mask->GetMaterial()->color.a, 1.0f - fresh.FrameTime());
+    }
+    for (int i = 0; i < 40; ++i) fresh.Tick(0.05f);
+    if (p.Camera) {
+      EXPECT_FLOAT_EQ(p.Camera->fieldOfView, 60.0f);
+    }
+    EXPECT_NO_THROW(p.Hide());
+    if (p.Root) {
+      EXPECT_FALSE(p.Root->ActiveSelf());
+    }
+    EXPECT_NO_THROW(p.Show());
+    EXPECT_EQ(log.Lines(), (std::vector<std::string>{"WinPerform on \"WinPerform\": " + name +
+                                                     " not set; the missing parts are skipped"}));
+  }
 }
 
 }  // namespace

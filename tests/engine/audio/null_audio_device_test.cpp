@@ -143,6 +143,19 @@ TEST_F(NullAudioDeviceTest, StopAndDestroyEndOneShotsOfThatSourceOnly) {
   EXPECT_EQ(device.SoundingOneShotCount(b), 0u);
 }
 
+TEST_F(NullAudioDeviceTest, TheOneShotHistoryStaysBoundedAndKeepsTheLatest) {
+  const AudioSourceId shots = device.CreateSource();
+  const size_t limit = NullAudioDevice::kOneShotHistoryLimit;
+  for (size_t i = 0; i < 3 * limit; ++i) {
+    device.PlayOneShot(shots, coin, static_cast<float>(i % 2));
+    device.Update(1.0f);  // each ends before the next
+  }
+  const auto& history = device.OneShotsStarted();
+  EXPECT_LE(history.size(), limit);
+  EXPECT_GE(history.size(), limit / 2);
+  EXPECT_FLOAT_EQ(history.back().volumeScale, static_cast<float>((3 * limit - 1) % 2));
+}
+
 TEST_F(NullAudioDeviceTest, VolumesAreClampedToTheUnitRange) {
   const struct {
     float given;

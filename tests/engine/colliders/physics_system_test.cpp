@@ -110,7 +110,8 @@ TEST_F(PhysicsSystemTest, ADeactivatedObjectTakesNoPart) {
 TEST_F(PhysicsSystemTest, SeveralEntriesInOneFrameComeInAStableOrder) {
   Volume("gate", Vec3(0, 0, 0), Vec3(10, 2, 1));
   std::vector<SceneObject*> swimmers;
-  for (int i = 0; i < 4; ++i) swimmers.push_back(Swimmer("s" + std::to_string(i), Vec3(i - 2.0f, 0, -3)));
+  for (int i = 0; i < 4; ++i)
+    swimmers.push_back(Swimmer("s" + std::to_string(i), Vec3(i - 2.0f, 0, -3)));
   world.Tick(0.1f);
   for (SceneObject* s : swimmers) s->SetPosition(s->Position() + Vec3(0, 0, 3));
   world.Tick(0.1f);
@@ -124,7 +125,8 @@ struct SweepCase {
   float thickness;
 };
 
-class SceneNoTunnelling : public PhysicsSystemTest, public ::testing::WithParamInterface<SweepCase> {};
+class SceneNoTunnelling : public PhysicsSystemTest,
+                          public ::testing::WithParamInterface<SweepCase> {};
 
 TEST_P(SceneNoTunnelling, AFastBodyEntersAThinVolume) {
   const SweepCase c = GetParam();
@@ -178,6 +180,179 @@ TEST_F(PhysicsSystemTest, AVolumeMovedIntoPlaceBeforeItsFirstStepIsNotSweptFromW
   world.Tick(0.1f);
   EXPECT_TRUE(journal.empty());
 }
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// How a handler takes the body that entered it out of play.
+enum class Removal {
+  kDestroyNow,
+  kDestroyAtEndOfFrame,
+  kParentDestroyed,
+  kDeactivated,
+  kColliderOff
+};
+
+struct RemovalCase {
+  std::string name;
+  Removal removal;
+};
+
+// Takes whatever enters it out of play, in the way the case says.
+class Remover final : public Component {
+  MS_COMPONENT(Remover)
+  Removal removal = Removal::kDestroyNow;
+  void OnTriggerEntry(Collider& other) override {
+    SceneObject& o = other.Owner();
+    switch (removal) {
+      case Removal::kDestroyNow:
+        GetWorld().DestroyNow(&o);
+        break;
+      case Removal::kDestroyAtEndOfFrame:
+        GetWorld().Destroy(&o);
+        break;
+      case Removal::kParentDestroyed:
+        GetWorld().Destroy(o.Parent());
+        break;
+      case Removal::kDeactivated:
+        o.SetActive(false);
+        break;
+      case Removal::kColliderOff:
+        other.SetEnabled(false);
+        break;
+    }
+  }
+};
+
+class RemovedInAStep : public PhysicsSystemTest,
+                       public ::testing::WithParamInterface<RemovalCase> {};
+
+TEST_P(RemovedInAStep, GetsNoFurtherEntriesOfThatStep) {
+  // Two hazards one behind the other, made far one first; one long step carries two
+  // swimmers through both. The near hazard takes the first swimmer out; the second swimmer,
+  // beside it, is left alone and enters both.
+  Volume("far", Vec3(0, 0, 4), Vec3(4, 2, 0.2f));
+  SceneObject* near = Volume("near", Vec3(-1, 0, 2), Vec3(1, 2, 0.2f));
+  near->AddComponent<Remover>()->removal = GetParam().removal;
+  SceneObject* holder = world.CreateObject("holder");
+  SceneObject* doomed = Swimmer("doomed", Vec3(-1, 0, 0));
+  doomed->SetParent(holder);
+  SceneObject* spared = Swimmer("spared", Vec3(1, 0, 0));
+  world.Tick(0.1f);
+  doomed->SetPosition(Vec3(-1, 0, 6));
+  spared->SetPosition(Vec3(1, 0, 6));
+  world.Tick(0.1f);
+  EXPECT_EQ(journal,
+            (std::vector<std::string>{"doomed<near", "near<doomed", "spared<far", "far<spared"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Removals, RemovedInAStep,
+    ::testing::Values(RemovalCase{"DestroyedNow", Removal::kDestroyNow},
+                      RemovalCase{"DestroyedAtEndOfFrame", Removal::kDestroyAtEndOfFrame},
+                      RemovalCase{"ParentDestroyedAtEndOfFrame", Removal::kParentDestroyed},
+                      RemovalCase{"Deactivated", Removal::kDeactivated},
+                      RemovalCase{"ColliderSwitchedOff", Removal::kColliderOff}),
+    [](const ::testing::TestParamInfo<RemovalCase>& info) { return info.param.name; });
+
+// Side-by-side gates that change a shared count once each, the first member through
+// deciding: "+10" on the right, "÷2" on the left.
+struct Count {
+  int value = 2;
+};
+
+class CountGate final : public Component {
+  MS_COMPONENT(CountGate)
+  Count* count = nullptr;
+  bool divides = false;
+  bool usedUp = false;
+  void OnTriggerEntry(Collider& /*other*/) override {
+    if (usedUp) return;
+    usedUp = true;
+    count->value = divides ? std::max(1, count->value / 2) : count->value + 10;
+  }
+};
+
+class SideBySideGates : public PhysicsSystemTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SideBySideGates, ALongStepGivesWhatShortStepsGive) {
+  const int steps = GetParam();
+  Count count;
+  for (const bool divides : {false, true}) {  // "+10" made first
+    SceneObject* gate =
+        Volume(divides ? "div2" : "add10", Vec3(divides ? -2.0f : 2.0f, 0, 5), Vec3(4, 2, 0.2f));
+    auto* rule = gate->AddComponent<CountGate>();
+    rule->count = &count;
+    rule->divides = divides;
+  }
+  // The swarm straddles the two gates; the member on the "÷2" side, made last, is ahead.
+  SceneObject* right = Swimmer("right", Vec3(1.5f, 0, 0));
+  SceneObject* left = Swimmer("left", Vec3(-1.5f, 0, 0.5f));
+  world.Tick(0.1f);
+  const Vec3 wholeWay(0, 0, 8);
+  for (int i = 1; i <= steps; ++i) {
+    const Vec3 along = wholeWay * (static_cast<float>(i) / static_cast<float>(steps));
+    right->SetPosition(Vec3(1.5f, 0, 0) + along);
+    left->SetPosition(Vec3(-1.5f, 0, 0.5f) + along);
+    world.Tick(0.1f);
+  }
+  EXPECT_EQ(count.value, 11);  // ÷2 first (2 → 1), then +10
+}
+
+INSTANTIATE_TEST_SUITE_P(StepCounts, SideBySideGates, ::testing::Values(1, 2, 40));
+
+struct ResizeCase {
+  std::string name;
+  void (*resize)(SceneObject& trigger);
+};
+
+class ResizedOverARestingBody : public PhysicsSystemTest,
+                                public ::testing::WithParamInterface<ResizeCase> {};
+
+TEST_P(ResizedOverARestingBody, EntersWithoutTheObjectMoving) {
+  // A trigger beside a swimmer that never moves; only the trigger's own volume changes.
+  SceneObject* trigger = world.CreateObject("trigger");
+  trigger->SetPosition(Vec3(0, 0, 2));
+  auto* box = trigger->AddComponent<BoxCollider>();
+  box->isTrigger = true;
+  box->size = Vec3(1, 1, 1);
+  auto* sphere = trigger->AddComponent<SphereCollider>();
+  sphere->isTrigger = true;
+  sphere->radius = 0.2f;
+  auto* capsule = trigger->AddComponent<CapsuleCollider>();
+  capsule->isTrigger = true;
+  capsule->radius = 0.2f;
+  capsule->height = 0.5f;
+  capsule->direction = 0;
+  trigger->AddComponent<EntryLog>()->journal = &journal;
+  Swimmer("s", Vec3(0, 0, 0));
+  world.Tick(0.1f);
+  world.Tick(0.1f);
+  ASSERT_TRUE(journal.empty());
+  GetParam().resize(*trigger);
+  world.Tick(0.1f);
+  EXPECT_EQ(journal, (std::vector<std::string>{"s<trigger", "trigger<s"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Volumes, ResizedOverARestingBody,
+    ::testing::Values(
+        ResizeCase{"BoxGrown",
+                   [](SceneObject& t) { t.GetComponent<BoxCollider>()->size = Vec3(1, 1, 4); }},
+        ResizeCase{"BoxCentreMoved",
+                   [](SceneObject& t) { t.GetComponent<BoxCollider>()->center = Vec3(0, 0, -2); }},
+        ResizeCase{"SphereGrown",
+                   [](SceneObject& t) { t.GetComponent<SphereCollider>()->radius = 2.0f; }},
+        ResizeCase{"CapsuleTurned",
+                   [](SceneObject& t) {
+                     auto* c = t.GetComponent<CapsuleCollider>();
+                     c->height = 4.0f;
+                     c->direction = 2;
+                   }}),
+    [](const ::testing::TestParamInfo<ResizeCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace engine

@@ -218,6 +218,49 @@ TEST(DistanceBetween, KeepsPrecisionFarAlongTheTrack) {
   EXPECT_NEAR(DistanceBetween(sphere, gate).distance, 1.15f, 1e-2f);
 }
 
+struct GrazeCase {
+  std::string name;
+  float trackZ;       // where along the track the pair stands
+  bool sphereTarget;  // a diamond-like sphere, otherwise a gate
+};
+
+class GrazingPair : public ::testing::TestWithParam<GrazeCase> {};
+
+// A swimmer ending its step just short of, at or just past the first touch, for every float
+// position within 300 representable steps of it: Touch must agree with the exact answer for
+// those very floats, computed in double, far from the origin as near it.
+TEST_P(GrazingPair, TouchesExactlyWhenTheFloatsDo) {
+  const GrazeCase& c = GetParam();
+  const ConvexCore target =
+      c.sphereTarget
+          ? MakeCore(ShapeSphere{Vec3(0.1f, 0.5f, c.trackZ), 0.3f})
+          : MakeCore(ShapeBox{Vec3(0.3f, 1.0f, c.trackZ), Vec3(4, 2, 0.1f), Quat(1, 0, 0, 0)});
+  const double reach = 0.25 + target.radius;
+  const double targetNear =  // the exact z of the first touch for the centre (x and y in line)
+      c.sphereTarget
+          ? static_cast<double>(target.p0.z) - reach
+          : static_cast<double>(target.p0.z) - static_cast<double>(target.halfExtents.z) - reach;
+  int mismatches = 0;
+  float z = static_cast<float>(targetNear);
+  for (int i = 0; i < 300; ++i) z = std::nextafter(z, -INFINITY);
+  for (int i = 0; i < 600; ++i, z = std::nextafter(z, INFINITY)) {
+    ConvexCore swimmer = MakeCore(ShapeSphere{Vec3(0.1f, 0.5f, z), 0.25f});
+    swimmer.sweep = Vec3(0, 0, -1.0f / 6.0f);  // from where it came this step
+    const bool exact = static_cast<double>(z) >= targetNear;
+    if (Touch(swimmer, target) != exact) ++mismatches;
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(AlongTheTrack, GrazingPair,
+                         ::testing::Values(GrazeCase{"GateAtTheStart", 3.7f, false},
+                                           GrazeCase{"GateFarOut", 285.0f, false},
+                                           GrazeCase{"GateFartherOut", 2847.3f, false},
+                                           GrazeCase{"DiamondFarOut", 284.3f, true}),
+                         [](const ::testing::TestParamInfo<GrazeCase>& info) {
+                           return info.param.name;
+                         });
+
 TEST(FirstContact, MovingSphereMeetsTheFaceItComesFrom) {
   const ConvexCore gate = MakeCore(ShapeBox{Vec3(0, 0, 10), Vec3(2, 2, 0.1f), Quat(1, 0, 0, 0)});
   // Ends past the gate, having moved 3.33 along +z from z = 8.5.

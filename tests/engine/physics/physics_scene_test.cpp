@@ -155,9 +155,9 @@ TEST_F(PhysicsSceneTest, DisabledVolumeIsSweptThroughWithoutEntry) {
   EXPECT_TRUE(Swim(swimmer, Vec3(0, 0, 1), 10).empty());
 }
 
-TEST_F(PhysicsSceneTest, EntriesOfOneStepComeInCreationOrder) {
+TEST_F(PhysicsSceneTest, EntriesOfOneStepComeInOrderOfFirstContactThenOfCreation) {
   // Proxies destroyed early free low slots and reshuffle internal lists; a later proxy reuses
-  // a slot. The order must follow creation all the same.
+  // a slot. Ties must follow creation all the same.
   const ProxyId early = Volume(SphereAt(Vec3(50), 1), 999);
   const ProxyId earlyBody = Body(SphereAt(Vec3(-50), 1), 998);
   const ProxyId gate = Volume(GateAt(0.0f), 100);
@@ -172,14 +172,19 @@ TEST_F(PhysicsSceneTest, EntriesOfOneStepComeInCreationOrder) {
   for (const ProxyId b : {bodyThree, bodyOne, bodyTwo}) {
     scene.SetShape(b, MovedBy(scene.Find(b)->shape, Vec3(0, 0, 1.5f)));
   }
+  // All three reach the gate at the same moment (in creation order); body two meets the
+  // diamond behind the gate later in the step, although the diamond is older than body three.
   std::span<const ContactEvent> events = scene.Step();
-  EXPECT_EQ(Entries(events), (std::vector<Entry>{{2, 100}, {2, 101}, {1, 100}, {3, 100}}));
+  EXPECT_EQ(Entries(events), (std::vector<Entry>{{2, 100}, {1, 100}, {3, 100}, {2, 101}}));
   ASSERT_EQ(events.size(), 4u);
   EXPECT_EQ(events[0].a, bodyTwo);
-  EXPECT_EQ(events[1].b, diamond);
-  EXPECT_EQ(events[2].a, bodyOne);
-  EXPECT_EQ(events[3].b, gate);
-  // Next step: the gate pairs persist, bodies three and two reach the egg.
+  EXPECT_EQ(events[1].a, bodyOne);
+  EXPECT_EQ(events[2].b, gate);
+  EXPECT_EQ(events[3].b, diamond);
+  EXPECT_NEAR(events[0].fraction, 0.65f / 1.5f, 1e-4f);  // the front reaches z = -0.1
+  EXPECT_EQ(events[0].fraction, events[2].fraction);
+  EXPECT_GT(events[3].fraction, events[0].fraction);
+  // Next step: the gate pairs persist, bodies three and two reach the egg at the same moment.
   for (const ProxyId b : {bodyThree, bodyTwo}) {
     scene.SetShape(b, MovedBy(scene.Find(b)->shape, Vec3(0, 0, 1.5f)));
   }
@@ -187,6 +192,34 @@ TEST_F(PhysicsSceneTest, EntriesOfOneStepComeInCreationOrder) {
   EXPECT_EQ(Entries(events), (std::vector<Entry>{{2, 102}, {3, 102}}));
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[0].b, egg);
+}
+
+TEST_F(PhysicsSceneTest, ALongStepOrdersEntriesAsShortStepsWould) {
+  // Volumes made far side first, bodies made back to front: creation order is the reverse of
+  // the order of arrival along the track.
+  const auto build = [this] {
+    scene = PhysicsScene();
+    Volume(GateAt(4.0f), 104);
+    Volume(GateAt(2.0f), 102);
+    Volume(SphereAt(Vec3(1.5f, 0, 3.0f), 0.3f), 103);
+    const ProxyId behind = Body(SphereAt(Vec3(1.5f, 0, -0.5f)), 2);
+    const ProxyId ahead = Body(SphereAt(Vec3(-1.0f, 0, 0.0f)), 1);
+    return std::vector<ProxyId>{behind, ahead};
+  };
+  const Vec3 wholeWay(0, 0, 6.0f);
+  std::vector<ProxyId> bodies = build();
+  scene.Step();
+  std::vector<Entry> shortSteps;
+  for (int i = 0; i < 60; ++i) {
+    for (const ProxyId b : bodies)
+      scene.SetShape(b, MovedBy(scene.Find(b)->shape, wholeWay / 60.0f));
+    for (const Entry& e : Entries(scene.Step())) shortSteps.push_back(e);
+  }
+  ASSERT_EQ(shortSteps, (std::vector<Entry>{{1, 102}, {2, 102}, {2, 103}, {1, 104}, {2, 104}}));
+  bodies = build();
+  scene.Step();
+  for (const ProxyId b : bodies) scene.SetShape(b, MovedBy(scene.Find(b)->shape, wholeWay));
+  EXPECT_EQ(Entries(scene.Step()), shortSteps);
 }
 
 TEST_F(PhysicsSceneTest, DeliveringEntriesCannotChangeTheStepsList) {
@@ -382,6 +415,46 @@ TEST_F(PhysicsSceneTest, SwitchingASwimmerToAVolumeEndsItsPairs) {
   EXPECT_TRUE(scene.Step().empty());
   scene.SetBody(swimmer, true);
   EXPECT_EQ(scene.Step().size(), 1u);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(PhysicsSceneShapes, AProxyGivesBackTheShapeItWasGiven) {
+  PhysicsScene scene;
+  const std::vector<Shape> shapes{
+      ShapeSphere{Vec3(1.5f, -2, 300.25f), 0.3f},
+      ShapeCapsule{Vec3(0.1f, 0.2f, 0.3f), Vec3(-0.4f, 0.5f, 2.0f), 0.2f},
+      ShapeBox{Vec3(3, 4, 5), Vec3(0.5f, 1, 2), Quat(0.9f, 0.1f, -0.3f, 0.2f)}};  // not unit
+  for (const Shape& shape : shapes) {
+    ProxyDesc desc;
+    desc.shape = ShapeSphere{};
+    const ProxyId id = scene.Create(desc);
+    ASSERT_TRUE(scene.SetShape(id, shape));
+    const Shape back = scene.Find(id)->shape;
+    ASSERT_EQ(back.index(), shape.index());
+    std::visit(
+        [&back](const auto& given) {
+          using T = std::decay_t<decltype(given)>;
+          const T& got = std::get<T>(back);
+          if constexpr (std::is_same_v<T, ShapeSphere>) {
+            EXPECT_EQ(got.center, given.center);
+            EXPECT_EQ(got.radius, given.radius);
+          } else if constexpr (std::is_same_v<T, ShapeCapsule>) {
+            EXPECT_EQ(got.a, given.a);
+            EXPECT_EQ(got.b, given.b);
+            EXPECT_EQ(got.radius, given.radius);
+          } else {
+            EXPECT_EQ(got.center, given.center);
+            EXPECT_EQ(got.halfExtents, given.halfExtents);
+            EXPECT_EQ(got.rotation, given.rotation);
+          }
+        },
+        shape);
+  }
 }
 
 }  // namespace

@@ -91,5 +91,66 @@ TEST(SpatialGrid, FindsExactlyTheOverlapsABruteForceFinds) {
   }
 }
 
+// Sparse items, and small queries drifting through them as moving bodies do, each keeping the
+// region it last read; items come and go on the way, near the origin and far out.
+TEST(SpatialGrid, RememberedRegionsNeverHideAnItem) {
+  for (const float offset : {0.0f, 3000.0f, -250000.0f}) {
+    SpatialGrid grid(4.0f);
+    std::vector<Aabb> boxes(40, Aabb{Vec3(1e9f), Vec3(1e9f)});
+    uint32_t state = 7u;
+    const auto next = [&state](float lo, float hi) {
+      state = state * 1664525u + 1013904223u;
+      return lo + (hi - lo) * static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
+    };
+    const auto place = [&](uint32_t item) {
+      const Vec3 center(next(-30, 30) + offset, next(0, 2), next(-30, 30) + offset);
+      boxes[item] = Aabb{center - Vec3(0.4f), center + Vec3(0.4f)};
+      grid.Place(item, boxes[item]);
+    };
+    for (uint32_t item = 0; item < 20; ++item) place(item);
+    struct Mover {
+      Vec3 at;
+      Vec3 velocity;
+      SpatialGrid::KnownRegion known;
+    };
+    std::vector<Mover> movers;
+    for (int i = 0; i < 30; ++i) {
+      movers.push_back(Mover{Vec3(next(-30, 30) + offset, next(0, 2), next(-30, 30) + offset),
+                             Vec3(next(-0.3f, 0.3f), 0, next(-0.3f, 0.3f)),
+                             {}});
+    }
+    int answeredFromMemory = 0;
+    for (int step = 0; step < 300; ++step) {
+      if (step % 25 == 0) {  // an item comes, just ahead of a mover, in its remembered region
+        const uint32_t item = 20 + static_cast<uint32_t>(step / 25) % 20;
+        const Mover& m = movers[static_cast<size_t>(step / 25) % movers.size()];
+        const Vec3 ahead = m.at + m.velocity * 2.0f;
+        boxes[item] = Aabb{ahead - Vec3(0.1f), ahead + Vec3(0.1f)};
+        grid.Place(item, boxes[item]);
+      }
+      if (step % 40 == 0) {  // one goes
+        const uint32_t gone = static_cast<uint32_t>(step / 40) % 20;
+        grid.Remove(gone);
+        boxes[gone] = Aabb{Vec3(1e9f), Vec3(1e9f)};
+      }
+      for (Mover& m : movers) {
+        m.at += m.velocity;
+        const Aabb query{m.at - Vec3(0.25f), m.at + Vec3(0.25f)};
+        std::vector<uint32_t> expected;
+        for (uint32_t item = 0; item < boxes.size(); ++item) {
+          if (Overlaps(query, boxes[item])) expected.push_back(item);
+        }
+        const uint64_t before = m.known.version;
+        std::vector<uint32_t> found;
+        grid.Query(query, m.known, [&found](uint32_t item) { found.push_back(item); });
+        if (before != 0 && m.known.version == before) ++answeredFromMemory;
+        std::sort(found.begin(), found.end());
+        ASSERT_EQ(found, expected) << "offset " << offset << ", step " << step;
+      }
+    }
+    EXPECT_GT(answeredFromMemory, 1000) << "offset " << offset;  // the memory is used
+  }
+}
+
 }  // namespace
 }  // namespace engine

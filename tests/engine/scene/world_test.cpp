@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/scene/world.h"
+#include "tests/support/one_step.h"
 
 namespace engine {
 namespace {
@@ -58,7 +59,7 @@ TEST(WorldFrameOrder, RoutineStepsRunBetweenUpdateAndLateUpdate) {
   // The first step ran inside the starting call.
   ASSERT_EQ(journal, (std::vector<std::string>{"routine0"}));
   journal.clear();
-  world.Tick(0.1f);
+  test_support::TickOneStep(world, 0.1f);
   EXPECT_EQ(journal, (std::vector<std::string>{"p.start", "p.update", "routine1", "p.late"}));
 }
 
@@ -70,8 +71,8 @@ TEST(WorldLifecycle, CreationAndEnableRunInsideAddStartBeforeFirstUpdate) {
   journal.clear();
   auto* b = o->AddComponent<Probe>();
   EXPECT_TRUE(b->IsLive());
-  world.Tick(0.1f);
-  world.Tick(0.1f);
+  test_support::TickOneStep(world, 0.1f);
+  test_support::TickOneStep(world, 0.1f);
   EXPECT_EQ(journal, (std::vector<std::string>{"a.start", "a.update", "a.late", "a.update", "a.late"}));
 }
 
@@ -86,11 +87,11 @@ TEST(WorldLifecycle, ObjectCreatedMidFrameStartsNextFrame) {
     spawned = true;
     AddProbe(world.CreateObject("child"), journal, "c");
   };
-  world.Tick(0.1f);
+  test_support::TickOneStep(world, 0.1f);
   // The new component's creation ran inside the update, but its first frame waits.
   EXPECT_EQ(journal, (std::vector<std::string>{"s.start", "s.update", "s.late"}));
   journal.clear();
-  world.Tick(0.1f);
+  test_support::TickOneStep(world, 0.1f);
   EXPECT_EQ(journal, (std::vector<std::string>{"c.start", "s.update", "c.update", "s.late", "c.late"}));
 }
 
@@ -108,7 +109,7 @@ TEST(WorldDestruction, DeferredDestroyKeepsObjectUntilEndOfFrame) {
     found_after_destroy = world.FindObjectByName("victim") != nullptr &&
                           victim_ref->GetComponent<Probe>() != nullptr;
   };
-  world.Tick(0.1f);
+  test_support::TickOneStep(world, 0.1f);
   EXPECT_TRUE(found_after_destroy);
   EXPECT_FALSE(victim_ref);
   EXPECT_EQ(world.FindObjectByName("victim"), nullptr);
@@ -128,7 +129,7 @@ TEST(WorldDestruction, DestroyNowTakesObjectOutAtOnceButCallbackMayReturn) {
     // Memory is still there while the callback runs: reading our own fields is safe.
     p->Note("after");
   };
-  world.Tick(0.1f);
+  test_support::TickOneStep(world, 0.1f);
   EXPECT_FALSE(ref);
   EXPECT_EQ(world.FindObjectByName("self"), nullptr);
   EXPECT_NE(std::find(journal.begin(), journal.end(), "p.after"), journal.end());
@@ -171,13 +172,13 @@ TEST(WorldRoutines, EndOnDeactivationButNotOnSwitchOff) {
     return RoutineStep::NextFrame();
   });
   p->SetEnabled(false);
-  world.Tick(0.1f);
+  test_support::TickOneStep(world, 0.1f);
   EXPECT_EQ(steps, 2);
   EXPECT_TRUE(world.IsRoutineRunning(h));
   o->SetActive(false);
   EXPECT_FALSE(world.IsRoutineRunning(h));
   o->SetActive(true);
-  world.Tick(0.1f);
+  test_support::TickOneStep(world, 0.1f);
   EXPECT_EQ(steps, 2);
 }
 
@@ -190,7 +191,7 @@ TEST(WorldRoutines, WaitResumesWhenTheFrameTimesAddUp) {
     frames.push_back(world.FrameCount());
     return stage++ == 0 ? RoutineStep::Wait(0.5f) : RoutineStep::Finish();
   });
-  for (int i = 0; i < 40; ++i) world.Tick(1.0f / 60.0f);
+  for (int i = 0; i < 40; ++i) test_support::TickOneStep(world, 1.0f / 60.0f);
   ASSERT_EQ(frames.size(), 2u);
   EXPECT_EQ(frames[0], 0u);
   EXPECT_EQ(frames[1], 30u);  // 30 frames of 1/60 s
@@ -208,11 +209,11 @@ TEST(WorldRoutines, StoppedByHandleAndByDestroyingTheComponent) {
   RoutineHandle a = p->StartRoutine(step);
   RoutineHandle b = p->StartRoutine(step);
   p->StopRoutine(a);
-  world.Tick(0.1f);
+  test_support::TickOneStep(world, 0.1f);
   EXPECT_EQ(steps, 3);  // two first steps, then b once
   world.DestroyNow(p);
   EXPECT_FALSE(world.IsRoutineRunning(b));
-  world.Tick(0.1f);
+  test_support::TickOneStep(world, 0.1f);
   EXPECT_EQ(steps, 3);
 }
 
@@ -223,15 +224,15 @@ TEST(WorldEnable, SwitchingAndDeactivationCallEnableAndDisable) {
   SceneObject* child = world.CreateObject("child", parent);
   Probe* p = AddProbe(child, journal, "c");
   journal.clear();
-  world.Tick(0.1f);
+  test_support::TickOneStep(world, 0.1f);
   journal.clear();
   p->SetEnabled(false);
-  world.Tick(0.1f);  // no update, no late update
+  test_support::TickOneStep(world, 0.1f);  // no update, no late update
   p->SetEnabled(true);
   parent->SetActive(false);
   EXPECT_FALSE(child->ActiveInHierarchy());
   EXPECT_TRUE(child->ActiveSelf());
-  world.Tick(0.1f);
+  test_support::TickOneStep(world, 0.1f);
   parent->SetActive(true);
   EXPECT_EQ(journal,
             (std::vector<std::string>{"c.disable", "c.enable", "c.disable", "c.enable"}));
@@ -244,10 +245,10 @@ TEST(WorldEnable, InactiveObjectDefersCreationUntilActivated) {
   o->SetActive(false);
   auto* p = o->AddComponent<Probe>();
   p->journal = &journal;
-  world.Tick(0.1f);
+  test_support::TickOneStep(world, 0.1f);
   EXPECT_TRUE(journal.empty());
   o->SetActive(true);
-  world.Tick(0.1f);
+  test_support::TickOneStep(world, 0.1f);
   EXPECT_EQ(journal, (std::vector<std::string>{"p.create", "p.enable", "p.start", "p.update", "p.late"}));
 }
 
@@ -257,7 +258,7 @@ TEST(WorldFailures, AFailingStepIsLoggedAndTheFrameGoesOn) {
   Probe* bad = AddProbe(world.CreateObject("bad"), journal, "bad");
   AddProbe(world.CreateObject("good"), journal, "good");
   bad->on_update = [] { throw std::runtime_error("boom"); };
-  world.Tick(0.1f);
+  test_support::TickOneStep(world, 0.1f);
   EXPECT_NE(std::find(journal.begin(), journal.end(), "good.update"), journal.end());
   EXPECT_NE(std::find(journal.begin(), journal.end(), "good.late"), journal.end());
 }

@@ -88,6 +88,27 @@ TEST_F(PointerRouting, APressOnAPictureGoesToTheWidgetAboveIt) {
   EXPECT_EQ(button->CurrentSelectionState(), Selectable::SelectionState::Disabled);
 }
 
+TEST_F(PointerRouting, TheClickObserverHearsEveryClickAfterItsListeners) {
+  SceneObject* object = scene.AddRect(
+      "Close", scene.canvas, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 100}});
+  Button* button = object->AddComponent<Button>();
+  std::vector<std::string> order;
+  // The listener takes the button away at once; the observer still runs, after it.
+  button->AddClickListener([&] {
+    order.push_back("listener");
+    scene.world.DestroyNow(object);
+  });
+  Button::SetClickObserver(scene.world, [&order] { order.push_back("observer"); });
+  scene.Press(kCentre);
+  scene.Release(kCentre);
+  EXPECT_EQ(order, (std::vector<std::string>{"listener", "observer"}));
+  // Removed: a click of another button is not observed.
+  Button::SetClickObserver(scene.world, nullptr);
+  SceneObject* other = scene.AddRect("Other", scene.canvas, {});
+  other->AddComponent<Button>()->Click();
+  EXPECT_EQ(order.size(), 2u);
+}
+
 TEST_F(PointerRouting, OnlyLiveWidgetsTakePart) {
   scene.AddWidget("Below", scene.canvas, Vec2(0), Vec2(200));
   RecordingWidget* off = scene.AddWidget("Off", scene.canvas, Vec2(0), Vec2(200));
@@ -125,6 +146,39 @@ TEST_F(PointerRouting, PressAndReleaseBetweenTwoFramesStillClick) {
   input.SetPointer(kCentre, false);
   scene.world.Tick(1.0f / 60.0f);
   EXPECT_EQ(scene.journal, (Journal{"W enter", "W down", "W up", "W click", "W exit"}));
+}
+
+TEST_F(PointerRouting, AQuickTapWithinOneDisplayFrameClicksAtEveryRate) {
+  // A host saw a press and a release 5 ms apart inside one display frame, in frames of
+  // each length; both reach the widget at their steps, and the tap is a click.
+  for (const float display_dt : {1.0f / 240.0f, 1.0f / 60.0f, 1.0f / 30.0f, 0.2f}) {
+    SCOPED_TRACE("display frame " + std::to_string(display_dt));
+    UiScene tap_scene;
+    tap_scene.AddWidget("W", tap_scene.canvas, Vec2(0), Vec2(200));
+    const double frame_start = 100.0;  // the host's clock
+    const std::vector<PointerEvent> events{
+        {PointerEvent::Kind::Move, kCentre, frame_start + 0.001},
+        {PointerEvent::Kind::Down, kCentre, frame_start + 0.002},
+        {PointerEvent::Kind::Up, kCentre, frame_start + 0.002 + 0.005}};
+    QueuePointerEvents(tap_scene.world, events, frame_start, display_dt);
+    // Each event applies at the first step starting at or after it: within two steps.
+    while (tap_scene.world.FrameCount() < 2) tap_scene.world.Tick(display_dt);
+    EXPECT_EQ(tap_scene.journal, (Journal{"W enter", "W down", "W up", "W click", "W exit"}));
+    EXPECT_EQ(tap_scene.world.QueuedInputCount(), 0u);
+  }
+}
+
+TEST_F(PointerRouting, HostEventsKeepTheirPlaceInTheFrame) {
+  // A press early in a 1/5 s display frame, a release late in it: the press is held for
+  // the steps in between (the widget is pressed at the every-frame work of those steps).
+  scene.AddWidget("W", scene.canvas, Vec2(0), Vec2(200));
+  QueuePointerEvents(
+      scene.world,
+      {{PointerEvent::Kind::Down, kCentre, 10.0}, {PointerEvent::Kind::Up, kCentre, 10.1}}, 10.0,
+      0.2f);
+  scene.world.Tick(0.2f);
+  EXPECT_EQ(scene.journal, (Journal{"W enter", "W down", "W up", "W click", "W exit"}));
+  EXPECT_FALSE(PointerInput::Of(scene.world).Pressed());
 }
 
 class Watcher final : public Component {

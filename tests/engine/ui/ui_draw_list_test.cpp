@@ -64,6 +64,38 @@ TEST(UiDrawList, OnlyLiveComponentsOnActiveUiObjects) {
   EXPECT_EQ(Describe(CollectUi(scene.world)), (std::vector<std::string>{"text 0 shown"}));
 }
 
+// The UI branches are kept between frames: every change of the scene's shape in between
+// shows in the next list, into a list that is refilled in place.
+TEST(UiDrawList, FollowsTheSceneFromFrameToFrame) {
+  UiScene scene;
+  std::vector<UiDrawItem> items;
+  const auto list = [&] {
+    CollectUi(scene.world, items);
+    return Describe(items);
+  };
+  SceneObject* a = scene.AddRect("A", scene.canvas, {});
+  a->AddComponent<TextLabel>()->SetText("a");
+  EXPECT_EQ(list(), (std::vector<std::string>{"text 0 a"}));
+  a->AddComponent<Image>();  // a component added: the image draws before the text
+  EXPECT_EQ(list(), (std::vector<std::string>{"quad 0 ", "text 0 a"}));
+  SceneObject* outside = scene.world.CreateObject("Outside");
+  outside->AddComponent<TextLabel>()->SetText("moved in");
+  EXPECT_EQ(list().size(), 2u) << "not UI yet";
+  outside->SetParent(a);  // re-parented under the canvas
+  EXPECT_EQ(list(), (std::vector<std::string>{"quad 0 ", "text 0 a", "text 0 moved in"}));
+  SceneObject* top = scene.AddCanvasRoot("Top", 5);  // a second branch, later and higher
+  scene.AddRect("T", top, {})->AddComponent<TextLabel>()->SetText("top");
+  EXPECT_EQ(list(),
+            (std::vector<std::string>{"quad 0 ", "text 0 a", "text 0 moved in", "text 5 top"}));
+  top->GetComponent<Canvas>()->sortingOrder = -1;  // a value: read every frame
+  EXPECT_EQ(list().front(), "text -1 top");
+  scene.world.DestroyNow(a);
+  EXPECT_EQ(list(), (std::vector<std::string>{"text -1 top"}));
+  scene.world.DestroyNow(scene.canvas->GetComponent<Canvas>());  // no longer a branch
+  top->SetParent(scene.canvas);  // now nested under a plain object: its own branch still
+  EXPECT_EQ(list(), (std::vector<std::string>{"text -1 top"}));
+}
+
 TEST(UiDrawList, CarriesImageAndTextValuesInScreenPixels) {
   UiScene scene;
   PointerInput::Of(scene.world).SetScreenSize(Vec2(375, 667));  // half the reference width
