@@ -50,9 +50,9 @@ class Collider : public Component {
   uint32_t proxy_generation_ = 0;
   // Position in the physics system's list of colliders, for removal without a search.
   uint32_t registry_index_ = 0;
-  // Where the proxy was last placed and with what volume; a volume that did not move or
-  // change is not updated.
-  Mat4 last_placement_{0.0f};
+  // The object's world revision and the volume when the proxy was last placed; a volume
+  // that did not move or change is not updated.
+  uint32_t last_revision_ = 0;
   LocalVolume last_volume_;
   bool last_trigger_ = false;
   // Newly enabled: the next step places the proxy where the collider stands, unswept

@@ -95,13 +95,16 @@ void PhysicsSystem::RefreshBodies(SceneObject& object) {
 
 void PhysicsSystem::Update(Collider& collider) {
   const ProxyId id{collider.proxy_slot_, collider.proxy_generation_};
-  const Mat4 placement = collider.Owner().LocalToWorld();
+  // The revision changes whenever the object's world transform is computed anew after a
+  // change, so an unchanged one means an unmoved object.
+  const uint32_t revision = collider.Owner().WorldRevision();
   const LocalVolume volume = collider.Volume();
-  if (!collider.place_unswept_ && placement == collider.last_placement_ &&
+  if (!collider.place_unswept_ && revision == collider.last_revision_ &&
       volume == collider.last_volume_ && collider.isTrigger == collider.last_trigger_) {
-    return;  // a volume that did not move or change costs one compare
+    return;  // a volume that did not move or change costs a few compares
   }
-  collider.last_placement_ = placement;
+  const Mat4& placement = collider.Owner().LocalToWorld();
+  collider.last_revision_ = revision;
   collider.last_volume_ = volume;
   if (collider.isTrigger != collider.last_trigger_) {
     collider.last_trigger_ = collider.isTrigger;
