@@ -36,6 +36,8 @@ class Collider : public Component {
   virtual Shape WorldShape(const Mat4& world, Quat rotation, Vec3 scale) const = 0;
   // What WorldShape reads of the collider itself.
   virtual LocalVolume Volume() const = 0;
+  // False when WorldShape ignores the rotation (a sphere), which then need not be found.
+  virtual bool UsesRotation() const { return true; }
 
   void VisitFields(FieldVisitor& v) override;
 
@@ -72,6 +74,7 @@ class SphereCollider final : public Collider {
   MS_COMPONENT(SphereCollider)
   Shape WorldShape(const Mat4& world, Quat rotation, Vec3 scale) const override;
   LocalVolume Volume() const override;
+  bool UsesRotation() const override { return false; }
   float radius = 0.5f;
   void VisitFields(FieldVisitor& v) override;
 };

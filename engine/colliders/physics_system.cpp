@@ -39,6 +39,7 @@ Shape PhysicsSystem::WorldShape(const Collider& collider, const Mat4& world) {
   // Scale and rotation from the matrix itself (transforms carry no shear).
   const Vec3 scale(glm::length(Vec3(world[0])), glm::length(Vec3(world[1])),
                    glm::length(Vec3(world[2])));
+  if (!collider.UsesRotation()) return collider.WorldShape(world, Quat(1, 0, 0, 0), scale);
   glm::mat3 basis(world);
   for (int i = 0; i < 3; ++i) {
     if (scale[i] > 0.0f) basis[i] /= scale[i];
