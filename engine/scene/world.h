@@ -215,7 +215,7 @@ class World {
   bool bad_frame_time_logged_ = false;
   std::vector<TimedInput> input_queue_;  // sorted by (time, sequence)
   std::function<void(World&)> step_input_;
-  bool step_input_replaced_ = false;  // set while the source runs: it replaced itself
+  bool step_input_replaced_ = false;        // set while the source runs: it replaced itself
   std::vector<WorldSystem*> step_systems_;  // the systems of the step in progress
   uint64_t input_sequence_ = 0;
 
