@@ -46,8 +46,7 @@ inline bool IsUsableCoordinate(float v) {
   return std::fabs(v) <= kMaxShapeCoordinate;
 }
 inline bool IsUsablePoint(Vec3 p) {
-  // Non-short-circuit &: three compares and no branches.
-  return IsUsableCoordinate(p.x) & IsUsableCoordinate(p.y) & IsUsableCoordinate(p.z);
+  return IsUsableCoordinate(p.x) && IsUsableCoordinate(p.y) && IsUsableCoordinate(p.z);
 }
 inline bool IsUsableSize(float v) {
   return v >= 0.0f && v <= kMaxShapeCoordinate;
