@@ -38,7 +38,9 @@ bool FrameBody(WindowSession& s, float dt) {
 
   s.app->Frame(dt);
 
-  engine::BuildRenderFrame(world, screen, s.frame);
+  // Drawn between the last two steps, by how far the display is into the next one: the
+  // motion is even on any display rate and under uneven frame times.
+  engine::BuildRenderFrame(world, screen, s.frame, world.StepAlpha());
   s.frame.debugOverlay = s.host->DebugOverlay();
   s.host->GetRenderer().Draw(s.frame, static_cast<int>(screen.x), static_cast<int>(screen.y));
   if (!s.app->Done()) return true;
