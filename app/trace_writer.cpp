@@ -8,6 +8,7 @@
 #include "game/game.h"
 #include "game/user.h"
 #include "swarm/shoal_sperm.h"
+#include "ui/save_notice.h"
 #include "ui/ui_interface.h"
 #include "ui/ui_root.h"
 
@@ -25,6 +26,25 @@ void TraceWriter::Write(const nlohmann::ordered_json& record) {
   out_ << record.dump() << '\n';
   out_.flush();
 }
+
+namespace {
+
+// The text of the save notice on a shown screen, or "".
+std::string NoticeBelow(engine::SceneObject& object) {
+  if (!object.ActiveInHierarchy()) return {};
+  if (const auto* notice = object.GetComponent<SaveNotice>()) return notice->Text();
+  for (size_t i = 0; i < object.ChildCount(); ++i) {
+    std::string text = NoticeBelow(*object.Child(i));
+    if (!text.empty()) return text;
+  }
+  return {};
+}
+
+std::string VisibleSaveNotice() {
+  return UIRoot::HasInstance() ? NoticeBelow(UIRoot::Instance().Owner()) : std::string();
+}
+
+}  // namespace
 
 nlohmann::ordered_json TraceRecord(engine::World& world, uint64_t frame, double time) {
   nlohmann::ordered_json r;
@@ -60,6 +80,7 @@ nlohmann::ordered_json TraceRecord(engine::World& world, uint64_t frame, double 
     }
   }
   r["screens"] = screens;
+  r["notice"] = VisibleSaveNotice();
   r["online"] = engine::CurrentDevice().NetworkReachable();
   return r;
 }

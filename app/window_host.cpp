@@ -1,7 +1,10 @@
 // The play command in a window (desktop) or in the page's canvas (web): the host's loop
 // calls one frame body that feeds the pointer, runs the game's frame and draws it.
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <system_error>
 
 #include "app/bot.h"
 #include "app/game_app.h"
@@ -54,6 +57,13 @@ bool FrameBody(WindowSession& s, float dt) {
   return false;
 }
 
+// The path this program was started from, for hints that the user can paste as they are.
+std::string RunningExecutable() {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error || self.empty() ? std::string("morrowseed") : self.string();
+}
+
 }  // namespace
 
 int RunWindowed(const AppOptions& options, const std::filesystem::path& resources) {
@@ -67,8 +77,8 @@ int RunWindowed(const AppOptions& options, const std::filesystem::path& resource
   if (!created.host) {
     std::fprintf(stderr,
                  "morrowseed: cannot open a window (%s). Play headless with "
-                 "`morrowseed --headless --bot --frames 3600`, or in the browser (docs/web.md).\n",
-                 created.message.c_str());
+                 "`%s --headless --bot --frames 3600`, or in the browser (docs/web.md).\n",
+                 created.message.c_str(), RunningExecutable().c_str());
     return 1;
   }
   auto* session = new WindowSession();  // lives as long as the loop (for ever on the web)

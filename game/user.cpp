@@ -1,6 +1,8 @@
 #include "game/user.h"
 
+#include <algorithm>
 #include <limits>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -41,27 +43,70 @@ int32_t User::SaturatingAdd(int32_t a, int32_t b) {
   return static_cast<int32_t>(sum);
 }
 
-void User::save() {
-  engine::PreferenceStore& store = engine::Preferences();
-  store.SetString(_key(), GameDataToJson(_data));
-  store.Flush();
+GameData User::Merge(const GameData& base, const GameData& mine, const GameData& stored) {
+  GameData merged;
+  merged.level = std::max(stored.level, mine.level);
+  const int64_t money = static_cast<int64_t>(stored.money) +
+                        (static_cast<int64_t>(mine.money) - static_cast<int64_t>(base.money));
+  merged.money =
+      static_cast<int32_t>(std::clamp<int64_t>(money, 0, std::numeric_limits<int32_t>::max()));
+  return merged;
 }
 
-void User::load() {
+void User::save() {
   const std::string key = _key();
-  const GameData initial;
-  const std::string text = engine::Preferences().GetString(key, GameDataToJson(initial));
-  GameData loaded = initial;
-  if (IsBlank(text)) {
-    engine::Log("saved progress \"" + key + "\" is empty; starting from the initial record");
-    _data = loaded;
-    return;
+  GameData stored = _base;
+  std::string unreadable_text;
+  std::string unreadable_why;
+  const engine::PreferenceStore::UpdateResult result =
+      engine::Preferences().Update(key, [&](const std::optional<std::string>& text) {
+        // Nothing stored (or nothing readable): the base stands for it, so the merge gives
+        // this copy's record.
+        stored = _base;
+        if (text && !IsBlank(*text)) {
+          std::string why;
+          const GameData read = ReadRecord(*text, key, &why);
+          if (why.empty()) {
+            stored = read;
+          } else {
+            unreadable_text = *text;
+            unreadable_why = why;
+          }
+        }
+        return GameDataToJson(Merge(_base, _data, stored));
+      });
+  _data = Merge(_base, _data, stored);
+  _base = result.saved ? _data : stored;
+  // Told once: a refusal after the notice was shown stays quiet until a save succeeds again.
+  if (result.saved) {
+    _saveRefusalTold = false;
+  } else if (!_saveRefusalTold) {
+    _saveRefusedUntold = true;
   }
+  if (!unreadable_why.empty()) {
+    KeepUnreadable(key, unreadable_text, unreadable_why);
+    engine::Preferences().Flush();
+  }
+}
+
+std::string User::TakeSaveNotice() {
+  if (_saveRefusedUntold) {
+    _saveRefusedUntold = false;
+    _saveRefusalTold = true;
+    return std::string(kSaveRefusedNotice);
+  }
+  if (engine::Preferences().SharedWithAnotherCopy()) return std::string(kSharedNotice);
+  return {};
+}
+
+GameData User::ReadRecord(const std::string& text, const std::string& key, std::string* why) {
+  const GameData initial;
+  GameData loaded = initial;
+  why->clear();
   const auto parsed = engine::ParseJson(text, key);
   if (!parsed) {
-    KeepUnreadable(key, text, parsed.error().Message());
-    _data = loaded;
-    return;
+    *why = parsed.error().Message();
+    return loaded;
   }
   engine::JsonRecordReader reader(key);
   const engine::JsonField root = reader.Root(parsed.value());
@@ -82,8 +127,24 @@ void User::load() {
       loaded.level = initial.level;
     }
   }
-  if (!reader.ok()) KeepUnreadable(key, text, reader.Errors().front().Message());
-  _data = loaded;
+  if (!reader.ok()) *why = reader.Errors().front().Message();
+  return loaded;
+}
+
+void User::load() {
+  const std::string key = _key();
+  const GameData initial;
+  const std::string text = engine::Preferences().GetString(key, GameDataToJson(initial));
+  if (IsBlank(text)) {
+    engine::Log("saved progress \"" + key + "\" is empty; starting from the initial record");
+    _data = _base = initial;
+    return;
+  }
+  std::string why;
+  _data = ReadRecord(text, key, &why);
+  // What could be read is the base: a later save merges against it.
+  _base = _data;
+  if (!why.empty()) KeepUnreadable(key, text, why);
 }
 
 void User::KeepUnreadable(const std::string& key, const std::string& text, const std::string& why) {

@@ -6,6 +6,17 @@
 
 // Holds the player's progress for the whole process; loads it from the preference store
 // when the single instance comes into being and writes it back on save().
+//
+// Another copy of the game (a second tab, a second process on the same data folder) may save
+// between this copy's load and its save. save() therefore merges with the record stored at
+// that moment, against `_base`, the stored record this copy's progress grew from:
+//   level = the higher of the stored and this copy's level (levels only grow, so the furthest
+//           level either copy reached);
+//   money = stored money + (this copy's money - base money): this copy's own gains (or spends)
+//           since it last read the store, added to whatever the other copy saved.
+// When nobody else saved (stored == base) the merge gives this copy's record exactly. After a
+// save that reached storage the merged record is the new base, so no gain is counted twice;
+// after a refused one the base is the record read, so the gains stay pending for the next.
 class User final : public MonoSingleton<User> {
   MS_COMPONENT(User)
 
@@ -25,11 +36,30 @@ class User final : public MonoSingleton<User> {
   // Saturating additions: progress never overflows.
   static int32_t SaturatingAdd(int32_t a, int32_t b);
 
+  // The record to save when `stored` is in the store, this copy holds `mine` and grew it from
+  // `base` (see the class comment).
+  static GameData Merge(const GameData& base, const GameData& mine, const GameData& stored);
+
+  // The line the start screen shows about saving, or "" when all is well. Refused saves are
+  // told once (at the next call), and again only after a save has succeeded; otherwise,
+  // while another copy runs, that it does.
+  std::string TakeSaveNotice();
+  static constexpr std::string_view kSaveRefusedNotice =
+      "Progress could not be saved on this device";
+  static constexpr std::string_view kSharedNotice =
+      "Also open elsewhere: progress from both is kept";
+
  protected:
   void OnCreate() override;
 
  private:
   std::string _key() const;
+  // The record in `text`; *why says what could not be read (fields fall back to the initial
+  // record), empty when all of it could.
+  static GameData ReadRecord(const std::string& text, const std::string& key, std::string* why);
   void KeepUnreadable(const std::string& key, const std::string& text, const std::string& why);
   GameData _data;
+  GameData _base;  // the stored record _data grew from
+  bool _saveRefusedUntold = false;
+  bool _saveRefusalTold = false;  // since the last save that succeeded
 };

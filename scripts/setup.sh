@@ -2,6 +2,8 @@
 # Installs, on a Debian machine, every package that the build, the tests and the
 # hosts need. Only missing packages are installed; running it twice is harmless.
 # Nothing is downloaded from anywhere but Debian's package archive.
+#   MORROWSEED_WEB=1         also what the web build needs (emscripten, brotli, python3)
+#   MORROWSEED_WEB_TESTS=1   also the browser that the web tests drive (chromium)
 set -euo pipefail
 
 packages=(
@@ -16,7 +18,11 @@ packages=(
 if [ "${MORROWSEED_WEB:-0}" = 1 ]; then
   # nodejs comes with the machine (or from Debian); emscripten needs it.
   command -v node >/dev/null || packages+=(nodejs)
-  packages+=(emscripten chromium brotli python3)
+  packages+=(emscripten brotli python3)
+fi
+if [ "${MORROWSEED_WEB_TESTS:-0}" = 1 ]; then
+  command -v node >/dev/null || packages+=(nodejs)
+  packages+=(chromium)
 fi
 
 missing=()

@@ -10,6 +10,7 @@
 #include "ui/loading_ui.h"
 #include "ui/money_text.h"
 #include "ui/no_net_warning_ui.h"
+#include "ui/save_notice.h"
 #include "ui/ui_root.h"
 #include "ui/win_perform.h"
 
@@ -22,6 +23,7 @@ void RegisterUiComponents(engine::ComponentRegistry& registry) {
   registry.Register<GamingInput>();
   registry.Register<LevelText>();
   registry.Register<MoneyText>();
+  registry.Register<SaveNotice>();
   registry.Register<GameWinUI>();
   registry.Register<GameLoseUI>();
   registry.Register<WinPerform>();

@@ -2,6 +2,8 @@
 # Writes DIST/sw.js listing every file of the bundle, with a cache version hashed from them.
 file(GLOB_RECURSE files RELATIVE ${DIST} ${DIST}/*)
 list(REMOVE_ITEM files sw.js)
+# The compressed copies are the server's business: the browser asks for the files themselves.
+list(FILTER files EXCLUDE REGEX "\\.(br|gz)$")
 list(SORT files)
 set(digests "")
 set(MS_WEB_CACHE_FILES "  './',\n")

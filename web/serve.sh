@@ -12,4 +12,4 @@ if [ ! -f "$dir/index.html" ]; then
   exit 1
 fi
 echo "serve: http://127.0.0.1:$port/ from $dir"
-exec python3 -m http.server --bind 127.0.0.1 --directory "$dir" "$port"
+exec python3 "$repo/web/serve.py" "$port" "$dir"

@@ -5,8 +5,11 @@
 # preloaded, index.html, manifest.webmanifest, icons/ and a service worker (sw.js) whose cache
 # name is a hash of the bundle, so that a new build replaces the cached one and an unchanged
 # build plays offline.
+# Every text and code file also gets a brotli and a gzip copy (compress_bundle.cmake).
 # Cached so that the function works from any directory that calls it.
 set(MS_WEB_DIR ${CMAKE_CURRENT_LIST_DIR} CACHE INTERNAL "the web shell folder")
+find_program(MS_BROTLI brotli REQUIRED)
+find_program(MS_GZIP gzip REQUIRED)
 
 function(ms_web_bundle target)
   cmake_parse_arguments(PARSE_ARGV 1 ARG "" "DIST" "PRELOAD")
@@ -22,6 +25,8 @@ function(ms_web_bundle target)
   endforeach()
 
   set(MS_WEB_SCRIPT ${target}.js)
+  set(MS_WASM_FILE ${target}.wasm)
+  set(MS_DATA_FILE ${target}.data)
   set(staging ${CMAKE_CURRENT_BINARY_DIR}/${target}-web)
   configure_file(${MS_WEB_DIR}/index.html ${staging}/index.html @ONLY)
   add_custom_command(TARGET ${target} POST_BUILD
@@ -29,5 +34,7 @@ function(ms_web_bundle target)
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${MS_WEB_DIR}/icons ${ARG_DIST}/icons
     COMMAND ${CMAKE_COMMAND} -DDIST=${ARG_DIST} -DTEMPLATE=${MS_WEB_DIR}/sw.js.in
             -P ${MS_WEB_DIR}/make_service_worker.cmake
+    COMMAND ${CMAKE_COMMAND} -DDIST=${ARG_DIST} -DTARGET=${target} -DBROTLI=${MS_BROTLI} -DGZIP=${MS_GZIP}
+            -P ${MS_WEB_DIR}/compress_bundle.cmake
     VERBATIM)
 endfunction()

@@ -1,23 +1,61 @@
-// The web backend: the page's canvas with a WebGL2 context, sized to its CSS box times the
-// device pixel ratio; touch (first finger) and mouse as the pointer; the browser's animation
-// frames as the loop.
+// The web backend: the page's canvas with a WebGL2 context, sized to its CSS box times a
+// drawing ratio (the device pixel ratio capped at 2 and lowered while frames come late, see
+// DrawingScale); touch (first finger) and mouse as the pointer; the browser's animation frames
+// as the loop. The time of each frame function is kept for scripts (morrowseed_frame_stats).
 
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/host/host.h"
+#include "engine/render/drawing_scale.h"
 
 namespace engine {
 namespace {
 
+// The last frames' durations of the frame function, in milliseconds.
+class FrameTimes {
+ public:
+  static constexpr size_t kFrames = 600;
+  void Add(double ms) {
+    times_[next_] = ms;
+    next_ = (next_ + 1) % kFrames;
+    count_ = std::min(count_ + 1, kFrames);
+  }
+  // {"count":N,"median":ms,"p95":ms} of the kept frames.
+  std::string Json(double ratio, int width, int height) const {
+    std::vector<double> sorted(times_.begin(), times_.begin() + static_cast<long>(count_));
+    std::sort(sorted.begin(), sorted.end());
+    const auto at = [&sorted](double p) {
+      return sorted.empty()
+                 ? 0.0
+                 : sorted[std::min(sorted.size() - 1,
+                                   static_cast<size_t>(p * static_cast<double>(sorted.size())))];
+    };
+    return "{\"count\":" + std::to_string(count_) + ",\"median\":" + std::to_string(at(0.5)) +
+           ",\"p95\":" + std::to_string(at(0.95)) + ",\"ratio\":" + std::to_string(ratio) +
+           ",\"width\":" + std::to_string(width) + ",\"height\":" + std::to_string(height) + "}";
+  }
+
+ private:
+  std::array<double, kFrames> times_{};
+  size_t next_ = 0;
+  size_t count_ = 0;
+};
+
+class WebHost;
+WebHost* g_host = nullptr;
+
 class WebHost final : public Host {
  public:
   ~WebHost() override {
+    if (g_host == this) g_host = nullptr;
     DestroyRenderer();
     if (context_ > 0) emscripten_webgl_destroy_context(context_);
   }
@@ -118,8 +156,8 @@ class WebHost final : public Host {
   void UpdateSize() {
     double cssWidth = 0.0, cssHeight = 0.0;
     emscripten_get_element_css_size(canvas_.c_str(), &cssWidth, &cssHeight);
-    ratio_ = emscripten_get_device_pixel_ratio();
-    if (!(ratio_ > 0.0)) ratio_ = 1.0;
+    scale_.SetDeviceRatio(static_cast<float>(emscripten_get_device_pixel_ratio()));
+    ratio_ = scale_.Ratio();
     const int width = std::max(1, static_cast<int>(std::lround(cssWidth * ratio_)));
     const int height = std::max(1, static_cast<int>(std::lround(cssHeight * ratio_)));
     if (width != canvasWidth_ || height != canvasHeight_) {
@@ -135,9 +173,22 @@ class WebHost final : public Host {
 
   static void Frame(void* user) {
     auto* host = static_cast<WebHost*>(user);
-    if (!host->RunOneFrame(Now())) emscripten_cancel_main_loop();
+    const double start = emscripten_get_now();
+    if (host->lastFrameStart_ > 0.0) {
+      // The interval between frame starts: late frames, whether the time goes to our code or
+      // to drawing, lower the drawing ratio (applied at the next frame's size check).
+      host->scale_.AddFrame(static_cast<float>((start - host->lastFrameStart_) / 1000.0));
+    }
+    host->lastFrameStart_ = start;
+    const bool go_on = host->RunOneFrame(Now());
+    host->frameTimes_.Add(emscripten_get_now() - start);
+    if (!go_on) emscripten_cancel_main_loop();
   }
 
+ public:
+  std::string FrameStats() const { return frameTimes_.Json(ratio_, canvasWidth_, canvasHeight_); }
+
+ private:
   void RunLoop() override {
     // fps 0: the browser's animation frames; simulate_infinite_loop: Run does not return.
     emscripten_set_main_loop_arg(&WebHost::Frame, this, 0, EM_TRUE);
@@ -145,6 +196,9 @@ class WebHost final : public Host {
 
   std::string canvas_;
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
+  DrawingScale scale_;
+  FrameTimes frameTimes_;
+  double lastFrameStart_ = 0.0;
   double ratio_ = 1.0;
   int canvasWidth_ = 0;
   int canvasHeight_ = 0;
@@ -156,7 +210,16 @@ class WebHost final : public Host {
 HostCreateResult Host::Create(const HostOptions& options) {
   auto* host = new WebHost();
   std::unique_ptr<Host> owned(host);
-  return host->Open(options, owned);
+  HostCreateResult result = host->Open(options, owned);
+  if (result.host) g_host = host;
+  return result;
 }
 
 }  // namespace engine
+
+// For scripts: the frame function's time over the last 600 frames and the drawing size.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* morrowseed_frame_stats() {
+  static std::string text;
+  text = engine::g_host != nullptr ? engine::g_host->FrameStats() : "null";
+  return text.c_str();
+}

@@ -1,6 +1,12 @@
 #pragma once
 // The desktop preference store: one JSON object of strings, `prefs.json` in a data folder,
 // replaced atomically on Flush with the previous good file kept as `prefs.json.bak`.
+//
+// Copies of the program may share the folder. Every write (Flush, Update) holds an exclusive
+// advisory lock on `prefs.lock`, re-reads the file under it and writes the values on disk with
+// this copy's own changes on top, so that one copy never drops what another saved. Each copy
+// also holds a shared lock on `running.lock` for its life: a copy that cannot have it alone
+// knows that another copy runs.
 
 #include <filesystem>
 #include <functional>
@@ -9,6 +15,7 @@
 #include <string>
 
 #include "engine/platform/atomic_file.h"
+#include "engine/platform/file_lock.h"
 #include "engine/platform/preference_store.h"
 
 namespace engine {
@@ -16,6 +23,8 @@ namespace engine {
 class FilePreferenceStore final : public PreferenceStore {
  public:
   static constexpr const char* kFileName = "prefs.json";
+  static constexpr const char* kWriteLockName = "prefs.lock";
+  static constexpr const char* kRunningLockName = "running.lock";
 
   // Creates the folder when missing and loads the file. A file that is not an object of
   // strings is renamed to `prefs.json.broken-<N>` (never replacing one) and the backup is
@@ -28,6 +37,9 @@ class FilePreferenceStore final : public PreferenceStore {
   void DeleteKey(std::string_view key) override;
   // Writes only when something changed since the last successful Flush.
   bool Flush() override;
+  UpdateResult Update(std::string_view key, const Merge& merge) override;
+  // Asks the running lock at each call: true while another copy holds it too.
+  bool SharedWithAnotherCopy() const override;
 
   const std::filesystem::path& FilePath() const { return file_; }
 
@@ -37,16 +49,30 @@ class FilePreferenceStore final : public PreferenceStore {
  private:
   using Values = std::map<std::string, std::string, std::less<>>;
 
-  void Load();
+  // The values on disk (the file, or its backup when the file is broken), logging a broken
+  // file as the constructor says. False when neither holds any: `values` is then empty.
+  // Before a write, a file that cannot be read at all is not logged (the write will be).
+  bool ReadDisk(Values* values, bool* rewrite, bool before_write);
+  // Under the write lock: takes in the values on disk (when it has any) with this copy's
+  // pending changes on top. Returns the value on disk for `key` (nullopt: none, or nothing
+  // readable on disk).
+  std::optional<std::string> TakeInDisk(std::string_view key);
+  // Under the write lock: writes values_ when something is pending.
+  bool WriteLocked();
+  FileLock LockForWriting();
 
   std::filesystem::path data_dir_;
   std::filesystem::path file_;
   Values values_;
-  bool dirty_ = false;
+  // Keys changed since the last successful Flush: the value to save, or nullopt to remove.
+  std::map<std::string, std::optional<std::string>, std::less<>> pending_;
+  // The file must be written although nothing is pending (it was recovered from the backup).
+  bool rewrite_ = false;
   // Whether prefs.json on disk is known to be good: only then does a Flush keep it as the
   // backup, so a broken file never replaces a good backup.
   bool file_is_good_ = false;
   AtomicWriteObserver observer_;
+  mutable FileLock running_;
 };
 
 }  // namespace engine

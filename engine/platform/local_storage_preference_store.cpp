@@ -57,6 +57,61 @@ EM_JS(int, ms_local_storage_remove, (const char* name), {
     return 0;
   }
 });
+// The stored text of one item: its UTF-8 byte length, -1 when there is no such item, -2 when
+// storage is unavailable. The text waits for ms_local_storage_take.
+EM_JS(int, ms_local_storage_read, (const char* name), {
+  try {
+    var value = localStorage.getItem(UTF8ToString(name));
+    if (value === null) return -1;
+    Module.msLocalStorageText = value;
+    return lengthBytesUTF8(value);
+  } catch (e) {
+    return -2;
+  }
+});
+
+// Other copies of the game in this browser (tabs, windows, a restored tab): each copy says
+// "here" on a broadcast channel at start and every two seconds, and "gone" when its page is
+// hidden for good. A copy counts as running while it spoke within the last 65 s (a tab in the
+// background runs its timers about once a minute at worst). Another copy's save (the storage
+// event, which the browser sends to every other page of the origin) also shows it runs.
+EM_JS(void, ms_local_storage_watch, (const char* prefix), {
+  var start = UTF8ToString(prefix);
+  var copies = Module.msOtherCopies = {};
+  var self = Math.random().toString(36).slice(2) + Date.now().toString(36);
+  try {
+    window.addEventListener('storage', function (event) {
+      if (event.key === null || event.key.startsWith(start)) copies['storage'] = Date.now();
+    });
+    if (typeof BroadcastChannel != 'function') return;
+    var channel = new BroadcastChannel(start + 'copies');
+    channel.onmessage = function (event) {
+      var message = event.data || {};
+      if (message.from === self) return;
+      if (message.what === 'gone') {
+        delete copies[message.from];
+        delete copies['storage'];
+      } else {
+        if (!(message.from in copies) && message.what === 'here') channel.postMessage({what: 'also', from: self});
+        copies[message.from] = Date.now();
+      }
+    };
+    var say = function (what) { try { channel.postMessage({what: what, from: self}); } catch (e) {} };
+    say('here');
+    setInterval(function () { say('here'); }, 2000);
+    window.addEventListener('pagehide', function (event) { if (!event.persisted) say('gone'); });
+  } catch (e) {
+  }
+});
+
+EM_JS(int, ms_local_storage_shared, (), {
+  var copies = Module.msOtherCopies || {};
+  var now = Date.now();
+  for (var name in copies) {
+    if (now - copies[name] < 65000) return 1;
+  }
+  return 0;
+});
 // clang-format on
 
 namespace engine {
@@ -71,6 +126,7 @@ std::string UpToNul(std::string_view text) {
 
 LocalStoragePreferenceStore::LocalStoragePreferenceStore(std::string prefix)
     : prefix_(std::move(prefix)) {
+  ms_local_storage_watch(prefix_.c_str());
   const int size = ms_local_storage_load(prefix_.c_str());
   if (size < 0) {
     Log("preferences: the browser's local storage is unavailable; starting empty");
@@ -128,6 +184,31 @@ bool LocalStoragePreferenceStore::Flush() {
       (refused > 1 ? " and " + std::to_string(refused - 1) + " more" : std::string()) +
       " (storage full or disabled)");
   return false;
+}
+
+PreferenceStore::UpdateResult LocalStoragePreferenceStore::Update(std::string_view key,
+                                                                  const Merge& merge) {
+  const std::string name = UpToNul(key);
+  const std::string item = prefix_ + name;
+  std::optional<std::string> stored;
+  const int size = ms_local_storage_read(item.c_str());
+  if (size >= 0) {
+    std::string text(static_cast<size_t>(size) + 1, '\0');
+    ms_local_storage_take(text.data(), size + 1);
+    text.resize(static_cast<size_t>(size));
+    stored = std::move(text);
+  }  // -1: no item; -2: storage unreadable; both pass nullopt
+  UpdateResult result;
+  result.value = merge(stored);
+  SetString(name, result.value);
+  // A value equal to this copy's own is still written when storage holds another.
+  if (stored != result.value) pending_.insert_or_assign(name, UpToNul(result.value));
+  result.saved = Flush();
+  return result;
+}
+
+bool LocalStoragePreferenceStore::SharedWithAnotherCopy() const {
+  return ms_local_storage_shared() != 0;
 }
 
 }  // namespace engine

@@ -23,6 +23,10 @@ class LocalStoragePreferenceStore final : public PreferenceStore {
   void DeleteKey(std::string_view key) override;
   // Writes the changed items; those the browser refuses (storage full) stay pending.
   bool Flush() override;
+  // Reads the item from the browser at the call, so another tab's save is taken in.
+  UpdateResult Update(std::string_view key, const Merge& merge) override;
+  // Another copy of the game in this browser spoke on the copies' channel or saved lately.
+  bool SharedWithAnotherCopy() const override;
 
  private:
   std::string prefix_;

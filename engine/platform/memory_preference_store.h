@@ -18,6 +18,14 @@ class MemoryPreferenceStore final : public PreferenceStore {
   void SetString(std::string_view key, std::string_view value) override;
   void DeleteKey(std::string_view key) override;
   bool Flush() override;
+  // Reads the value as of the last successful Flush (or as another copy left it).
+  UpdateResult Update(std::string_view key, const Merge& merge) override;
+  bool SharedWithAnotherCopy() const override { return shared_; }
+
+  // Tests: another copy of the program saves `value` under `key` (nullopt removes it); this
+  // copy's own view is untouched until it reads the stored values again.
+  void SaveAsAnotherCopy(std::string_view key, std::optional<std::string> value);
+  void SetSharedWithAnotherCopy(bool shared) { shared_ = shared; }
 
   // While set, Flush fails as a full disk would: logs one line, saves nothing.
   void SetFlushFails(bool fails) { flush_fails_ = fails; }
@@ -30,7 +38,10 @@ class MemoryPreferenceStore final : public PreferenceStore {
  private:
   Values current_;
   Values saved_;
+  // Keys changed since the last successful Flush: the value to save, or nullopt to remove.
+  std::map<std::string, std::optional<std::string>, std::less<>> pending_;
   bool flush_fails_ = false;
+  bool shared_ = false;
   int flush_count_ = 0;
 };
 

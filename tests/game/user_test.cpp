@@ -114,6 +114,90 @@ TEST_F(UserTest, AnEarlierDifferentBackupIsNeverOverwritten) {
   EXPECT_EQ(*Store().Get(std::string(kKey) + "_UNREADABLE_2"), "first broken");
 }
 
+// Another copy of the game saves between this copy's load and its save.
+TEST_F(UserTest, SaveKeepsTheFurthestLevelAndEveryCoinOfBothCopies) {
+  struct Case {
+    const char* what;
+    const char* other_saved;  // what the other copy stored meanwhile; nullptr: nothing
+    GameData mine;            // this copy's record at its save (it loaded money 10, level 3)
+    GameData expected;
+  };
+  const Case cases[] = {
+      {"nobody else saved", nullptr, {25, 4}, {25, 4}},
+      {"the other copy went further", R"({"money":40,"level":9})", {25, 4}, {55, 9}},
+      {"this copy went further", R"({"money":12,"level":4})", {30, 7}, {32, 7}},
+      {"the other copy only skipped", R"({"money":10,"level":5})", {10, 4}, {10, 5}},
+      {"the other copy removed the record", "", {25, 4}, {25, 4}},
+      {"the other copy wrote garbage", "not json", {25, 4}, {25, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::World fresh;
+    engine::Resources::Of(fresh).SetRoot(MS_TEST_DATA_DIR "/game");
+    auto& store = static_cast<engine::MemoryPreferenceStore&>(engine::Preferences());
+    store.SaveAsAnotherCopy(kKey, R"({"money":10,"level":3})");
+    store.SetString(kKey, R"({"money":10,"level":3})");
+    engine::ScopedLogCapture quiet;
+    User& user = User::Instance();
+    if (c.other_saved != nullptr) store.SaveAsAnotherCopy(kKey, std::string(c.other_saved));
+    if (c.other_saved != nullptr && *c.other_saved == '\0') store.SaveAsAnotherCopy(kKey, {});
+    user.Data() = c.mine;
+    user.save();
+    EXPECT_EQ(user.Data().level, c.expected.level);
+    EXPECT_EQ(user.Data().money, c.expected.money);
+    EXPECT_EQ(store.Saved().at(kKey), GameDataToJson(c.expected));
+
+    // Saving again with nothing new changes nothing: no gain is counted twice.
+    user.save();
+    EXPECT_EQ(store.Saved().at(kKey), GameDataToJson(c.expected));
+  }
+}
+
+TEST_F(UserTest, GainsOfARefusedSaveArriveWithTheNextOneAndTheRefusalIsToldOnce) {
+  User& user = User::Instance();
+  user.Data() = GameData{20, 2};
+  user.save();
+  EXPECT_EQ(user.TakeSaveNotice(), "");
+  Store().SetFlushFails(true);
+  user.Data() = GameData{50, 3};
+  user.save();
+  user.Data() = GameData{60, 4};
+  user.save();
+  EXPECT_EQ(user.TakeSaveNotice(), User::kSaveRefusedNotice);
+  EXPECT_EQ(user.TakeSaveNotice(), "") << "told once";
+  user.save();
+  EXPECT_EQ(user.TakeSaveNotice(), "") << "a refusal after the notice is not told again";
+  Store().SetFlushFails(false);
+  Store().SaveAsAnotherCopy(kKey, R"({"money":25,"level":2})");  // another copy earned 5
+  user.Data().money += 1;
+  user.save();
+  EXPECT_EQ(Store().Saved().at(kKey), R"({"money":66,"level":4})");
+
+  Store().SetSharedWithAnotherCopy(true);
+  EXPECT_EQ(user.TakeSaveNotice(), User::kSharedNotice);
+  EXPECT_EQ(user.TakeSaveNotice(), User::kSharedNotice) << "said while it lasts";
+}
+
+TEST(UserMerge, AddsThisCopysGainsToTheStoredRecordAndKeepsTheHigherLevel) {
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  struct Case {
+    GameData base, mine, stored, merged;
+  };
+  const Case cases[] = {
+      {{0, 1}, {30, 2}, {0, 1}, {30, 2}},         // alone: this copy's record
+      {{0, 1}, {30, 2}, {45, 3}, {75, 3}},        // both won from the same start
+      {{10, 3}, {10, 4}, {90, 9}, {90, 9}},       // skipped a level, no money
+      {{100, 2}, {40, 2}, {120, 2}, {60, 2}},     // spent 60 here
+      {{100, 2}, {0, 2}, {30, 5}, {0, 5}},        // never below nothing
+      {{0, 1}, {kMax, 2}, {kMax, 3}, {kMax, 3}},  // never beyond the limit
+  };
+  for (const Case& c : cases) {
+    const GameData merged = User::Merge(c.base, c.mine, c.stored);
+    EXPECT_EQ(merged.money, c.merged.money) << GameDataToJson(c.stored);
+    EXPECT_EQ(merged.level, c.merged.level) << GameDataToJson(c.stored);
+  }
+}
+
 TEST(UserSaturatingAdd, HoldsAtTheThirtyTwoBitLimits) {
   constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
   constexpr int32_t kMin = std::numeric_limits<int32_t>::min();

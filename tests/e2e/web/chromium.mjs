@@ -11,7 +11,20 @@ const MIME = {
   '.webmanifest': 'application/manifest+json',
 };
 
-// Serves `dir` on 127.0.0.1 at a free port; resolves to {url, close}.
+// The compressed copy to send for a request, as web/serve.py chooses it: brotli, then gzip,
+// when the browser accepts it and the bundle has it.
+async function encodedCopy(file, accepted) {
+  for (const [encoding, suffix] of [['br', '.br'], ['gzip', '.gz']]) {
+    if (!new RegExp(`\\b${encoding}\\b`).test(accepted)) continue;
+    try {
+      return {encoding, body: await readFile(file + suffix)};
+    } catch {}
+  }
+  return null;
+}
+
+// Serves `dir` on 127.0.0.1 at a free port, with the bundle's compressed copies where the
+// browser takes them; resolves to {url, close}.
 export function serve(dir) {
   const server = createServer(async (req, res) => {
     const path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
@@ -21,8 +34,11 @@ export function serve(dir) {
       return;
     }
     try {
-      const body = await readFile(file);
-      res.writeHead(200, {'Content-Type': MIME[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache'});
+      const headers = {'Content-Type': MIME[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache', 'Vary': 'Accept-Encoding'};
+      const encoded = await encodedCopy(file, req.headers['accept-encoding'] || '');
+      const body = encoded ? encoded.body : await readFile(file);
+      if (encoded) headers['Content-Encoding'] = encoded.encoding;
+      res.writeHead(200, headers);
       res.end(body);
     } catch {
       res.writeHead(404).end();
@@ -72,11 +88,11 @@ export class Browser {
     });
   }
 
-  // A protocol command; page-level commands go to the attached page.
-  send(method, params = {}, {browserLevel = false} = {}) {
+  // A protocol command; page-level commands go to the attached page (or to `session`).
+  send(method, params = {}, {browserLevel = false, session = this.session} = {}) {
     const id = this.nextId++;
     const message = {id, method, params};
-    if (this.session && !browserLevel && !method.startsWith('Target.')) message.sessionId = this.session;
+    if (session && !browserLevel && !method.startsWith('Target.')) message.sessionId = session;
     return new Promise((resolve, reject) => {
       this.pending.set(id, {resolve, reject, method});
       this.process.stdio[3].write(JSON.stringify(message) + '\0');
@@ -107,13 +123,48 @@ export class Browser {
     return event.params.args.map((a) => a.value ?? '').join(' ');
   }
 
-  async evaluate(expression) {
-    const {result, exceptionDetails} = await this.send('Runtime.evaluate', {expression, awaitPromise: true, returnByValue: true});
+  // Another page of the same browser (same origin, same storage): resolves to a Tab whose
+  // send and evaluate act on it.
+  // Each in a window of its own, so that every page stays visible and runs its frames.
+  async openTab() {
+    const {targetId} = await this.send('Target.createTarget', {url: 'about:blank', newWindow: true});
+    const {sessionId} = await this.send('Target.attachToTarget', {targetId, flatten: true});
+    return new Tab(this, sessionId, targetId);
+  }
+
+  async evaluate(expression, session = this.session) {
+    const {result, exceptionDetails} = await this.send('Runtime.evaluate', {expression, awaitPromise: true, returnByValue: true}, {session});
     if (exceptionDetails) throw new Error(`evaluate ${expression}: ${exceptionDetails.text}`);
     return result.value;
   }
 
   close() {
     this.process.kill();
+  }
+}
+
+// One page of a Browser, with its own protocol session.
+export class Tab {
+  constructor(browser, session, targetId) {
+    this.browser = browser;
+    this.session = session;
+    this.targetId = targetId;
+  }
+
+  send(method, params = {}) {
+    return this.browser.send(method, params, {session: this.session});
+  }
+
+  evaluate(expression) {
+    return this.browser.evaluate(expression, this.session);
+  }
+
+  // Calls `listener` with each protocol event of this page.
+  on(listener) {
+    this.browser.listeners.push((event) => { if (event.sessionId === this.session) listener(event); });
+  }
+
+  close() {
+    return this.browser.send('Target.closeTarget', {targetId: this.targetId});
   }
 }

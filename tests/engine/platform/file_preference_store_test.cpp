@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,11 +29,16 @@ class FilePreferenceStoreTest : public ::testing::Test {
   fs::path Backup() const { return dir_ / "prefs.json.bak"; }
   fs::path Temp() const { return dir_ / "prefs.json.tmp"; }
 
-  // Names of the files in the data folder.
+  // Names of the files in the data folder, but for the lock files that every store makes.
   std::set<std::string> Files() const {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir_.path())) {
-      names.insert(entry.path().filename().string());
+      const std::string name = entry.path().filename().string();
+      if (name == FilePreferenceStore::kWriteLockName ||
+          name == FilePreferenceStore::kRunningLockName) {
+        continue;
+      }
+      names.insert(name);
     }
     return names;
   }
@@ -338,6 +344,63 @@ INSTANTIATE_TEST_SUITE_P(Steps, FilePreferenceStoreCrashTest,
                                            CrashCase{AtomicWriteStep::BackupKept, "2"},
                                            CrashCase{AtomicWriteStep::Renamed, "3"},
                                            CrashCase{AtomicWriteStep::DirectorySynced, "3"}));
+
+// Two copies of the program on one folder (two stores here: flock binds open files, so
+// it tells them apart within one process too).
+TEST_F(FilePreferenceStoreTest, CopiesOnOneFolderKeepEachOthersSavesAndKnowOfEachOther) {
+  ScopedLogCapture log;
+  FilePreferenceStore first(dir_.path());
+  EXPECT_FALSE(first.SharedWithAnotherCopy());
+  {
+    FilePreferenceStore second(dir_.path());
+    EXPECT_TRUE(first.SharedWithAnotherCopy());
+    EXPECT_TRUE(second.SharedWithAnotherCopy());
+    first.SetString("first", "1");
+    second.SetString("second", "2");
+    second.SetString("both", "from second");
+    ASSERT_TRUE(second.Flush());
+    first.SetString("both", "from first");
+    ASSERT_TRUE(first.Flush());  // takes in "second" instead of writing its stale view
+    EXPECT_EQ(first.Get("second"), "2");
+    second.DeleteKey("second");
+    ASSERT_TRUE(second.Flush());
+  }
+  EXPECT_FALSE(first.SharedWithAnotherCopy()) << "the other copy has ended";
+  const FilePreferenceStore reopened(dir_.path());
+  EXPECT_EQ(reopened.Get("first"), "1");
+  EXPECT_FALSE(reopened.HasKey("second"));
+  EXPECT_EQ(reopened.Get("both"), "from first") << "the last write of a key wins";
+  EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(FilePreferenceStoreTest, UpdateMergesWithTheValueOnDiskNotWithItsOwnUnsavedOne) {
+  FilePreferenceStore mine(dir_.path());
+  FilePreferenceStore other(dir_.path());
+  std::vector<std::optional<std::string>> seen;
+  const auto append = [&seen](const std::optional<std::string>& stored) {
+    seen.push_back(stored);
+    return stored.value_or("") + "+mine";
+  };
+  EXPECT_EQ(mine.Update("k", append).value, "+mine");
+  other.SetString("k", "other");
+  ASSERT_TRUE(other.Flush());
+  const PreferenceStore::UpdateResult result = mine.Update("k", append);
+  EXPECT_TRUE(result.saved);
+  EXPECT_EQ(result.value, "other+mine");
+  EXPECT_EQ(mine.Get("k"), "other+mine");
+
+  // A refused write keeps the merged value pending; the next update is given the value on
+  // disk again, never the unsaved one (which would count this copy's change twice).
+  mine.SetWriteObserver([](AtomicWriteStep) { return false; });
+  EXPECT_FALSE(mine.Update("k", append).saved);
+  mine.SetWriteObserver({});
+  EXPECT_TRUE(mine.Update("k", append).saved);
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[0], std::nullopt);
+  EXPECT_EQ(seen[2], "other+mine");
+  EXPECT_EQ(seen[3], "other+mine");
+  EXPECT_EQ(FilePreferenceStore(dir_.path()).Get("k"), "other+mine+mine");
+}
 
 }  // namespace
 }  // namespace engine

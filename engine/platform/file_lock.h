@@ -1,0 +1,39 @@
+#pragma once
+// Advisory locks on a lock file (flock): the way copies of the program that share a data
+// folder take turns. The operating system drops a lock when its holder exits or is killed,
+// so a crash never leaves the folder locked. Locks only bind copies that ask for them.
+
+#include <filesystem>
+#include <string>
+
+namespace engine {
+
+class FileLock {
+ public:
+  enum class Mode { Shared, Exclusive };
+
+  FileLock() = default;
+  // Opens (creating it when missing) and locks `file`, waiting for other holders unless
+  // `wait` is false. Check Held(): a file that cannot be opened or locked gives no lock and
+  // *error says why.
+  FileLock(const std::filesystem::path& file, Mode mode, bool wait, std::string* error = nullptr);
+  ~FileLock();
+  FileLock(FileLock&& other) noexcept;
+  FileLock& operator=(FileLock&& other) noexcept;
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+  bool Held() const { return fd_ >= 0 && held_; }
+  // Changes the mode of a held lock without waiting; false (mode unchanged) when another
+  // holder prevents it (the old mode is then taken again, waiting for it). Not atomic: between
+  // the two modes the lock is briefly released.
+  bool TryChange(Mode mode);
+
+ private:
+  void Release();
+  int fd_ = -1;
+  bool held_ = false;
+  Mode mode_ = Mode::Exclusive;
+};
+
+}  // namespace engine
