@@ -41,8 +41,7 @@ bool FrameBody(WindowSession& s, float dt) {
 
   s.app->Frame(dt);
 
-  // Drawn between the last two steps, by how far the display is into the next one: the
-  // motion is even on any display rate and under uneven frame times.
+  // Between the last two steps, by how far the display is past the last one.
   engine::BuildRenderFrame(world, screen, s.frame, world.StepAlpha());
   s.frame.debugOverlay = s.host->DebugOverlay();
   s.host->GetRenderer().Draw(s.frame, static_cast<int>(screen.x), static_cast<int>(screen.y));
