@@ -46,9 +46,7 @@ inline bool IsUsableCoordinate(float v) {
   return std::fabs(v) <= kMaxShapeCoordinate;
 }
 inline bool IsUsablePoint(Vec3 p) {
-  // Non-short-circuit & on ints: three compares and no branches (clang refuses & on bools).
-  return (int{IsUsableCoordinate(p.x)} & int{IsUsableCoordinate(p.y)} &
-          int{IsUsableCoordinate(p.z)}) != 0;
+  return IsUsableCoordinate(p.x) && IsUsableCoordinate(p.y) && IsUsableCoordinate(p.z);
 }
 inline bool IsUsableSize(float v) {
   return v >= 0.0f && v <= kMaxShapeCoordinate;

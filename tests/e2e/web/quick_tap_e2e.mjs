@@ -16,7 +16,7 @@ if (!dist) {
   process.exit(2);
 }
 
-const WIDTH = 405, HEIGHT = 720, RATIO = 2;
+const WIDTH = 405, HEIGHT = 720, RATIO = 2;  // the phone's device pixel ratio
 const ROUNDS = 3;
 let failures = 0;
 function check(what, ok, detail = '') {
@@ -43,14 +43,19 @@ async function until(browser, test, ms) {
   return null;
 }
 
-// The centre of the named UI object in CSS pixels of the page, or null.
+// The centre of the named UI object in CSS pixels of the page, or null. The canvas's
+// drawing ratio may change while the game runs (it is lowered while frames come late), so
+// the conversion reads the canvas's size at the time.
 async function centreOf(browser, name) {
-  const text = await browser.evaluate(
-      `Module.ccall('morrowseed_ui_centre', 'string', ['string'], [${JSON.stringify(name)}])`);
-  const centre = JSON.parse(text);
-  if (!centre) return null;
-  // Canvas pixels, y up, over the whole page.
-  return {x: centre[0] / RATIO, y: HEIGHT - centre[1] / RATIO};
+  const text = await browser.evaluate(`(() => {
+      const centre = JSON.parse(Module.ccall('morrowseed_ui_centre', 'string', ['string'], [${JSON.stringify(name)}]));
+      if (!centre) return 'null';
+      const canvas = document.getElementById('canvas');
+      const box = canvas.getBoundingClientRect();
+      const toCss = box.width / canvas.width;
+      return JSON.stringify({x: box.left + centre[0] * toCss, y: box.top + box.height - centre[1] * toCss});
+    })()`);
+  return JSON.parse(text);
 }
 
 function touch(browser, type, x, y) {
