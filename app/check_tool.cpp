@@ -24,7 +24,7 @@
 #include "game/runway.h"
 #include "services/project.h"
 #include "swarm/shoal_sperm.h"
-#include "track/effect.h"
+#include "effects/effect.h"
 #include "ui/game_lose_ui.h"
 #include "ui/game_start_ui.h"
 #include "ui/game_win_ui.h"

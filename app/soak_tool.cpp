@@ -27,7 +27,7 @@
 #include "game/game.h"
 #include "game/game_data.h"
 #include "services/project.h"
-#include "track/effect.h"
+#include "effects/effect.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "engine/runtime/runtime.h"
 #include "engine/scene/world.h"
 #include "engine/ui/pointer_input.h"
-#include "game/all_components.h"
+#include "app/all_components.h"
 #include "game/game.h"
 #include "game/user.h"
 #include "swarm/shoal_sperm.h"

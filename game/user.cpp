@@ -36,13 +36,6 @@ std::string User::_key() const {
   return Project::Instance()->Setting.GameName + "_SAVE_DATA";
 }
 
-int32_t User::SaturatingAdd(int32_t a, int32_t b) {
-  const int64_t sum = static_cast<int64_t>(a) + static_cast<int64_t>(b);
-  if (sum > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-  if (sum < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(sum);
-}
-
 GameData User::Merge(const GameData& base, const GameData& mine, const GameData& stored) {
   GameData merged;
   merged.level = std::max(stored.level, mine.level);

@@ -33,8 +33,6 @@ class User final : public MonoSingleton<User> {
   // earlier different copy) and logged once, by key.
   void load();
 
-  // Saturating additions: progress never overflows.
-  static int32_t SaturatingAdd(int32_t a, int32_t b);
 
   // The record to save when `stored` is in the store, this copy holds `mine` and grew it from
   // `base` (see the class comment).

@@ -10,7 +10,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
 #include "swarm/shoal_sperm.h"
-#include "track/effect.h"
+#include "effects/effect.h"
 
 using engine::Ref;
 using engine::Vec3;

@@ -7,7 +7,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
 #include "swarm/sperm.h"
-#include "track/effect.h"
+#include "effects/effect.h"
 
 namespace {
 constexpr float kEffectSeconds = 2.0f;

@@ -4,7 +4,7 @@
 #include "engine/resources/field_visitor.h"
 #include "engine/scene/scene_object.h"
 #include "swarm/sperm.h"
-#include "track/effect.h"
+#include "effects/effect.h"
 
 namespace {
 constexpr float kBubbleSeconds = 2.0f;

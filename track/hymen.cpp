@@ -10,7 +10,7 @@
 #include "game/game.h"
 #include "swarm/shoal_sperm.h"
 #include "swarm/sperm.h"
-#include "track/effect.h"
+#include "effects/effect.h"
 
 using engine::Ref;
 using engine::SceneObject;

@@ -3,7 +3,7 @@
 #include "engine/resources/component_registry.h"
 #include "track/diamonds.h"
 #include "track/door.h"
-#include "track/effect.h"
+#include "effects/effect.h"
 #include "track/egg.h"
 #include "track/end_less_trigger.h"
 #include "track/hymen.h"

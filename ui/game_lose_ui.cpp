@@ -3,6 +3,7 @@
 #include "engine/resources/field_visitor.h"
 #include "game/game.h"
 #include "game/user.h"
+#include "core/saturating.h"
 
 void GameLoseUI::OnCreate() {
   ScreenComponent::OnCreate();
@@ -53,7 +54,7 @@ void GameLoseUI::OnEnable() {
 
 void GameLoseUI::onSkipBtn() {
   GameData& data = User::Instance().Data();
-  data.level = User::SaturatingAdd(data.level, 1);  // the money stays
+  data.level = SaturatingAdd(data.level, 1);  // the money stays
   User::Instance().save();
   Close();
   Game::CreateGame(User::Instance().Data().level);

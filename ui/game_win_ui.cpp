@@ -7,7 +7,7 @@
 #include "engine/resources/field_visitor.h"
 #include "game/game.h"
 #include "game/user.h"
-#include "ui/saturating.h"
+#include "core/saturating.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ void GameWinUI::Show() {
   }
   // The level as saved, before the button advances it.
   const int32_t level = User::Instance().Data().level;
-  _reward = SaturatingMultiply(User::SaturatingAdd(diamonds, level), endless);
+  _reward = SaturatingMultiply(SaturatingAdd(diamonds, level), endless);
   RewardText->SetText(RewardLabel(_reward));
 }
 
@@ -64,8 +64,8 @@ void GameWinUI::onRewardBtn() {
   engine::Log("奖励：" + std::to_string(value));
   Close();  // deferred: this screen's fields stay readable for the rest of the handler
   GameData& data = User::Instance().Data();
-  data.level = User::SaturatingAdd(data.level, 1);
-  data.money = User::SaturatingAdd(data.money, value);
+  data.level = SaturatingAdd(data.level, 1);
+  data.money = SaturatingAdd(data.money, value);
   User::Instance().save();
   Game::CreateGame(User::Instance().Data().level);
 }
@@ -73,8 +73,8 @@ void GameWinUI::onRewardBtn() {
 void GameWinUI::onSkipBtn() {
   Close();
   GameData& data = User::Instance().Data();
-  data.level = User::SaturatingAdd(data.level, 1);
-  data.money = User::SaturatingAdd(data.money, _reward);  // the base reward; the needle runs on
+  data.level = SaturatingAdd(data.level, 1);
+  data.money = SaturatingAdd(data.money, _reward);  // the base reward; the needle runs on
   User::Instance().save();
   Game::CreateGame(User::Instance().Data().level);
 }

@@ -11,7 +11,7 @@
 #include "engine/resources/template.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
-#include "game/all_components.h"
+#include "app/all_components.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "engine/runtime/runtime.h"
 #include "engine/scene/world.h"
 #include "engine/services/service_clients.h"
-#include "game/all_components.h"
+#include "app/all_components.h"
 #include "game/game_components.h"
 #include "services/services_components.h"
 #include "swarm/swarm_components.h"

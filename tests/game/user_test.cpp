@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "game_fixture.h"
+#include "core/saturating.h"
 
 namespace {
 
@@ -23,8 +24,8 @@ TEST_F(UserTest, FirstStartHasTheInitialRecordAndStoresNothing) {
 
 TEST_F(UserTest, SaveStoresTheRecordInFieldOrderAndFlushesAtOnce) {
   User& user = User::Instance();
-  user.Data().money = User::SaturatingAdd(user.Data().money, 30);
-  user.Data().level = User::SaturatingAdd(user.Data().level, 1);
+  user.Data().money = SaturatingAdd(user.Data().money, 30);
+  user.Data().level = SaturatingAdd(user.Data().level, 1);
   user.save();
   EXPECT_EQ(Store().Saved().at(kKey), R"({"money":30,"level":2})");
   EXPECT_EQ(Store().FlushCount(), 1);
@@ -198,16 +199,5 @@ TEST(UserMerge, AddsThisCopysGainsToTheStoredRecordAndKeepsTheHigherLevel) {
   }
 }
 
-TEST(UserSaturatingAdd, HoldsAtTheThirtyTwoBitLimits) {
-  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
-  constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
-  struct Case {
-    int32_t a, b, sum;
-  };
-  const Case cases[] = {{0, 30, 30},          {1, 1, 2},          {kMax, 1, kMax},
-                        {kMax - 5, 10, kMax}, {kMin, -1, kMin},   {kMax, kMin, -1},
-                        {-5, 3, -2},          {kMax, kMax, kMax}, {kMin, kMin, kMin}};
-  for (const Case& c : cases) EXPECT_EQ(User::SaturatingAdd(c.a, c.b), c.sum) << c.a << "+" << c.b;
-}
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "services/project.h"
 #include "ui/gaming_ui.h"
 #include "ui/ui_root.h"
+#include "core/saturating.h"
 
 namespace reliability {
 namespace {
@@ -445,7 +446,7 @@ TEST_P(SavedRecordBadInput, OneLineNamingTheKeyAndThePlaceAndTheTextKept) {
     ExpectClearLines(log.Lines(), c.input);
     EXPECT_EQ(user.Data().money, c.loaded.money);
     EXPECT_EQ(user.Data().level, c.loaded.level);
-    user.Data().level = User::SaturatingAdd(user.Data().level, 1);
+    user.Data().level = SaturatingAdd(user.Data().level, 1);
     user.save();
   }
   // Nothing saved is lost: the unreadable text survives the save that replaced it.

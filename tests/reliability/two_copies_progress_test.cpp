@@ -21,6 +21,7 @@
 #include "game/game_data.h"
 #include "game/user.h"
 #include "reliability_support.h"
+#include "core/saturating.h"
 
 namespace reliability {
 namespace {
@@ -54,8 +55,8 @@ struct Report {
   for (int win = 0; win < wins; ++win) {
     char turn = 0;
     if (turns >= 0 && ::read(turns, &turn, 1) != 1) ::_exit(4);
-    user.Data().level = User::SaturatingAdd(user.Data().level, 1);
-    user.Data().money = User::SaturatingAdd(user.Data().money, reward);
+    user.Data().level = SaturatingAdd(user.Data().level, 1);
+    user.Data().money = SaturatingAdd(user.Data().money, reward);
     user.save();
     Report saved{user.Data().level, user.Data().money};
     if (::write(reports, &saved, sizeof saved) != sizeof saved) ::_exit(5);

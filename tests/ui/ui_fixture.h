@@ -16,7 +16,7 @@
 #include "engine/scene/world.h"
 #include "engine/ui/pointer_input.h"
 #include "engine/ui/ui_toolkit_components.h"
-#include "game/all_components.h"
+#include "app/all_components.h"
 #include "game/game_components.h"
 #include "services/services_components.h"
 #include "swarm/swarm_components.h"

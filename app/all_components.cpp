@@ -1,4 +1,4 @@
-#include "game/all_components.h"
+#include "app/all_components.h"
 
 #include "core/core_components.h"
 #include "device/device_components.h"

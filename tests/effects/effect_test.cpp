@@ -1,7 +1,7 @@
 // Effects: copies of authored templates placed at a world position, activated, and removed
 // after their lifetime by a timer that lives on the copy itself.
 
-#include "track/effect.h"
+#include "effects/effect.h"
 
 #include <gtest/gtest.h>
 

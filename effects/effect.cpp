@@ -1,4 +1,4 @@
-#include "track/effect.h"
+#include "effects/effect.h"
 
 #include <memory>
 
