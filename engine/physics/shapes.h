@@ -47,7 +47,9 @@ inline bool IsUsableCoordinate(float v) {
 }
 inline bool IsUsablePoint(Vec3 p) {
   // Non-short-circuit &: three compares and no branches.
-  return IsUsableCoordinate(p.x) & IsUsableCoordinate(p.y) & IsUsableCoordinate(p.z);
+  // (As ints: clang warns on & between bools.)
+  return (static_cast<int>(IsUsableCoordinate(p.x)) & static_cast<int>(IsUsableCoordinate(p.y)) &
+          static_cast<int>(IsUsableCoordinate(p.z))) != 0;
 }
 inline bool IsUsableSize(float v) {
   return v >= 0.0f && v <= kMaxShapeCoordinate;
