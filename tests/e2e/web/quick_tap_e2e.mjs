@@ -49,8 +49,11 @@ async function centreOf(browser, name) {
       `Module.ccall('morrowseed_ui_centre', 'string', ['string'], [${JSON.stringify(name)}])`);
   const centre = JSON.parse(text);
   if (!centre) return null;
-  // Canvas pixels, y up, over the whole page.
-  return {x: centre[0] / RATIO, y: HEIGHT - centre[1] / RATIO};
+  // Canvas pixels, y up, over the whole page; the canvas draws at its own ratio (the device's
+  // capped, and lower while frames come late), so the ratio is read from the canvas.
+  const ratio = await browser.evaluate(
+      `(() => { const c = document.getElementById('canvas'); return c.width / c.getBoundingClientRect().width; })()`);
+  return {x: centre[0] / ratio, y: HEIGHT - centre[1] / ratio};
 }
 
 function touch(browser, type, x, y) {
