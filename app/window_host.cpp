@@ -41,7 +41,8 @@ bool FrameBody(WindowSession& s, float dt) {
 
   s.app->Frame(dt);
 
-  engine::BuildRenderFrame(world, screen, s.frame);
+  // Between the last two steps, by how far the display is past the last one.
+  engine::BuildRenderFrame(world, screen, s.frame, world.StepAlpha());
   s.frame.debugOverlay = s.host->DebugOverlay();
   s.host->GetRenderer().Draw(s.frame, static_cast<int>(screen.x), static_cast<int>(screen.y));
   if (!s.app->Done()) return true;

@@ -11,7 +11,9 @@
 
 namespace {
 
-void BM_BuildAndDrawRealLevel(benchmark::State& state) {
+// `alpha` < 1 draws between the last two steps: every moving object's matrix carried back
+// along its motion.
+void BuildAndDraw(benchmark::State& state, float alpha) {
   bench::RealLevel level;
   if (!level.Ready()) {
     state.SkipWithError(level.Error().c_str());
@@ -33,8 +35,13 @@ void BM_BuildAndDrawRealLevel(benchmark::State& state) {
   const engine::Vec2 screen(bench::kScreenWidth, bench::kScreenHeight);
   engine::RenderFrame frame;
   engine::NullRenderer renderer;
+  // The first drawn frame starts keeping the poses of the steps; two more steps give the
+  // previous pose of everything drawn.
+  engine::BuildRenderFrame(world, screen, frame);
+  world.Tick(bench::kFrameTime);
+  world.Tick(bench::kFrameTime);
   for (auto _ : state) {
-    engine::BuildRenderFrame(world, screen, frame);
+    engine::BuildRenderFrame(world, screen, frame, alpha);
     renderer.Draw(frame, static_cast<int>(screen.x), static_cast<int>(screen.y));
     benchmark::DoNotOptimize(renderer.LastFrameStats().drawCalls);
   }
@@ -46,6 +53,10 @@ void BM_BuildAndDrawRealLevel(benchmark::State& state) {
   state.counters["ui_elements"] = stats.uiElements;
   state.counters["mesh_draws_built"] = static_cast<double>(frame.meshes.size());
 }
+void BM_BuildAndDrawRealLevel(benchmark::State& state) { BuildAndDraw(state, 1.0f); }
 BENCHMARK(BM_BuildAndDrawRealLevel)->Arg(16)->Arg(251)->Unit(benchmark::kMicrosecond);
+
+void BM_BuildAndDrawRealLevelBetweenSteps(benchmark::State& state) { BuildAndDraw(state, 0.5f); }
+BENCHMARK(BM_BuildAndDrawRealLevelBetweenSteps)->Arg(251)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -36,6 +36,8 @@ class Collider : public Component {
   virtual Shape WorldShape(const Mat4& world, Quat rotation, Vec3 scale) const = 0;
   // What WorldShape reads of the collider itself.
   virtual LocalVolume Volume() const = 0;
+  // False when WorldShape ignores the rotation (a sphere), which then need not be found.
+  virtual bool UsesRotation() const { return true; }
 
   void VisitFields(FieldVisitor& v) override;
 
@@ -50,9 +52,9 @@ class Collider : public Component {
   uint32_t proxy_generation_ = 0;
   // Position in the physics system's list of colliders, for removal without a search.
   uint32_t registry_index_ = 0;
-  // Where the proxy was last placed and with what volume; a volume that did not move or
-  // change is not updated.
-  Mat4 last_placement_{0.0f};
+  // The object's world revision and the volume when the proxy was last placed; a volume
+  // that did not move or change is not updated.
+  uint32_t last_revision_ = 0;
   LocalVolume last_volume_;
   bool last_trigger_ = false;
   // Newly enabled: the next step places the proxy where the collider stands, unswept
@@ -72,6 +74,7 @@ class SphereCollider final : public Collider {
   MS_COMPONENT(SphereCollider)
   Shape WorldShape(const Mat4& world, Quat rotation, Vec3 scale) const override;
   LocalVolume Volume() const override;
+  bool UsesRotation() const override { return false; }
   float radius = 0.5f;
   void VisitFields(FieldVisitor& v) override;
 };

@@ -39,6 +39,7 @@ Shape PhysicsSystem::WorldShape(const Collider& collider, const Mat4& world) {
   // Scale and rotation from the matrix itself (transforms carry no shear).
   const Vec3 scale(glm::length(Vec3(world[0])), glm::length(Vec3(world[1])),
                    glm::length(Vec3(world[2])));
+  if (!collider.UsesRotation()) return collider.WorldShape(world, Quat(1, 0, 0, 0), scale);
   glm::mat3 basis(world);
   for (int i = 0; i < 3; ++i) {
     if (scale[i] > 0.0f) basis[i] /= scale[i];
@@ -95,13 +96,16 @@ void PhysicsSystem::RefreshBodies(SceneObject& object) {
 
 void PhysicsSystem::Update(Collider& collider) {
   const ProxyId id{collider.proxy_slot_, collider.proxy_generation_};
-  const Mat4 placement = collider.Owner().LocalToWorld();
+  // The revision changes whenever the object's world transform is computed anew after a
+  // change, so an unchanged one means an unmoved object.
+  const uint32_t revision = collider.Owner().WorldRevision();
   const LocalVolume volume = collider.Volume();
-  if (!collider.place_unswept_ && placement == collider.last_placement_ &&
+  if (!collider.place_unswept_ && revision == collider.last_revision_ &&
       volume == collider.last_volume_ && collider.isTrigger == collider.last_trigger_) {
-    return;  // a volume that did not move or change costs one compare
+    return;  // a volume that did not move or change costs a few compares
   }
-  collider.last_placement_ = placement;
+  const Mat4& placement = collider.Owner().LocalToWorld();
+  collider.last_revision_ = revision;
   collider.last_volume_ = volume;
   if (collider.isTrigger != collider.last_trigger_) {
     collider.last_trigger_ = collider.isTrigger;

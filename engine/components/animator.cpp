@@ -1,5 +1,9 @@
 #include "engine/components/animator.h"
 
+#include <array>
+#include <cstdint>
+#include <cstring>
+
 #include "engine/anim/animator_controller.h"
 #include "engine/resources/field_visitor.h"
 #include "engine/scene/scene_object.h"
@@ -38,6 +42,39 @@ const AnimationClip* Animator::SelectedClip() {
   return selected_;
 }
 
+namespace {
+
+// The members of a swarm play the same clips in step, so consecutive animators evaluate
+// the same curve at the same time: the last evaluations are remembered (by curve and by the
+// exact bits of the time) and reused. A curve is a pure function of the time, so a reuse
+// gives exactly the value an evaluation would. Entries hold for one frame only: a curve's
+// memory (its controller's) is never freed within a frame, so its address names it.
+struct CurveMemo {
+  static constexpr size_t kEntries = 8;
+  struct Entry {
+    const KeyframeCurve* curve = nullptr;
+    uint64_t frame = 0;
+    uint32_t time_bits = 0;
+    float value = 0.0f;
+  };
+  std::array<Entry, kEntries> entries{};
+
+  float Evaluate(const KeyframeCurve& curve, float time, uint64_t frame) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &time, sizeof(bits));
+    Entry& e = entries[(reinterpret_cast<uintptr_t>(&curve) >> 4) % kEntries];
+    if (e.curve != &curve || e.frame != frame || e.time_bits != bits) {
+      e.curve = &curve;
+      e.frame = frame;
+      e.time_bits = bits;
+      e.value = curve.Evaluate(time);
+    }
+    return e.value;
+  }
+};
+
+}  // namespace
+
 void Animator::OnUpdate() {
   if (!controller) return;
   const AnimationClip* clip = SelectedClip();
@@ -52,12 +89,14 @@ void Animator::OnUpdate() {
       targets_.emplace_back(self.FindPath(track.path));
   }
   clip_time_ += GetWorld().FrameTime();
+  CurveMemo& memo = GetWorld().State<CurveMemo>();
+  const uint64_t frame = GetWorld().FrameCount();
   for (size_t i = 0; i < clip->tracks.size() && i < targets_.size(); ++i) {
     const AnimationTrack& track = clip->tracks[i];
     SceneObject* target = targets_[i].Get();
     // A clip may name parts a template leaves out.
     if (target == nullptr || track.curve.Empty()) continue;
-    const float value = track.curve.Evaluate(clip_time_);
+    const float value = memo.Evaluate(track.curve, clip_time_, frame);
     const int axis = AxisOf(track.property);
     switch (VectorOf(track.property)) {
       case TransformVector::LocalPosition: {

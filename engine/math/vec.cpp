@@ -17,7 +17,9 @@ float SmoothStep(float a, float b, float t) {
   return b * t + a * (1.0f - t);
 }
 
-float Lerp(float a, float b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
+float Lerp(float a, float b, float t) {
+  return a + (b - a) * std::clamp(t, 0.0f, 1.0f);
+}
 
 Vec3 Lerp(Vec3 a, Vec3 b, float t) {
   t = std::clamp(t, 0.0f, 1.0f);
@@ -26,6 +28,10 @@ Vec3 Lerp(Vec3 a, Vec3 b, float t) {
 
 Quat QuatFromEuler(Vec3 degrees) {
   const Vec3 r = glm::radians(degrees);
+  // A turn about the vertical alone (the common case: headings, swinging tails): the other
+  // two factors are identities, so skipping their sines and products gives the same
+  // rotation (at most the sign of a zero component differs).
+  if (r.x == 0.0f && r.z == 0.0f) return glm::angleAxis(r.y, Vec3(0, 1, 0));
   const Quat qx = glm::angleAxis(r.x, Vec3(1, 0, 0));
   const Quat qy = glm::angleAxis(r.y, Vec3(0, 1, 0));
   const Quat qz = glm::angleAxis(r.z, Vec3(0, 0, 1));

@@ -8,9 +8,25 @@ namespace engine {
 
 // Resolves a handle in the current world; nullptr for a destroyed target, a stale
 // generation, or a handle made in another world. Every "has this been destroyed?"
-// question goes through here.
+// question goes through here (or through its inline twin in Ref::Get).
 Object* ResolveHandle(uint32_t worldSerial, Handle handle);
 uint32_t SerialOf(const World& world);
+
+namespace detail {
+// One slot of a world's object table: the object, and the generation a handle must carry.
+struct ObjectSlot {
+  Object* object = nullptr;
+  uint32_t generation = 1;
+};
+// The current world's object table, kept up to date by the world (when it becomes current
+// or stops being, and when its table grows), so that a reference resolves without a call.
+struct CurrentSlots {
+  uint32_t world_serial = 0;
+  const ObjectSlot* slots = nullptr;
+  uint32_t count = 0;
+};
+extern CurrentSlots g_current_slots;
+}  // namespace detail
 
 // A weak reference to an object owned by the world. It tests empty once its target has
 // been destroyed; dereferencing an empty reference throws (the frame loop logs it)
@@ -30,8 +46,13 @@ class Ref {
   Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.Get())) {}  // NOLINT
 
   T* Get() const {
-    if (!handle_) return nullptr;
-    return static_cast<T*>(ResolveHandle(world_serial_, handle_));
+    // The same answer as ResolveHandle, inline: this runs for every reference a frame uses.
+    const detail::CurrentSlots& current = detail::g_current_slots;
+    if (!handle_ || world_serial_ != current.world_serial || handle_.slot >= current.count) {
+      return nullptr;
+    }
+    const detail::ObjectSlot& slot = current.slots[handle_.slot];
+    return slot.generation == handle_.generation ? static_cast<T*>(slot.object) : nullptr;
   }
   T* operator->() const { return &Deref(); }
   T& operator*() const { return Deref(); }

@@ -21,6 +21,13 @@ bool SameBits(const T& a, const T& b) {
   return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
+// See SetLocalEulerAngles.
+struct EulerMemo {
+  Vec3 degrees{0.0f};
+  Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  bool valid = false;
+};
+
 }  // namespace
 
 void SceneObject::MarkWorldDirty() {
@@ -78,7 +85,15 @@ void SceneObject::SetLocalScale(Vec3 s) {
 void SceneObject::SetLocalEulerAngles(Vec3 degrees) {
   if (rotation_from_euler_ && SameBits(degrees, local_euler_)) return;
   local_euler_ = degrees;
-  local_rotation_ = QuatFromEuler(degrees);
+  // Objects animated in step (a swarm's tails) turn to the same angles one after another:
+  // the last conversion is remembered (a pure function of the angles, so the same result).
+  EulerMemo& memo = GetWorld().State<EulerMemo>();
+  if (!memo.valid || !SameBits(memo.degrees, degrees)) {
+    memo.degrees = degrees;
+    memo.rotation = QuatFromEuler(degrees);
+    memo.valid = true;
+  }
+  local_rotation_ = memo.rotation;
   rotation_from_euler_ = true;
   MarkWorldDirty();
 }
@@ -91,9 +106,14 @@ void SceneObject::SetLocalRotation(Quat q) {
 }
 
 Mat4 SceneObject::LocalMatrix() const {
-  Mat4 m = glm::translate(Mat4(1.0f), local_position_);
-  m *= glm::mat4_cast(local_rotation_);
-  m = glm::scale(m, local_scale_);
+  // translate × rotate × scale, composed directly: the rotation's columns scaled, the
+  // position as the last column (what the three matrix products give, without them).
+  const glm::mat3 rotation = glm::mat3_cast(local_rotation_);
+  Mat4 m(1.0f);
+  m[0] = Vec4(rotation[0] * local_scale_.x, 0.0f);
+  m[1] = Vec4(rotation[1] * local_scale_.y, 0.0f);
+  m[2] = Vec4(rotation[2] * local_scale_.z, 0.0f);
+  m[3] = Vec4(local_position_, 1.0f);
   return m;
 }
 

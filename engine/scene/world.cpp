@@ -12,6 +12,8 @@ namespace engine {
 
 namespace {
 World* g_current = nullptr;
+// Every live world, so that a world taken down out of order is never made current again.
+std::vector<World*> g_live_worlds;
 uint32_t g_next_serial = 1;
 }  // namespace
 
@@ -30,10 +32,23 @@ uint32_t SerialOf(const World& world) {
   return world.Serial();
 }
 
+namespace detail {
+CurrentSlots g_current_slots;
+}  // namespace detail
+
+void World::PublishSlots() {
+  if (g_current != this) return;
+  detail::g_current_slots =
+      detail::CurrentSlots{serial_, slots_.data(), static_cast<uint32_t>(slots_.size())};
+}
+
 World::World() : serial_(g_next_serial++), previous_current_(g_current) {
   slots_.emplace_back();  // slot 0 stays null
+  owned_.emplace_back();
   routines_.emplace_back();
+  g_live_worlds.push_back(this);
   g_current = this;
+  PublishSlots();
 }
 
 World::~World() {
@@ -46,7 +61,18 @@ World::~World() {
   for (auto it = systems_.rbegin(); it != systems_.rend(); ++it) it->reset();
   systems_.clear();
   for (auto it = state_order_.rbegin(); it != state_order_.rend(); ++it) state_.erase(*it);
-  if (g_current == this) g_current = previous_current_;
+  std::erase(g_live_worlds, this);
+  for (World* other : g_live_worlds) {
+    if (other->previous_current_ == this) other->previous_current_ = previous_current_;
+  }
+  if (g_current == this) {
+    g_current = previous_current_;
+    if (g_current != nullptr) {
+      g_current->PublishSlots();
+    } else {
+      detail::g_current_slots = detail::CurrentSlots{};
+    }
+  }
 }
 
 World& World::Current() {
@@ -60,7 +86,7 @@ World* World::CurrentOrNull() {
 
 Object* World::Resolve(Handle handle) const {
   if (handle.slot == 0 || handle.slot >= slots_.size()) return nullptr;
-  const Slot& slot = slots_[handle.slot];
+  const detail::ObjectSlot& slot = slots_[handle.slot];
   return slot.generation == handle.generation ? slot.object : nullptr;
 }
 
@@ -72,21 +98,23 @@ void World::Register(std::unique_ptr<Object> object) {
   } else {
     index = static_cast<uint32_t>(slots_.size());
     slots_.emplace_back();
+    owned_.emplace_back();
+    PublishSlots();  // the table may have moved
   }
-  Slot& slot = slots_[index];
+  detail::ObjectSlot& slot = slots_[index];
   slot.object = object.get();
   object->world_ = this;
   object->handle_ = Handle{index, slot.generation};
   object->alive_ = true;
-  slot.owned = std::move(object);
+  owned_[index] = std::move(object);
 }
 
 void World::Unregister(Object* object) {
-  Slot& slot = slots_[object->handle_.slot];
+  detail::ObjectSlot& slot = slots_[object->handle_.slot];
   object->alive_ = false;
   // The memory moves to the graveyard, freed after the frame: a callback that destroyed
   // its own object can still return through it.
-  graveyard_.push_back(std::move(slot.owned));
+  graveyard_.push_back(std::move(owned_[object->handle_.slot]));
   slot.object = nullptr;
   ++slot.generation;
   if (slot.generation == 0) slot.generation = 1;

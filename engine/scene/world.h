@@ -154,11 +154,8 @@ class World {
   friend class Component;
   friend Object* ResolveHandle(uint32_t, Handle);
 
-  struct Slot {
-    Object* object = nullptr;
-    std::unique_ptr<Object> owned;
-    uint32_t generation = 1;
-  };
+  // Makes this world's object table the one references resolve in (when it is current).
+  void PublishSlots();
   struct RoutineSlot {
     RoutineFn step;
     Component* owner = nullptr;
@@ -218,11 +215,12 @@ class World {
   bool bad_frame_time_logged_ = false;
   std::vector<TimedInput> input_queue_;  // sorted by (time, sequence)
   std::function<void(World&)> step_input_;
-  bool step_input_replaced_ = false;  // set while the source runs: it replaced itself
+  bool step_input_replaced_ = false;        // set while the source runs: it replaced itself
   std::vector<WorldSystem*> step_systems_;  // the systems of the step in progress
   uint64_t input_sequence_ = 0;
 
-  std::vector<Slot> slots_;
+  std::vector<detail::ObjectSlot> slots_;       // by handle slot; 0 stays null
+  std::vector<std::unique_ptr<Object>> owned_;  // the memory of slots_[i].object
   std::vector<uint32_t> free_slots_;
   std::vector<std::unique_ptr<Object>> graveyard_;
   std::vector<SceneObject*> roots_;

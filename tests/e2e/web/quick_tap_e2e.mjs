@@ -1,5 +1,5 @@
 // A quick tap on a result button in the web build clicks it: the finger goes down and up
-// within 10 ms, between two animation frames, and the game still sees the press and the
+// within 10 ms (as the page sees it), between two animation frames, and the game still sees the press and the
 // release in order. Played in headless Chromium as a phone (portrait, pixel ratio 2, touch):
 // start a level, steer into the hazards until the level is lost, tap Retry quickly, and
 // find the level started again. Three rounds, since a lost tap used to depend on where
@@ -92,14 +92,18 @@ try {
     const retry = await centreOf(browser, 'RetryBtn');
     check(`round ${round}: the Retry button is on the screen`, !!retry, retry ? `at ${retry.x.toFixed(0)}, ${retry.y.toFixed(0)}` : '');
     if (!retry) break;
-    // Down, 5 ms, up: both between two animation frames.
+    // Down and up sent back to back: the page sees them a few milliseconds apart, both
+    // between two animation frames. The hold is measured as the page saw it.
+    await browser.evaluate(`window.__taps = [];
+        for (const type of ['touchstart', 'touchend']) {
+          window.addEventListener(type, (e) => window.__taps.push(e.timeStamp), {capture: true, once: true});
+        }`);
     const down = touch(browser, 'touchStart', retry.x, retry.y);
-    const pressedAt = performance.now();
-    await sleep(5);
     const up = touch(browser, 'touchEnd');
-    const heldMs = performance.now() - pressedAt;
     await Promise.all([down, up]);
-    check(`round ${round}: the finger is down under 10 ms`, heldMs < 10, `${heldMs.toFixed(1)} ms`);
+    const taps = await browser.evaluate('window.__taps');
+    const heldMs = taps.length === 2 ? taps[1] - taps[0] : NaN;
+    check(`round ${round}: the page saw the finger down under 10 ms`, heldMs < 10, `${heldMs.toFixed(1)} ms`);
     const again = await until(browser, (r) => r.state === 'Ready' && !r.screens.includes('GameLoseUI'), 5000);
     check(`round ${round}: the quick tap clicked Retry (the level starts again)`, !!again &&
         again.level === lost.level, again ? `level ${again.level}, screens ${again.screens.join(' ')}` : 'no new game');

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -189,6 +190,24 @@ TEST(WorldComponentLists, HoldTheLiveComponentsInSceneOrder) {
     ASSERT_EQ(std::vector<const Component*>(listed.begin(), listed.end()), expected)
         << "step " << step;
   }
+}
+
+// References resolve inline in the current world's table: worlds taken down out of order
+// never leave a dead one current, and each world's references resolve only while it is.
+TEST(WorldReferences, ResolveInTheCurrentWorldWhateverTheOrderWorldsGo) {
+  auto first = std::make_unique<World>();
+  Ref<SceneObject> in_first(first->CreateObject("a"));
+  auto second = std::make_unique<World>();
+  Ref<SceneObject> in_second(second->CreateObject("b"));
+  EXPECT_FALSE(in_first) << "another world is current";
+  EXPECT_TRUE(in_second);
+  first.reset();  // the older one first
+  EXPECT_TRUE(in_second);
+  for (int i = 0; i < 1000; ++i) second->CreateObject("grow");  // the table moves
+  EXPECT_EQ(in_second->Name(), "b");
+  second.reset();
+  EXPECT_EQ(World::CurrentOrNull(), nullptr);
+  EXPECT_FALSE(in_second);
 }
 
 }  // namespace
