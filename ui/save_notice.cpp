@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/platform/log.h"
 #include "engine/platform/preference_store.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene/world.h"
@@ -15,6 +16,8 @@ void SaveNotice::OnEnable() {
   TextLabel::OnEnable();
   std::string line = User::Instance().TakeSaveNotice();
   _tellsRefusal = line == User::kSaveRefusedNotice;
+  // Also in the log, so that what the player was told can be read afterwards.
+  if (_tellsRefusal) engine::Log("start screen notice: " + line);
   SetText(std::move(line));
   _sinceCheck = 0.0f;
 }

@@ -64,7 +64,12 @@ const server = await serve(dist);
 const browser = await Browser.launch({width: WIDTH, height: HEIGHT});
 const uncaught = [];
 const consoleErrors = [];
+let toldInLog = 0;  // the start screen also logs the refusal notice it shows
 browser.listeners.push((event) => {
+  if (event.method === 'Runtime.consoleAPICalled' &&
+      event.params.args.some((a) => String(a.value ?? '').includes('start screen notice: ' + REFUSED_NOTICE))) {
+    toldInLog++;
+  }
   if (event.method === 'Runtime.exceptionThrown') uncaught.push(event.params.exceptionDetails.text);
   if (event.method === 'Runtime.consoleAPICalled' && event.params.type === 'error') {
     consoleErrors.push(event.params.args.map((a) => a.value ?? '').join(' '));
@@ -81,10 +86,12 @@ try {
   await browser.evaluate(WATCH_SCREENS);
   const later = await until(browser, (r) => r.level >= 3 && r.state === 'Runing', 300000);
   check('the game plays on through two won levels', !!later, later ? `level ${later.level}, money ${later.money}` : '');
+  // The screens seen between display frames (a loaded machine may run a short start screen
+  // within one display frame), and the notices the start screens logged.
   const screens = await browser.evaluate('window.msScreens');
-  const told = screens.filter((s) => s.notice === REFUSED_NOTICE);
-  check('a start screen after a refused save says so, once', told.length === 1 && screens.length >= 2,
-      JSON.stringify(screens));
+  const seen = screens.filter((s) => s.notice === REFUSED_NOTICE);
+  check('a start screen after a refused save says so, once', toldInLog === 1 && seen.length <= 1,
+      `${toldInLog} told; seen ${JSON.stringify(screens)}`);
   const stored = await browser.evaluate('localStorage.length');
   check('nothing was stored', stored === 0, `${stored} items`);
   check('no uncaught error', uncaught.length === 0, uncaught.join('; '));
