@@ -1,6 +1,6 @@
 #include <cstdio>
 
-#include "app/bot.h"
+#include "tools/bot.h"
 #include "app/game_app.h"
 #include "app/hosts.h"
 

@@ -7,7 +7,8 @@
 #include "app/game_app.h"
 #include "app/hosts.h"
 #include "app/platform_page.h"
-#include "app/soak_tool.h"
+#include "tools/commands.h"
+#include "tools/soak_tool.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);

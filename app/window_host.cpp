@@ -6,7 +6,7 @@
 #include <string>
 #include <system_error>
 
-#include "app/bot.h"
+#include "tools/bot.h"
 #include "app/game_app.h"
 #include "app/hosts.h"
 #include "app/platform_page.h"

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/hosts.h"
-#include "app/log_lines.h"
+#include "tools/commands.h"
+#include "tools/log_lines.h"
 #include "game/level_config.h"
 #include "game/user.h"
 #include "whole_game.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/gate_rows.h"
+#include "tools/gate_rows.h"
 #include "engine/platform/log.h"
 #include "engine/resources/resources.h"
 #include "engine/resources/template.h"

@@ -2,7 +2,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/hosts.h"
+#include "tools/commands.h"
 #include "whole_game.h"
 
 namespace e2e {

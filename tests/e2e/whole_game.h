@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "app/bot.h"
+#include "tools/bot.h"
 #include "app/game_app.h"
 #include "engine/platform/file_preference_store.h"
 #include "engine/platform/log.h"

@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/app_options.h"
-#include "app/hosts.h"
+#include "tools/commands.h"
 #include "reliability_support.h"
 
 namespace reliability {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/soak_tool.h"
+#include "tools/soak_tool.h"
 
 namespace reliability {
 namespace {

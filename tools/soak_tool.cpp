@@ -1,5 +1,5 @@
 // morrowseed soak: many levels in one process, one world, and what they leave behind.
-#include "app/soak_tool.h"
+#include "tools/soak_tool.h"
 
 #include <unistd.h>
 
@@ -16,7 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/bot.h"
+#include "tools/bot.h"
 #include "app/game_app.h"
 #include "engine/platform/log.h"
 #include "engine/platform/preference_store.h"

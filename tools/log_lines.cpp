@@ -1,4 +1,4 @@
-#include "app/log_lines.h"
+#include "tools/log_lines.h"
 
 #include "services/analytics_helper.h"
 

@@ -1,10 +1,10 @@
-#include "app/gate_rows.h"
+#include "tools/gate_rows.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 
-#include "app/bot.h"
+#include "tools/bot.h"
 #include "engine/colliders/collider.h"
 #include "engine/scene/scene_object.h"
 #include "track/door.h"

@@ -1,4 +1,4 @@
-#include "app/bot.h"
+#include "tools/bot.h"
 
 #include <algorithm>
 #include <cmath>

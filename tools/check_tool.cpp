@@ -7,9 +7,9 @@
 #include <string>
 
 #include "app/game_app.h"
-#include "app/gate_rows.h"
-#include "app/hosts.h"
-#include "app/log_lines.h"
+#include "tools/gate_rows.h"
+#include "tools/commands.h"
+#include "tools/log_lines.h"
 #include "device/sound_cues.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/platform/device.h"

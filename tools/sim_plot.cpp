@@ -1,4 +1,4 @@
-#include "app/sim_plot.h"
+#include "tools/sim_plot.h"
 
 #include <algorithm>
 #include <cmath>

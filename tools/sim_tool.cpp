@@ -14,11 +14,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/bot.h"
+#include "tools/bot.h"
 #include "app/game_app.h"
-#include "app/hosts.h"
-#include "app/sim_plot.h"
-#include "app/soak_tool.h"
+#include "tools/commands.h"
+#include "tools/sim_plot.h"
+#include "tools/soak_tool.h"
 #include "engine/platform/log.h"
 #include "engine/platform/memory_preference_store.h"
 #include "engine/runtime/runtime.h"
