@@ -273,4 +273,20 @@ std::string SceneObject::PathFrom(const SceneObject* root) const {
   return path;
 }
 
+// Members that go through the world.
+
+Component* SceneObject::AddComponent(std::unique_ptr<Component> component) {
+  Component* raw = component.get();
+  World& world = GetWorld();
+  world.Register(std::move(component));
+  world.AttachComponent(this, raw);
+  return raw;
+}
+
+void SceneObject::SetActive(bool active) {
+  if (active_self_ == active) return;
+  active_self_ = active;
+  GetWorld().SetActiveRecursive(this);
+}
+
 }  // namespace engine
