@@ -3,12 +3,12 @@
 #include <memory>
 #include <string>
 
+#include "app/all_components.h"
 #include "app/app_options.h"
 #include "app/input_replay.h"
 #include "app/trace_writer.h"
 #include "engine/audio/audio_device.h"
 #include "engine/scene/world.h"
-#include "app/all_components.h"
 
 // The running game as every host drives it: one world, booted from the first scene, and
 // one frame body (input, tick, trace) that the headless loop, the desktop window loop and

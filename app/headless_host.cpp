@@ -1,8 +1,8 @@
 #include <cstdio>
 
-#include "tools/bot.h"
 #include "app/game_app.h"
 #include "app/hosts.h"
+#include "tools/bot.h"
 
 int RunHeadless(const AppOptions& options, const std::filesystem::path& resources) {
   GameApp app(options);

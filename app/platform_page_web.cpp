@@ -29,7 +29,9 @@ void ApplyPageOptions(AppOptions& options) {
   if (seed >= 0) options.seed = static_cast<uint64_t>(seed);
 }
 
-void PublishForPage(GameApp* app) { g_app = app; }
+void PublishForPage(GameApp* app) {
+  g_app = app;
+}
 
 // QA: "[x, y]", the centre in canvas pixels (x right, y up) of the first active UI object
 // of that name, or "null" when there is none; scripts tap it.

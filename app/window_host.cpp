@@ -6,7 +6,6 @@
 #include <string>
 #include <system_error>
 
-#include "tools/bot.h"
 #include "app/game_app.h"
 #include "app/hosts.h"
 #include "app/platform_page.h"
@@ -16,6 +15,7 @@
 #include "engine/render/render_frame.h"
 #include "engine/runtime/render_frame_builder.h"
 #include "engine/ui/pointer_input.h"
+#include "tools/bot.h"
 
 namespace {
 

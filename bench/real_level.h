@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/all_components.h"
 #include "engine/platform/device.h"
 #include "engine/platform/log.h"
 #include "engine/resources/resources.h"
@@ -15,7 +16,6 @@
 #include "engine/runtime/runtime.h"
 #include "engine/scene/world.h"
 #include "engine/ui/pointer_input.h"
-#include "app/all_components.h"
 #include "game/game.h"
 #include "game/user.h"
 #include "swarm/shoal_sperm.h"

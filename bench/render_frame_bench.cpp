@@ -53,10 +53,14 @@ void BuildAndDraw(benchmark::State& state, float alpha) {
   state.counters["ui_elements"] = stats.uiElements;
   state.counters["mesh_draws_built"] = static_cast<double>(frame.meshes.size());
 }
-void BM_BuildAndDrawRealLevel(benchmark::State& state) { BuildAndDraw(state, 1.0f); }
+void BM_BuildAndDrawRealLevel(benchmark::State& state) {
+  BuildAndDraw(state, 1.0f);
+}
 BENCHMARK(BM_BuildAndDrawRealLevel)->Arg(16)->Arg(251)->Unit(benchmark::kMicrosecond);
 
-void BM_BuildAndDrawRealLevelBetweenSteps(benchmark::State& state) { BuildAndDraw(state, 0.5f); }
+void BM_BuildAndDrawRealLevelBetweenSteps(benchmark::State& state) {
+  BuildAndDraw(state, 0.5f);
+}
 BENCHMARK(BM_BuildAndDrawRealLevelBetweenSteps)->Arg(251)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

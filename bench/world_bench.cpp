@@ -23,7 +23,8 @@ void BM_TickObjectsWithUpdateAndTimer(benchmark::State& state) {
     engine::SceneObject* o = world.CreateObject("o");
     o->AddComponent<Spinner>();
     // Long enough never to finish during the benchmark.
-    MonoTimer::Start(1e9f, [o](float p) { o->SetLocalPosition(engine::Vec3(p)); }, nullptr, o);
+    MonoTimer::Start(
+        1e9f, [o](float p) { o->SetLocalPosition(engine::Vec3(p)); }, nullptr, o);
   }
   world.Tick(1.0f / 60.0f);
   for (auto _ : state) world.Tick(1.0f / 60.0f);

@@ -19,8 +19,8 @@ enum class SoundCue {
 // The clip's resource path ("Audio/GateGrow").
 std::string_view SoundCuePath(SoundCue cue);
 
-// Plays the cue once through Sound, if there is one (nothing otherwise). MemberLost sounds at most once per
-// kMemberLostInterval seconds of game time: a barrier that takes 40 members in a second
+// Plays the cue once through Sound, if there is one (nothing otherwise). MemberLost sounds at most
+// once per kMemberLostInterval seconds of game time: a barrier that takes 40 members in a second
 // gives a few clicks, not 40 on top of each other.
 void PlayCue(SoundCue cue);
 constexpr float kMemberLostInterval = 0.1f;

@@ -33,7 +33,6 @@ class User final : public MonoSingleton<User> {
   // earlier different copy) and logged once, by key.
   void load();
 
-
   // The record to save when `stored` is in the store, this copy holds `mine` and grew it from
   // `base` (see the class comment).
   static GameData Merge(const GameData& base, const GameData& mine, const GameData& stored);

@@ -17,7 +17,6 @@
 #include "swarm/camera_ctrl.h"
 #include "swarm/sperm.h"
 
-
 using engine::Ref;
 using engine::SceneObject;
 using engine::Vec3;

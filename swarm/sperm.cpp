@@ -4,13 +4,13 @@
 
 #include "device/sound_cues.h"
 #include "device/vibrator.h"
+#include "effects/effect.h"
 #include "engine/debug/debug_draw.h"
 #include "engine/platform/log.h"
 #include "engine/resources/field_visitor.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
 #include "swarm/shoal_sperm.h"
-#include "effects/effect.h"
 
 using engine::Ref;
 using engine::Vec3;

@@ -7,10 +7,8 @@
 #include <string>
 
 #include "app/game_app.h"
-#include "tools/gate_rows.h"
-#include "tools/commands.h"
-#include "tools/log_lines.h"
 #include "device/sound_cues.h"
+#include "effects/effect.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/platform/device.h"
 #include "engine/platform/log.h"
@@ -24,7 +22,9 @@
 #include "game/runway.h"
 #include "services/project.h"
 #include "swarm/shoal_sperm.h"
-#include "effects/effect.h"
+#include "tools/commands.h"
+#include "tools/gate_rows.h"
+#include "tools/log_lines.h"
 #include "ui/game_lose_ui.h"
 #include "ui/game_start_ui.h"
 #include "ui/game_win_ui.h"

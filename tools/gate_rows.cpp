@@ -4,9 +4,9 @@
 #include <cmath>
 #include <functional>
 
-#include "tools/bot.h"
 #include "engine/colliders/collider.h"
 #include "engine/scene/scene_object.h"
+#include "tools/bot.h"
 #include "track/door.h"
 
 namespace {

@@ -14,11 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tools/bot.h"
 #include "app/game_app.h"
-#include "tools/commands.h"
-#include "tools/sim_plot.h"
-#include "tools/soak_tool.h"
 #include "engine/platform/log.h"
 #include "engine/platform/memory_preference_store.h"
 #include "engine/runtime/runtime.h"
@@ -28,6 +24,10 @@
 #include "game/user.h"
 #include "services/project.h"
 #include "swarm/shoal_sperm.h"
+#include "tools/bot.h"
+#include "tools/commands.h"
+#include "tools/sim_plot.h"
+#include "tools/soak_tool.h"
 
 namespace {
 

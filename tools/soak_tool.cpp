@@ -16,8 +16,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tools/bot.h"
 #include "app/game_app.h"
+#include "effects/effect.h"
 #include "engine/platform/log.h"
 #include "engine/platform/preference_store.h"
 #include "engine/runtime/runtime.h"
@@ -27,7 +27,7 @@
 #include "game/game.h"
 #include "game/game_data.h"
 #include "services/project.h"
-#include "effects/effect.h"
+#include "tools/bot.h"
 
 namespace {
 

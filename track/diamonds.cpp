@@ -3,11 +3,11 @@
 #include "core/game_event.h"
 #include "device/sound_cues.h"
 #include "device/vibrator.h"
+#include "effects/effect.h"
 #include "engine/colliders/collider.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
 #include "swarm/sperm.h"
-#include "effects/effect.h"
 
 namespace {
 constexpr float kEffectSeconds = 2.0f;

@@ -1,10 +1,10 @@
 #include "track/egg.h"
 
 #include "device/sound_cues.h"
+#include "effects/effect.h"
 #include "engine/resources/field_visitor.h"
 #include "engine/scene/scene_object.h"
 #include "swarm/sperm.h"
-#include "effects/effect.h"
 
 namespace {
 constexpr float kBubbleSeconds = 2.0f;

@@ -4,13 +4,13 @@
 #include <string>
 
 #include "device/sound_cues.h"
+#include "effects/effect.h"
 #include "engine/colliders/collider.h"
 #include "engine/resources/field_visitor.h"
 #include "engine/scene/scene_object.h"
 #include "game/game.h"
 #include "swarm/shoal_sperm.h"
 #include "swarm/sperm.h"
-#include "effects/effect.h"
 
 using engine::Ref;
 using engine::SceneObject;

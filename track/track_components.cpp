@@ -1,9 +1,9 @@
 #include "track/track_components.h"
 
+#include "effects/effect.h"
 #include "engine/resources/component_registry.h"
 #include "track/diamonds.h"
 #include "track/door.h"
-#include "effects/effect.h"
 #include "track/egg.h"
 #include "track/end_less_trigger.h"
 #include "track/hymen.h"

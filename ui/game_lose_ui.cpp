@@ -1,9 +1,9 @@
 #include "ui/game_lose_ui.h"
 
+#include "core/saturating.h"
 #include "engine/resources/field_visitor.h"
 #include "game/game.h"
 #include "game/user.h"
-#include "core/saturating.h"
 
 void GameLoseUI::OnCreate() {
   ScreenComponent::OnCreate();

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <string>
 
+#include "core/saturating.h"
 #include "engine/platform/log.h"
 #include "engine/resources/field_visitor.h"
 #include "game/game.h"
 #include "game/user.h"
-#include "core/saturating.h"
 
 namespace {
 

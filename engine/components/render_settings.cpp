@@ -4,6 +4,8 @@
 
 namespace engine {
 
-RenderSettings& RenderSettings::Of(World& world) { return world.State<RenderSettings>(); }
+RenderSettings& RenderSettings::Of(World& world) {
+  return world.State<RenderSettings>();
+}
 
 }  // namespace engine

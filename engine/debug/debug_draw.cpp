@@ -6,7 +6,9 @@
 
 namespace engine {
 
-DebugDraw& DebugDraw::Of(World& world) { return world.State<DebugDraw>(); }
+DebugDraw& DebugDraw::Of(World& world) {
+  return world.State<DebugDraw>();
+}
 
 void DebugDraw::Line(Vec3 a, Vec3 b, ColorRGBA color) {
   World* world = World::CurrentOrNull();

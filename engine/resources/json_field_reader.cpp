@@ -9,7 +9,9 @@
 
 namespace engine {
 
-std::string JsonPointerSegment(std::string_view key) { return "/" + JsonPointerEscape(key); }
+std::string JsonPointerSegment(std::string_view key) {
+  return "/" + JsonPointerEscape(key);
+}
 
 namespace {
 std::string Describe(const nlohmann::json& j) {

@@ -15,8 +15,8 @@ std::optional<std::string> CheckResourcePath(std::string_view path, std::string*
   size_t start = 0;
   while (start <= path.size()) {
     const size_t slash = path.find('/', start);
-    const std::string_view part =
-        path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+    const std::string_view part = path.substr(
+        start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
     if (part.empty()) return refuse("the path has an empty part");
     if (part == "..") return refuse("the path tries to leave the resources folder ('..')");
     if (part == ".") return refuse("the path has a '.' part");

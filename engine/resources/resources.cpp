@@ -9,7 +9,9 @@
 
 namespace engine {
 
-Resources& Resources::Of(World& world) { return world.State<Resources>(); }
+Resources& Resources::Of(World& world) {
+  return world.State<Resources>();
+}
 
 std::optional<std::filesystem::path> Resources::Locate(
     std::string_view path, std::initializer_list<std::string_view> extensions) const {

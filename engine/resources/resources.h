@@ -27,8 +27,8 @@ class Resources {
   std::optional<std::string> ReadText(std::string_view path,
                                       std::initializer_list<std::string_view> extensions) const;
   // The file that ReadText would read, if any (for messages and binary loads).
-  std::optional<std::filesystem::path> Locate(std::string_view path,
-                                              std::initializer_list<std::string_view> extensions) const;
+  std::optional<std::filesystem::path> Locate(
+      std::string_view path, std::initializer_list<std::string_view> extensions) const;
 
   // Asset types provide `static std::shared_ptr<T> LoadAsset(Resources&, const std::string& path)`
   // returning nullptr (after logging) when nothing loads.

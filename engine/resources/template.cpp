@@ -46,11 +46,11 @@ constexpr int kMaxNesting = 16;
 constexpr int kMaxObjectDepth = 64;
 
 const std::set<std::string, std::less<>> kObjectKeys = {
-    "name", "active", "position", "rotation", "scale", "components", "children",
-    "template", "overrides", "comment"};
+    "name",       "active",   "position", "rotation",  "scale",
+    "components", "children", "template", "overrides", "comment"};
 const std::set<std::string, std::less<>> kComponentMetaKeys = {"type", "enabled", "comment"};
-const std::set<std::string, std::less<>> kOverrideObjectKeys = {"name", "active", "position",
-                                                                "rotation", "scale", "comment"};
+const std::set<std::string, std::less<>> kOverrideObjectKeys = {"name",     "active", "position",
+                                                                "rotation", "scale",  "comment"};
 
 class Builder {
  public:
@@ -67,7 +67,8 @@ class Builder {
     int object_depth = 0;
     for (SceneObject* p = parent; p != nullptr; p = p->Parent()) ++object_depth;
     if (object_depth >= kMaxObjectDepth) {
-      Error(file, pointer, "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+      Error(file, pointer,
+            "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
       return nullptr;
     }
     if (!node.is_object()) {
@@ -140,7 +141,8 @@ class Builder {
         BuildObject(nested->Json(), nested->SourceName(), "", parent, nullptr, depth + 1);
     if (object == nullptr) return nullptr;
     for (auto it = node.begin(); it != node.end(); ++it) {
-      if (it.key() != "template" && it.key() != "overrides" && !kOverrideObjectKeys.count(it.key())) {
+      if (it.key() != "template" && it.key() != "overrides" &&
+          !kOverrideObjectKeys.count(it.key())) {
         Error(file, pointer + JsonPointerSegment(it.key()),
               "unknown key \"" + ShortenForMessage(it.key()) + "\"");
       }
@@ -258,8 +260,10 @@ class Builder {
     object->SetLocalPosition(p.position);
     object->SetLocalEulerAngles(p.rotation);
     object->SetLocalScale(p.scale);
-    if (object->Parent() != nullptr) object->SetActive(p.active);
-    else authored_root_active_ = p.active;
+    if (object->Parent() != nullptr)
+      object->SetActive(p.active);
+    else
+      authored_root_active_ = p.active;
   }
 
   void Error(const std::string& file, const std::string& pointer, const std::string& what) {
@@ -303,7 +307,8 @@ InstantiateResult TryInstantiate(World& world, const Template& source, SceneObje
   InstantiateResult result;
   Builder builder(world, Resources::Of(world));
   // Build under an inactive root so that nothing is created until every value is set.
-  SceneObject* root = builder.BuildObject(source.Json(), source.SourceName(), "", nullptr, nullptr, 0);
+  SceneObject* root =
+      builder.BuildObject(source.Json(), source.SourceName(), "", nullptr, nullptr, 0);
   const bool authored_active = builder.authored_root_active_;
   ResolveReferences(builder);
   if (!builder.errors.empty() || root == nullptr) {

@@ -24,9 +24,13 @@ Runtime::Runtime()
 
 Runtime::~Runtime() = default;
 
-Runtime& Runtime::Of(World& world) { return world.State<Runtime>(); }
+Runtime& Runtime::Of(World& world) {
+  return world.State<Runtime>();
+}
 
-void Runtime::SetSeed(uint64_t seed) { random_->Seed(seed); }
+void Runtime::SetSeed(uint64_t seed) {
+  random_->Seed(seed);
+}
 
 void Runtime::SetPreferences(std::unique_ptr<PreferenceStore> store) {
   if (store) preferences_ = std::move(store);
@@ -36,14 +40,20 @@ void Runtime::SetAudio(std::unique_ptr<AudioDevice> audio) {
   if (audio) audio_ = std::move(audio);
 }
 
-int RandomInt(int min, int max) { return Runtime::Of(World::Current()).Random().RandomInt(min, max); }
+int RandomInt(int min, int max) {
+  return Runtime::Of(World::Current()).Random().RandomInt(min, max);
+}
 
 float RandomFloat(float min, float max) {
   return Runtime::Of(World::Current()).Random().RandomFloat(min, max);
 }
 
-Device& CurrentDevice() { return Runtime::Of(World::Current()).GetDevice(); }
+Device& CurrentDevice() {
+  return Runtime::Of(World::Current()).GetDevice();
+}
 
-PreferenceStore& Preferences() { return Runtime::Of(World::Current()).Preferences(); }
+PreferenceStore& Preferences() {
+  return Runtime::Of(World::Current()).Preferences();
+}
 
 }  // namespace engine

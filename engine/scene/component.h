@@ -120,8 +120,9 @@ class Component : public Object {
 template <class Update, class LateUpdate>
 constexpr uint8_t StepsOf(Update, LateUpdate) {
   using Untouched = void (Component::*)();
-  return static_cast<uint8_t>((std::is_same_v<Update, Untouched> ? 0 : Component::kEveryFrame) |
-                              (std::is_same_v<LateUpdate, Untouched> ? 0 : Component::kAfterUpdate));
+  return static_cast<uint8_t>(
+      (std::is_same_v<Update, Untouched> ? 0 : Component::kEveryFrame) |
+      (std::is_same_v<LateUpdate, Untouched> ? 0 : Component::kAfterUpdate));
 }
 
 }  // namespace engine

@@ -12,7 +12,6 @@
 
 namespace engine {
 
-
 RoutineHandle World::StartRoutine(Component* owner, RoutineFn step) {
   if (owner == nullptr || !owner->IsAlive() || !owner->owner_->ActiveInHierarchy()) {
     ReportFailure(owner, "starting a routine", "its object is inactive");

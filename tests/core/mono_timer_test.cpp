@@ -69,7 +69,8 @@ TEST_P(MonoTimerLoop, RunsInEveryFrameThatUsesUpThePeriod) {
   world.SetStepLength(c.dt);
   std::vector<int> frames;
   int frame = 1;
-  MonoTimer::Loop(1.0f, [&] { frames.push_back(frame); }, nullptr, nullptr);
+  MonoTimer::Loop(
+      1.0f, [&] { frames.push_back(frame); }, nullptr, nullptr);
   for (frame = 2; frame <= 12; ++frame) test_support::TickOneStep(world, c.dt);
   EXPECT_EQ(frames, c.frames_with_update);
 }

@@ -21,8 +21,8 @@ TEST(Saturating, AddHoldsAtTheThirtyTwoBitLimits) {
 }
 
 TEST(Saturating, MultiplyHoldsAtTheThirtyTwoBitLimits) {
-  const Case cases[] = {{7, 5, 35},         {0, kMax, 0},       {kMax, 2, kMax},
-                        {kMax, -2, kMin},   {kMin, -1, kMax},   {kMin, 2, kMin},
+  const Case cases[] = {{7, 5, 35},           {0, kMax, 0},          {kMax, 2, kMax},
+                        {kMax, -2, kMin},     {kMin, -1, kMax},      {kMin, 2, kMin},
                         {65536, 65536, kMax}, {-65536, 65536, kMin}, {-3, -4, 12}};
   for (const Case& c : cases) {
     EXPECT_EQ(SaturatingMultiply(c.a, c.b), c.result) << c.a << "x" << c.b;

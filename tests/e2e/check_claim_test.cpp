@@ -4,10 +4,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "tools/commands.h"
-#include "tools/log_lines.h"
 #include "game/level_config.h"
 #include "game/user.h"
+#include "tools/commands.h"
+#include "tools/log_lines.h"
 #include "whole_game.h"
 
 namespace e2e {

@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include "tools/gate_rows.h"
+#include "app/all_components.h"
 #include "engine/platform/log.h"
 #include "engine/resources/resources.h"
 #include "engine/resources/template.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
-#include "app/all_components.h"
+#include "tools/gate_rows.h"
 
 namespace {
 

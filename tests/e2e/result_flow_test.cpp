@@ -116,7 +116,9 @@ INSTANTIATE_TEST_SUITE_P(
         LoseButton{"RetryBtn", R"({"money":7,"level":3})", 3},
         // Skip saves the next level and keeps the money.
         LoseButton{"SkipBtn", R"({"money":7,"level":4})", 4}),
-    [](const ::testing::TestParamInfo<LoseButton>& info) { return std::string(info.param.button); });
+    [](const ::testing::TestParamInfo<LoseButton>& info) {
+      return std::string(info.param.button);
+    });
 
 }  // namespace
 }  // namespace e2e

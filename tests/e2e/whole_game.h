@@ -15,12 +15,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "tools/bot.h"
 #include "app/game_app.h"
 #include "engine/platform/file_preference_store.h"
 #include "engine/platform/log.h"
 #include "engine/ui/pointer_input.h"
 #include "game/game.h"
+#include "tools/bot.h"
 #include "ui/ui_root.h"
 
 namespace e2e {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/all_components.h"
 #include "core/core_components.h"
 #include "core/game_event.h"
 #include "device/device_components.h"
@@ -22,7 +23,6 @@
 #include "engine/runtime/runtime.h"
 #include "engine/scene/world.h"
 #include "engine/services/service_clients.h"
-#include "app/all_components.h"
 #include "game/game_components.h"
 #include "services/services_components.h"
 #include "swarm/swarm_components.h"

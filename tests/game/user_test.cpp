@@ -4,8 +4,8 @@
 
 #include <limits>
 
-#include "game_fixture.h"
 #include "core/saturating.h"
+#include "game_fixture.h"
 
 namespace {
 
@@ -198,6 +198,5 @@ TEST(UserMerge, AddsThisCopysGainsToTheStoredRecordAndKeepsTheHigherLevel) {
     EXPECT_EQ(merged.level, c.merged.level) << GameDataToJson(c.stored);
   }
 }
-
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/game_app.h"
+#include "core/saturating.h"
 #include "engine/platform/file_preference_store.h"
 #include "engine/platform/log.h"
 #include "engine/resources/resources.h"
@@ -27,7 +28,6 @@
 #include "services/project.h"
 #include "ui/gaming_ui.h"
 #include "ui/ui_root.h"
-#include "core/saturating.h"
 
 namespace reliability {
 namespace {

@@ -12,8 +12,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/app_options.h"
-#include "tools/commands.h"
 #include "reliability_support.h"
+#include "tools/commands.h"
 
 namespace reliability {
 namespace {

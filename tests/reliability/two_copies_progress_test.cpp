@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/saturating.h"
 #include "engine/platform/file_preference_store.h"
 #include "engine/platform/log.h"
 #include "engine/resources/resources.h"
@@ -21,7 +22,6 @@
 #include "game/game_data.h"
 #include "game/user.h"
 #include "reliability_support.h"
-#include "core/saturating.h"
 
 namespace reliability {
 namespace {

@@ -29,8 +29,10 @@ struct FieldCase {
   nlohmann::json (*read)(const Project&);
 };
 
-#define MS_FIELD(group, key) \
-  FieldCase { #group, #key, [](const Project& p) { return nlohmann::json(p.group.key); } }
+#define MS_FIELD(group, key)                                                   \
+  FieldCase {                                                                  \
+#group, #key, [](const Project& p) { return nlohmann::json(p.group.key); } \
+  }
 const FieldCase kFields[] = {
     MS_FIELD(Setting, GameName),
     MS_FIELD(Setting, PackageName),

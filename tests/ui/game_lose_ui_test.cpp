@@ -39,16 +39,16 @@ TEST_P(GameLoseButtonTest, KeepsTheMoneySavesAsItShouldAndCreatesTheNextGame) {
   EXPECT_EQ(Root().FindUI<GameLoseUI>(), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Buttons, GameLoseButtonTest,
-    ::testing::Values(
-        // Skip advances the level and saves it at once.
-        LoseButtonCase{"SkipBtn", 8, R"({"money":30,"level":8})", "Morrowseed_8"},
-        // Retry plays the same level again and saves nothing.
-        LoseButtonCase{"RetryBtn", 7, std::nullopt, "Morrowseed_7"}),
-    [](const ::testing::TestParamInfo<LoseButtonCase>& info) {
-      return std::string(info.param.button);
-    });
+INSTANTIATE_TEST_SUITE_P(Buttons, GameLoseButtonTest,
+                         ::testing::Values(
+                             // Skip advances the level and saves it at once.
+                             LoseButtonCase{"SkipBtn", 8, R"({"money":30,"level":8})",
+                                            "Morrowseed_8"},
+                             // Retry plays the same level again and saves nothing.
+                             LoseButtonCase{"RetryBtn", 7, std::nullopt, "Morrowseed_7"}),
+                         [](const ::testing::TestParamInfo<LoseButtonCase>& info) {
+                           return std::string(info.param.button);
+                         });
 
 // The screen says what emptied the swarm: the cause the game recorded last, read when the
 // screen is shown.

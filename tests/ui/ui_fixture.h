@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "app/all_components.h"
 #include "core/core_components.h"
 #include "device/device_components.h"
 #include "engine/resources/component_registry.h"
@@ -16,7 +17,6 @@
 #include "engine/scene/world.h"
 #include "engine/ui/pointer_input.h"
 #include "engine/ui/ui_toolkit_components.h"
-#include "app/all_components.h"
 #include "game/game_components.h"
 #include "services/services_components.h"
 #include "swarm/swarm_components.h"

@@ -133,7 +133,7 @@ TEST(ScreenTexts, AnOverlayLabelLeavingTheScreenIsMovedBackAndCutLabelsGo) {
   EXPECT_EQ(Texts(frame), (std::vector<std::string>{"12", "1"}));
   const auto boxes = ScreenTextBoxes(frame, BoxFont(), kSize, kSize);
   ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_NEAR(boxes[0].rect.x, 0.0f, 0.05f);  // moved just inside the left edge
+  EXPECT_NEAR(boxes[0].rect.x, 0.0f, 0.05f);               // moved just inside the left edge
   EXPECT_NEAR(boxes[0].rect.width, 34.64f * 1.44f, 0.1f);  // with its plate
   EXPECT_FALSE(boxes[0].cutAtSide);
 }

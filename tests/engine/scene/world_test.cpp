@@ -73,7 +73,8 @@ TEST(WorldLifecycle, CreationAndEnableRunInsideAddStartBeforeFirstUpdate) {
   EXPECT_TRUE(b->IsLive());
   test_support::TickOneStep(world, 0.1f);
   test_support::TickOneStep(world, 0.1f);
-  EXPECT_EQ(journal, (std::vector<std::string>{"a.start", "a.update", "a.late", "a.update", "a.late"}));
+  EXPECT_EQ(journal,
+            (std::vector<std::string>{"a.start", "a.update", "a.late", "a.update", "a.late"}));
 }
 
 TEST(WorldLifecycle, ObjectCreatedMidFrameStartsNextFrame) {
@@ -92,7 +93,8 @@ TEST(WorldLifecycle, ObjectCreatedMidFrameStartsNextFrame) {
   EXPECT_EQ(journal, (std::vector<std::string>{"s.start", "s.update", "s.late"}));
   journal.clear();
   test_support::TickOneStep(world, 0.1f);
-  EXPECT_EQ(journal, (std::vector<std::string>{"c.start", "s.update", "c.update", "s.late", "c.late"}));
+  EXPECT_EQ(journal,
+            (std::vector<std::string>{"c.start", "s.update", "c.update", "s.late", "c.late"}));
 }
 
 TEST(WorldDestruction, DeferredDestroyKeepsObjectUntilEndOfFrame) {
@@ -106,8 +108,8 @@ TEST(WorldDestruction, DeferredDestroyKeepsObjectUntilEndOfFrame) {
   bool found_after_destroy = false;
   k->on_update = [&] {
     world.Destroy(victim_ref.Get());
-    found_after_destroy = world.FindObjectByName("victim") != nullptr &&
-                          victim_ref->GetComponent<Probe>() != nullptr;
+    found_after_destroy =
+        world.FindObjectByName("victim") != nullptr && victim_ref->GetComponent<Probe>() != nullptr;
   };
   test_support::TickOneStep(world, 0.1f);
   EXPECT_TRUE(found_after_destroy);
@@ -234,8 +236,7 @@ TEST(WorldEnable, SwitchingAndDeactivationCallEnableAndDisable) {
   EXPECT_TRUE(child->ActiveSelf());
   test_support::TickOneStep(world, 0.1f);
   parent->SetActive(true);
-  EXPECT_EQ(journal,
-            (std::vector<std::string>{"c.disable", "c.enable", "c.disable", "c.enable"}));
+  EXPECT_EQ(journal, (std::vector<std::string>{"c.disable", "c.enable", "c.disable", "c.enable"}));
 }
 
 TEST(WorldEnable, InactiveObjectDefersCreationUntilActivated) {
@@ -249,7 +250,8 @@ TEST(WorldEnable, InactiveObjectDefersCreationUntilActivated) {
   EXPECT_TRUE(journal.empty());
   o->SetActive(true);
   test_support::TickOneStep(world, 0.1f);
-  EXPECT_EQ(journal, (std::vector<std::string>{"p.create", "p.enable", "p.start", "p.update", "p.late"}));
+  EXPECT_EQ(journal,
+            (std::vector<std::string>{"p.create", "p.enable", "p.start", "p.update", "p.late"}));
 }
 
 TEST(WorldFailures, AFailingStepIsLoggedAndTheFrameGoesOn) {
