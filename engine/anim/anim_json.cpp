@@ -8,24 +8,7 @@
 namespace engine::anim_json {
 
 const char* Describe(const nlohmann::json& value) {
-  switch (value.type()) {
-    case nlohmann::json::value_t::null:
-      return "null";
-    case nlohmann::json::value_t::boolean:
-      return "a boolean";
-    case nlohmann::json::value_t::string:
-      return "a string";
-    case nlohmann::json::value_t::array:
-      return "an array";
-    case nlohmann::json::value_t::object:
-      return "an object";
-    case nlohmann::json::value_t::binary:
-      return "binary data";
-    case nlohmann::json::value_t::discarded:
-      return "nothing";
-    default:
-      return "a number";
-  }
+  return JsonKindOf(value);
 }
 
 std::string Child(const std::string& at, std::string_view key) {

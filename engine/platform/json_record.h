@@ -57,6 +57,10 @@ std::string ToJsonText(const nlohmann::ordered_json& value, int indent = -1);
 // bytes is shortened, see ShortenForMessage).
 std::string JsonPointerEscape(std::string_view key);
 
+// The kind of a JSON value with its article, for messages: "a string", "an array", "null"…
+// (never the value: it may be a secret).
+const char* JsonKindOf(const nlohmann::json& value);
+
 class JsonRecordReader;
 
 // A place in a document being read. A field that is absent (a missing optional member,

@@ -15,20 +15,7 @@ std::string JsonPointerSegment(std::string_view key) {
 
 namespace {
 std::string Describe(const nlohmann::json& j) {
-  switch (j.type()) {
-    case nlohmann::json::value_t::null:
-      return "null";
-    case nlohmann::json::value_t::boolean:
-      return "a boolean";
-    case nlohmann::json::value_t::string:
-      return "a string";
-    case nlohmann::json::value_t::array:
-      return "an array";
-    case nlohmann::json::value_t::object:
-      return "an object";
-    default:
-      return "a number";
-  }
+  return JsonKindOf(j);
 }
 }  // namespace
 

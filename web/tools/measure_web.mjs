@@ -9,6 +9,7 @@ import {readdir, readFile, stat} from 'node:fs/promises';
 import {join} from 'node:path';
 import {brotliCompressSync, constants, gzipSync} from 'node:zlib';
 import {Browser, serve} from '../../tests/e2e/web/chromium.mjs';
+import {sleep, trace} from '../../tests/e2e/web/game_page.mjs';
 
 const [dist, what = 'all'] = process.argv.slice(2);
 if (!dist) {
@@ -16,14 +17,6 @@ if (!dist) {
   process.exit(2);
 }
 const WIDTH = 390, HEIGHT = 844;
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-async function trace(browser) {
-  const text = await browser.evaluate(
-      `typeof Module !== 'undefined' && Module.calledRun ? Module.ccall('morrowseed_trace', 'string') : 'null'`);
-  return JSON.parse(text);
-}
-
 async function until(browser, test, ms) {
   const end = Date.now() + ms;
   while (Date.now() < end) {

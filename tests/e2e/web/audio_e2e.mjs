@@ -6,6 +6,7 @@
 //
 // Exits 0 when every check passes; prints one line per check.
 import {Browser, serve} from './chromium.mjs';
+import {sleep, touch, trace} from './game_page.mjs';
 
 const [dist] = process.argv.slice(2);
 if (!dist) {
@@ -19,8 +20,6 @@ function check(what, ok, detail = '') {
   console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${detail ? ': ' + detail : ''}`);
   if (!ok) failures++;
 }
-
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // Installed before the page's own scripts: counts the audio contexts made (and the state
 // each was in when made), the buffers scheduled on them, and the vibrate calls that reached
@@ -52,12 +51,6 @@ const PROBE = `(() => {
   }
 })();`;
 
-async function trace(browser) {
-  const text = await browser.evaluate(
-      `typeof Module !== 'undefined' && Module.calledRun ? Module.ccall('morrowseed_trace', 'string') : 'null'`);
-  return JSON.parse(text);
-}
-
 async function until(browser, test, ms) {
   const end = Date.now() + ms;
   while (Date.now() < end) {
@@ -66,10 +59,6 @@ async function until(browser, test, ms) {
     await sleep(50);
   }
   return null;
-}
-
-async function touch(browser, type, x, y) {
-  await browser.send('Input.dispatchTouchEvent', {type, touchPoints: type === 'touchEnd' ? [] : [{x, y}]});
 }
 
 const probe = (browser, expression) => browser.evaluate(`(() => { const p = window.__probe; return ${expression}; })()`);

@@ -9,6 +9,7 @@
 import {writeFile} from 'node:fs/promises';
 import {join} from 'node:path';
 import {Browser, serve} from './chromium.mjs';
+import {sleep, touch, trace, until} from './game_page.mjs';
 
 const [dist, shots] = process.argv.slice(2);
 if (!dist) {
@@ -21,29 +22,6 @@ let failures = 0;
 function check(what, ok, detail = '') {
   console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${detail ? ': ' + detail : ''}`);
   if (!ok) failures++;
-}
-
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-async function trace(browser) {
-  const text = await browser.evaluate(
-      `typeof Module !== 'undefined' && Module.calledRun ? Module.ccall('morrowseed_trace', 'string') : 'null'`);
-  return JSON.parse(text);
-}
-
-// Polls the trace until `test` accepts it; resolves with the record, or null after `ms`.
-async function until(browser, test, ms) {
-  const end = Date.now() + ms;
-  while (Date.now() < end) {
-    const record = await trace(browser).catch(() => null);
-    if (record && test(record)) return record;
-    await sleep(50);
-  }
-  return null;
-}
-
-async function touch(browser, type, x, y) {
-  await browser.send('Input.dispatchTouchEvent', {type, touchPoints: type === 'touchEnd' ? [] : [{x, y}]});
 }
 
 const server = await serve(dist);

@@ -4,6 +4,7 @@
 //
 //   node tests/e2e/web/save_refused_e2e.mjs <bundle dir>
 import {Browser, serve} from './chromium.mjs';
+import {sleep, trace} from './game_page.mjs';
 
 const [dist] = process.argv.slice(2);
 if (!dist) {
@@ -18,8 +19,6 @@ function check(what, ok, detail = '') {
   console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${detail ? ': ' + detail : ''}`);
   if (!ok) failures++;
 }
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
 // Every write throws, as a full or switched-off storage does; reads still work.
 const REFUSE_WRITES = `(() => {
   const refuse = function () { throw new DOMException('The quota has been exceeded.', 'QuotaExceededError'); };
@@ -43,12 +42,6 @@ const WATCH_SCREENS = `(() => {
   requestAnimationFrame(watch);
   return true;
 })()`;
-
-async function trace(browser) {
-  const text = await browser.evaluate(
-      `typeof Module !== 'undefined' && Module.calledRun ? Module.ccall('morrowseed_trace', 'string') : 'null'`);
-  return JSON.parse(text);
-}
 
 async function until(browser, test, ms) {
   const end = Date.now() + ms;

@@ -5,6 +5,7 @@
 import {writeFile} from 'node:fs/promises';
 import {join} from 'node:path';
 import {Browser, serve} from './chromium.mjs';
+import {sleep, touch, trace} from './game_page.mjs';
 
 const [dist, shots] = process.argv.slice(2);
 if (!dist || !shots) {
@@ -22,13 +23,6 @@ function check(what, ok, detail = '') {
   console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${detail ? ': ' + detail : ''}`);
   if (!ok) failures++;
 }
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-async function trace(browser) {
-  const text = await browser.evaluate(
-      `typeof Module !== 'undefined' && Module.calledRun ? Module.ccall('morrowseed_trace', 'string') : 'null'`);
-  return JSON.parse(text);
-}
 async function until(browser, test, ms) {
   const end = Date.now() + ms;
   while (Date.now() < end) {
@@ -42,10 +36,6 @@ async function shoot(browser, file) {
   const shot = await browser.send('Page.captureScreenshot', {format: 'png'});
   await writeFile(join(shots, file), Buffer.from(shot.data, 'base64'));
 }
-async function touch(browser, type, x, y) {
-  await browser.send('Input.dispatchTouchEvent', {type, touchPoints: type === 'touchEnd' ? [] : [{x, y}]});
-}
-
 const server = await serve(dist);
 try {
   for (const shape of SHAPES) {

@@ -9,6 +9,7 @@
 //
 //   node tests/e2e/web/two_tabs_e2e.mjs <bundle dir>
 import {Browser, serve} from './chromium.mjs';
+import {sleep} from './game_page.mjs';
 
 const [dist] = process.argv.slice(2);
 if (!dist) {
@@ -23,8 +24,6 @@ function check(what, ok, detail = '') {
   console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${detail ? ': ' + detail : ''}`);
   if (!ok) failures++;
 }
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
 async function trace(tab) {
   const text = await tab.evaluate(
       `typeof Module !== 'undefined' && Module.calledRun ? Module.ccall('morrowseed_trace', 'string') : 'null'`);
