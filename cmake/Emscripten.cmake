@@ -18,3 +18,9 @@ else()
   add_compile_options(-fexceptions)
   add_link_options(-fexceptions)
 endif()
+
+# Optimised for size: the wasm is most of what a phone downloads before the first frame, and
+# a frame of the game costs about a millisecond, far inside a phone's frame.
+set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG" CACHE STRING "" FORCE)
+set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG" CACHE STRING "" FORCE)
+add_link_options($<$<CONFIG:Release>:-Os>)
