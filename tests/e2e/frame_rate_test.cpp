@@ -119,8 +119,8 @@ TEST_P(EveryLevel, PlaysTheSameAtEveryDisplayFrameTime) {
   }
 }
 
-// The levels the game plays: the saved level numbers 1 to 11 of the shipped table.
-INSTANTIATE_TEST_SUITE_P(Levels, EveryLevel, ::testing::Range(1, 12));
+// The levels the game plays: the saved level numbers 1 to 30 of the shipped table.
+INSTANTIATE_TEST_SUITE_P(Levels, EveryLevel, ::testing::Range(1, 31));
 
 }  // namespace
 }  // namespace e2e
