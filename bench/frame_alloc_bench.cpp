@@ -108,12 +108,8 @@ void BM_AllocationsPerFrame(benchmark::State& state) {
     return;
   }
   const int members = static_cast<int>(state.range(0));
-  // Mid-run, as the render benchmark: the second cell, with the swarm at its size.
-  level.SetMembers(members);
-  level.Play(6.0f);
-  level.SetMembers(members);
-  level.Play(1.0f);
-  if (!level.Running()) {
+  // Mid-run, as the render benchmark.
+  if (!level.PlayToMidRun(members)) {
     state.SkipWithError("the level ended before the counted frames");
     return;
   }

@@ -91,6 +91,15 @@ class RealLevel {
   }
 
   // The same level again from its start.
+  // Mid-run: the second cell, with the members the track took put back; they swim to their
+  // places and grow to full size. Whether the level is still running there.
+  bool PlayToMidRun(int members) {
+    SetMembers(members);
+    Play(6.0f);
+    SetMembers(members);
+    Play(1.0f);
+    return Running();
+  }
   void Restart() {
     Game::CreateGame(User::Instance().Data().level);
     world_->Tick(kFrameTime);

@@ -20,13 +20,8 @@ void BuildAndDraw(benchmark::State& state, float alpha) {
     return;
   }
   const int members = static_cast<int>(state.range(0));
-  level.SetMembers(members);
-  // Mid-run (the second cell), with the members that the track took put back; they swim
-  // to their places and grow to full size.
-  level.Play(6.0f);
-  level.SetMembers(members);
-  level.Play(1.0f);
-  level.SetMembers(members);
+  level.PlayToMidRun(members);
+  level.SetMembers(members);  // the drawn frame shows the swarm at full size
   if (!level.Running()) {
     state.SkipWithError("the level ended before the frame was drawn");
     return;

@@ -47,6 +47,10 @@ struct RenderMaterial {
 using LayerMask = std::uint32_t;
 inline constexpr LayerMask kAllLayers = 0xFFFFFFFFu;
 inline constexpr int kLayerCount = 32;
+// Whether a camera with `mask` draws what stands on `layer` (a layer out of range: never).
+inline bool LayerVisible(LayerMask mask, int layer) {
+  return layer >= 0 && layer < kLayerCount && ((mask >> layer) & 1u) != 0;
+}
 
 struct MeshDraw {
   PrimitiveMesh mesh = PrimitiveMesh::Box;

@@ -15,10 +15,6 @@ namespace {
 
 constexpr int kDebugLineLayer = 0;  // debug lines belong to the default layer
 
-bool LayerVisible(LayerMask mask, int layer) {
-  return layer >= 0 && layer < kLayerCount && ((mask >> layer) & 1u) != 0;
-}
-
 bool IsMirrored(const Mat4& model) {
   return glm::determinant(glm::mat3(model)) < 0.0f;
 }

@@ -132,10 +132,7 @@ void AddWorldBoxes(const RenderFrame& frame, const FontAtlas& font, int widthPx,
     const LocalBox box = WorldLabelBox(text, font);
     if (box.Empty()) continue;
     for (const CameraView& camera : frame.cameras) {
-      if (text.layer < 0 || text.layer >= kLayerCount ||
-          (camera.cullingMask & (LayerMask{1} << text.layer)) == 0) {
-        continue;
-      }
+      if (!LayerVisible(camera.cullingMask, text.layer)) continue;
       const Mat4 model = text.billboard ? BillboardModel(text.model, camera.view) : text.model;
       const auto projection = Project(box, model, camera, widthPx, heightPx);
       if (!projection) continue;
@@ -185,10 +182,7 @@ void KeepOverlaysOnScreen(RenderFrame& frame, const FontAtlas& font, int widthPx
     const LocalBox box = WorldLabelBox(text, font);
     if (box.Empty()) continue;
     for (const CameraView& camera : frame.cameras) {
-      if (text.layer < 0 || text.layer >= kLayerCount ||
-          (camera.cullingMask & (LayerMask{1} << text.layer)) == 0) {
-        continue;
-      }
+      if (!LayerVisible(camera.cullingMask, text.layer)) continue;
       const Mat4 model = text.billboard ? BillboardModel(text.model, camera.view) : text.model;
       const auto projection = Project(box, model, camera, widthPx, heightPx);
       if (!projection) break;

@@ -4,17 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/silent_clip.h"
+
 namespace engine {
 namespace {
 
-std::shared_ptr<const AudioClip> MakeClip(const std::string& path, float seconds) {
-  auto clip = std::make_shared<AudioClip>();
-  clip->sampleRate = 100;
-  clip->channels = 1;
-  clip->samples.assign(static_cast<size_t>(std::lround(seconds * 100.0f)), 0);
-  clip->SetResourcePath(path);
-  return clip;
-}
+using test_support::SilentClip;
 
 // The real device is a NullAudioDevice the test can look into.
 class DeferredAudioDeviceTest : public ::testing::Test {
@@ -29,9 +24,9 @@ class DeferredAudioDeviceTest : public ::testing::Test {
   NullAudioDevice* real = nullptr;
   bool openSucceeds = true;
   int opens = 0;
-  std::shared_ptr<const AudioClip> music = MakeClip("music", 4.0f);
-  std::shared_ptr<const AudioClip> jingle = MakeClip("jingle", 1.0f);
-  std::shared_ptr<const AudioClip> click = MakeClip("click", 0.1f);
+  std::shared_ptr<const AudioClip> music = SilentClip("music", 4.0f);
+  std::shared_ptr<const AudioClip> jingle = SilentClip("jingle", 1.0f);
+  std::shared_ptr<const AudioClip> click = SilentClip("click", 0.1f);
 };
 
 TEST_F(DeferredAudioDeviceTest, StartHandsTheMusicMuteAndVolumeToTheRealDevice) {

@@ -4,24 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/silent_clip.h"
+
 namespace engine {
 namespace {
 
-// A mono clip of `seconds` at 100 frames per second.
-std::shared_ptr<const AudioClip> MakeClip(const std::string& path, float seconds) {
-  auto clip = std::make_shared<AudioClip>();
-  clip->sampleRate = 100;
-  clip->channels = 1;
-  clip->samples.assign(static_cast<size_t>(std::lround(seconds * 100.0f)), 0);
-  clip->SetResourcePath(path);
-  return clip;
-}
+using test_support::SilentClip;
 
 class NullAudioDeviceTest : public ::testing::Test {
  protected:
   NullAudioDevice device;
-  std::shared_ptr<const AudioClip> music = MakeClip("music/theme", 2.0f);
-  std::shared_ptr<const AudioClip> coin = MakeClip("sfx/coin", 0.5f);
+  std::shared_ptr<const AudioClip> music = SilentClip("music/theme", 2.0f);
+  std::shared_ptr<const AudioClip> coin = SilentClip("sfx/coin", 0.5f);
 };
 
 TEST_F(NullAudioDeviceTest, SourceIdsAreNeverReusedAndDeadIdsAreIgnored) {
