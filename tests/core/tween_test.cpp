@@ -14,7 +14,10 @@
 #include "engine/resources/component_registry.h"
 #include "engine/resources/template.h"
 #include "engine/scene/world.h"
+#include "tests/support/case_name.h"
 #include "tests/support/one_step.h"
+
+#include <array>
 
 namespace {
 
@@ -239,7 +242,13 @@ INSTANTIATE_TEST_SUITE_P(
                       NoCurveCase{Tween::Mode::Position, Tween::Spoce::World},
                       NoCurveCase{Tween::Mode::Scale, Tween::Spoce::World},
                       NoCurveCase{Tween::Mode::EulerAngles, Tween::Spoce::Local},
-                      NoCurveCase{Tween::Mode::EulerAngles, Tween::Spoce::World}));
+                      NoCurveCase{Tween::Mode::EulerAngles, Tween::Spoce::World}),
+    [](const auto& info) {
+      return test_support::IndexedCaseName(
+          info, std::string(std::array{"None", "Position", "Scale",
+                                       "EulerAngles"}[static_cast<int>(info.param.mode)]) +
+                    (info.param.space == Tween::Spoce::Local ? " Local" : " World"));
+    });
 
 TEST_F(TweenTest, UnknownSpaceStartsNothing) {
   Tween* tween = MakeTween(Tween::Mode::Position, static_cast<Tween::Spoce>(7));
