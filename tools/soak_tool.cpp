@@ -3,6 +3,24 @@
 
 #include <unistd.h>
 
+// Which allocator answers "how much is in use": AddressSanitizer's own when it replaces
+// malloc (gcc and clang say so differently), glibc's otherwise.
+#if defined(__SANITIZE_ADDRESS__)
+#define MS_SOAK_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MS_SOAK_ASAN 1
+#endif
+#endif
+#ifndef MS_SOAK_ASAN
+#define MS_SOAK_ASAN 0
+#endif
+#if MS_SOAK_ASAN
+#include <sanitizer/allocator_interface.h>
+#elif defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -106,6 +124,7 @@ SoakSample Sample(engine::World& world, int after_level) {
   SoakSample s;
   s.after_level = after_level;
   s.rss_bytes = ResidentSetBytes();
+  s.heap_bytes = HeapBytesInUse();
   s.live_objects = world.LiveObjectCount();
   s.live_components = world.LiveComponentCount();
   size_t apart_objects = 0;
@@ -205,9 +224,9 @@ std::string Mib(size_t bytes) {
 }
 
 std::string SampleText(const SoakSample& s) {
-  return "RSS " + Mib(s.rss_bytes) + ", live objects " + std::to_string(s.live_objects) +
-         ", components " + std::to_string(s.live_components) + " (outside the level " +
-         std::to_string(s.objects_outside_level) + " / " +
+  return "heap " + Mib(s.heap_bytes) + ", RSS " + Mib(s.rss_bytes) + ", live objects " +
+         std::to_string(s.live_objects) + ", components " + std::to_string(s.live_components) +
+         " (outside the level " + std::to_string(s.objects_outside_level) + " / " +
          std::to_string(s.components_outside_level) + ", effects playing " +
          std::to_string(s.effect_objects) + ")";
 }
@@ -216,6 +235,7 @@ nlohmann::ordered_json SampleJson(const SoakSample& s) {
   nlohmann::ordered_json j;
   j["after_level"] = s.after_level;
   j["rss_bytes"] = s.rss_bytes;
+  j["heap_bytes"] = s.heap_bytes;
   j["live_objects"] = s.live_objects;
   j["live_components"] = s.live_components;
   j["objects_outside_level"] = s.objects_outside_level;
@@ -235,13 +255,24 @@ size_t ResidentSetBytes() {
   return resident_pages * static_cast<size_t>(page > 0 ? page : 4096);
 }
 
-bool SoakReport::MemoryFlat(double rss_margin) const {
+size_t HeapBytesInUse() {
+#if MS_SOAK_ASAN
+  return __sanitizer_get_current_allocated_bytes();
+#elif defined(__GLIBC__)
+  const struct mallinfo2 info = ::mallinfo2();
+  return info.uordblks + info.hblkhd;  // small blocks in use, plus blocks mapped on their own
+#else
+  return 0;
+#endif
+}
+
+bool SoakReport::MemoryFlat(double heap_margin) const {
   if (!at_mark) return false;
   const SoakSample& a = *at_mark;
-  const double allowed = std::max(rss_margin * static_cast<double>(a.rss_bytes), kMiB);
+  const double allowed = std::max(heap_margin * static_cast<double>(a.heap_bytes), kMiB);
   return at_end.objects_outside_level == a.objects_outside_level &&
          at_end.components_outside_level == a.components_outside_level &&
-         static_cast<double>(at_end.rss_bytes) <= static_cast<double>(a.rss_bytes) + allowed;
+         static_cast<double>(at_end.heap_bytes) <= static_cast<double>(a.heap_bytes) + allowed;
 }
 
 std::function<void(engine::World&)> MakeRandomInputHook(
