@@ -16,7 +16,8 @@
 #define MS_SOAK_ASAN 0
 #endif
 #if MS_SOAK_ASAN
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtime's own count (gcc ships the runtime but not clang's header for it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #elif defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -38,6 +40,7 @@
 #include "effects/effect.h"
 #include "engine/platform/log.h"
 #include "engine/platform/preference_store.h"
+#include "engine/resources/resources.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene/ref.h"
 #include "engine/scene/world.h"
@@ -125,6 +128,7 @@ SoakSample Sample(engine::World& world, int after_level) {
   s.after_level = after_level;
   s.rss_bytes = ResidentSetBytes();
   s.heap_bytes = HeapBytesInUse();
+  s.cached_assets = engine::Resources::Of(world).CachedCount();
   s.live_objects = world.LiveObjectCount();
   s.live_components = world.LiveComponentCount();
   size_t apart_objects = 0;
@@ -235,12 +239,13 @@ nlohmann::ordered_json SampleJson(const SoakSample& s) {
   nlohmann::ordered_json j;
   j["after_level"] = s.after_level;
   j["rss_bytes"] = s.rss_bytes;
-  j["heap_bytes"] = s.heap_bytes;
   j["live_objects"] = s.live_objects;
   j["live_components"] = s.live_components;
   j["objects_outside_level"] = s.objects_outside_level;
   j["components_outside_level"] = s.components_outside_level;
   j["effect_objects"] = s.effect_objects;
+  j["heap_bytes"] = s.heap_bytes;
+  j["cached_assets"] = s.cached_assets;
   return j;
 }
 
@@ -269,10 +274,11 @@ size_t HeapBytesInUse() {
 bool SoakReport::MemoryFlat(double heap_margin) const {
   if (!at_mark) return false;
   const SoakSample& a = *at_mark;
-  const double allowed = std::max(heap_margin * static_cast<double>(a.heap_bytes), kMiB);
+  const SoakSample& base = heap_baseline ? *heap_baseline : a;
+  const double allowed = std::max(heap_margin * static_cast<double>(base.heap_bytes), kMiB);
   return at_end.objects_outside_level == a.objects_outside_level &&
          at_end.components_outside_level == a.components_outside_level &&
-         static_cast<double>(at_end.heap_bytes) <= static_cast<double>(a.heap_bytes) + allowed;
+         static_cast<double>(at_end.heap_bytes) <= static_cast<double>(base.heap_bytes) + allowed;
 }
 
 std::function<void(engine::World&)> MakeRandomInputHook(
@@ -346,6 +352,10 @@ SoakReport RunSoak(const SoakOptions& options) {
       start.saved_level = SavedLevel(world);
       start.memory = Sample(world, report.levels);
       if (report.levels == options.memory_mark) report.at_mark = start.memory;
+      if (report.at_mark && (!report.heap_baseline ||
+                             report.heap_baseline->cached_assets != start.memory.cached_assets)) {
+        report.heap_baseline = start.memory;
+      }
       if (report.levels >= options.levels) {
         report.at_end = start.memory;
         break;
@@ -406,6 +416,12 @@ std::string SoakReportText(const SoakOptions& options, const SoakReport& r) {
            "\n";
   }
   out += "after level " + std::to_string(r.at_end.after_level) + ": " + SampleText(r.at_end) + "\n";
+  if (r.heap_baseline && r.heap_baseline->after_level < r.at_end.after_level) {
+    out += "heap compared from level " + std::to_string(r.heap_baseline->after_level) + " (" +
+           Mib(r.heap_baseline->heap_bytes) + "), after the last new asset was loaded\n";
+  } else if (r.at_mark) {
+    out += "heap not compared: new assets were still being loaded at the end\n";
+  }
   if (r.at_mark) out += std::string("memory ") + (r.MemoryFlat() ? "flat" : "GREW") + "\n";
   return out;
 }
@@ -430,6 +446,8 @@ std::string SoakReportJson(const SoakOptions& options, const SoakReport& r) {
   j["stuck"] = r.stuck;
   j["at_mark"] = r.at_mark ? SampleJson(*r.at_mark) : nlohmann::ordered_json(nullptr);
   j["at_end"] = SampleJson(r.at_end);
+  j["heap_baseline"] =
+      r.heap_baseline ? SampleJson(*r.heap_baseline) : nlohmann::ordered_json(nullptr);
   j["memory_flat"] = r.at_mark ? nlohmann::ordered_json(r.MemoryFlat()) : nullptr;
   return j.dump(2) + "\n";
 }
