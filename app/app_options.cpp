@@ -59,7 +59,10 @@ Options:
                       (default: $XDG_DATA_HOME/morrowseed or ~/.local/share/morrowseed)
   --trace FILE        write one JSON object per display frame, the state after its last
                       step: frame, t (game time), state, entry, level, money, sperms, z,
-                      progress, diamonds, endless, screens, online
+                      progress, diamonds, endless, screens, online, notice; state is one
+                      of None (no game), Ready (the start screen waits for a press),
+                      Runing (the run), WaitWin / WaitLose (the pause before a result),
+                      Win, Lose (the result screen is up)
   --input FILE        replay JSON lines of timed events, "t" in seconds of game time; each
                       applies at the first step that starts at or after its time:
                         {"t": 1.5, "type": "down", "x": 375, "y": 600}   (also "move", "up";

@@ -4,7 +4,8 @@
 # service worker).
 #   scripts/web.sh build          set up and build
 #   scripts/web.sh serve [PORT]   build, then serve it on http://127.0.0.1:PORT (8080)
-#   scripts/web.sh test           build, then play it in headless Chromium (installed only here)
+#   scripts/web.sh test           build, then run every browser test (tests/e2e/web/*_e2e.mjs;
+#                                 Chromium is installed only here), stopping at the first failure
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ "${1:-build}" = test ]; then export MORROWSEED_WEB_TESTS=1; fi
@@ -15,8 +16,15 @@ cmake --build --preset web
 case "${1:-build}" in
   serve) exec web/serve.sh "${2:-8080}" build/web/dist ;;
   test)
-    for e2e in game_e2e two_tabs_e2e save_refused_e2e; do
-      node "tests/e2e/web/$e2e.mjs" build/web/dist
+    # Every test the folder holds, so that a new one is run without a change here. Each
+    # takes the bundle folder; the ones that take screenshots also get a scratch folder.
+    shots="$(mktemp -d)"
+    trap 'rm -rf "$shots"' EXIT
+    for e2e in tests/e2e/web/*_e2e.mjs; do
+      name="$(basename "$e2e" .mjs)"
+      echo "== $name"
+      mkdir -p "$shots/$name"
+      node "$e2e" build/web/dist "$shots/$name"
     done
     ;;
 esac

@@ -3,9 +3,29 @@
 
 #include <unistd.h>
 
+// Which allocator answers "how much is in use": AddressSanitizer's own when it replaces
+// malloc (gcc and clang say so differently), glibc's otherwise.
+#if defined(__SANITIZE_ADDRESS__)
+#define MS_SOAK_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MS_SOAK_ASAN 1
+#endif
+#endif
+#ifndef MS_SOAK_ASAN
+#define MS_SOAK_ASAN 0
+#endif
+#if MS_SOAK_ASAN
+// The sanitizer runtime's own count (gcc ships the runtime but not clang's header for it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#elif defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -20,6 +40,7 @@
 #include "effects/effect.h"
 #include "engine/platform/log.h"
 #include "engine/platform/preference_store.h"
+#include "engine/resources/resources.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene/ref.h"
 #include "engine/scene/world.h"
@@ -106,6 +127,8 @@ SoakSample Sample(engine::World& world, int after_level) {
   SoakSample s;
   s.after_level = after_level;
   s.rss_bytes = ResidentSetBytes();
+  s.heap_bytes = HeapBytesInUse();
+  s.cached_assets = engine::Resources::Of(world).CachedCount();
   s.live_objects = world.LiveObjectCount();
   s.live_components = world.LiveComponentCount();
   size_t apart_objects = 0;
@@ -205,9 +228,9 @@ std::string Mib(size_t bytes) {
 }
 
 std::string SampleText(const SoakSample& s) {
-  return "RSS " + Mib(s.rss_bytes) + ", live objects " + std::to_string(s.live_objects) +
-         ", components " + std::to_string(s.live_components) + " (outside the level " +
-         std::to_string(s.objects_outside_level) + " / " +
+  return "heap " + Mib(s.heap_bytes) + ", RSS " + Mib(s.rss_bytes) + ", live objects " +
+         std::to_string(s.live_objects) + ", components " + std::to_string(s.live_components) +
+         " (outside the level " + std::to_string(s.objects_outside_level) + " / " +
          std::to_string(s.components_outside_level) + ", effects playing " +
          std::to_string(s.effect_objects) + ")";
 }
@@ -221,6 +244,8 @@ nlohmann::ordered_json SampleJson(const SoakSample& s) {
   j["objects_outside_level"] = s.objects_outside_level;
   j["components_outside_level"] = s.components_outside_level;
   j["effect_objects"] = s.effect_objects;
+  j["heap_bytes"] = s.heap_bytes;
+  j["cached_assets"] = s.cached_assets;
   return j;
 }
 
@@ -235,13 +260,25 @@ size_t ResidentSetBytes() {
   return resident_pages * static_cast<size_t>(page > 0 ? page : 4096);
 }
 
-bool SoakReport::MemoryFlat(double rss_margin) const {
+size_t HeapBytesInUse() {
+#if MS_SOAK_ASAN
+  return __sanitizer_get_current_allocated_bytes();
+#elif defined(__GLIBC__)
+  const struct mallinfo2 info = ::mallinfo2();
+  return info.uordblks + info.hblkhd;  // small blocks in use, plus blocks mapped on their own
+#else
+  return 0;
+#endif
+}
+
+bool SoakReport::MemoryFlat(double heap_margin) const {
   if (!at_mark) return false;
   const SoakSample& a = *at_mark;
-  const double allowed = std::max(rss_margin * static_cast<double>(a.rss_bytes), kMiB);
+  const SoakSample& base = heap_baseline ? *heap_baseline : a;
+  const double allowed = std::max(heap_margin * static_cast<double>(base.heap_bytes), kMiB);
   return at_end.objects_outside_level == a.objects_outside_level &&
          at_end.components_outside_level == a.components_outside_level &&
-         static_cast<double>(at_end.rss_bytes) <= static_cast<double>(a.rss_bytes) + allowed;
+         static_cast<double>(at_end.heap_bytes) <= static_cast<double>(base.heap_bytes) + allowed;
 }
 
 std::function<void(engine::World&)> MakeRandomInputHook(
@@ -315,6 +352,10 @@ SoakReport RunSoak(const SoakOptions& options) {
       start.saved_level = SavedLevel(world);
       start.memory = Sample(world, report.levels);
       if (report.levels == options.memory_mark) report.at_mark = start.memory;
+      if (report.at_mark && (!report.heap_baseline ||
+                             report.heap_baseline->cached_assets != start.memory.cached_assets)) {
+        report.heap_baseline = start.memory;
+      }
       if (report.levels >= options.levels) {
         report.at_end = start.memory;
         break;
@@ -375,6 +416,12 @@ std::string SoakReportText(const SoakOptions& options, const SoakReport& r) {
            "\n";
   }
   out += "after level " + std::to_string(r.at_end.after_level) + ": " + SampleText(r.at_end) + "\n";
+  if (r.heap_baseline && r.heap_baseline->after_level < r.at_end.after_level) {
+    out += "heap compared from level " + std::to_string(r.heap_baseline->after_level) + " (" +
+           Mib(r.heap_baseline->heap_bytes) + "), after the last new asset was loaded\n";
+  } else if (r.at_mark) {
+    out += "heap not compared: new assets were still being loaded at the end\n";
+  }
   if (r.at_mark) out += std::string("memory ") + (r.MemoryFlat() ? "flat" : "GREW") + "\n";
   return out;
 }
@@ -399,6 +446,8 @@ std::string SoakReportJson(const SoakOptions& options, const SoakReport& r) {
   j["stuck"] = r.stuck;
   j["at_mark"] = r.at_mark ? SampleJson(*r.at_mark) : nlohmann::ordered_json(nullptr);
   j["at_end"] = SampleJson(r.at_end);
+  j["heap_baseline"] =
+      r.heap_baseline ? SampleJson(*r.heap_baseline) : nlohmann::ordered_json(nullptr);
   j["memory_flat"] = r.at_mark ? nlohmann::ordered_json(r.MemoryFlat()) : nullptr;
   return j.dump(2) + "\n";
 }

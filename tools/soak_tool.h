@@ -21,6 +21,13 @@ class World;
 struct SoakSample {
   int after_level = 0;  // how many results had been reached
   size_t rss_bytes = 0;
+  // Bytes the program holds on the heap (allocated and not yet freed): what a leak grows.
+  // Unlike the resident set it holds neither the allocator's cached pages nor, under
+  // AddressSanitizer, its quarantine of freed blocks, which fills over the first hundreds
+  // of levels.
+  size_t heap_bytes = 0;
+  // Assets in the world's resource cache: loaded once, on first sight, and kept.
+  size_t cached_assets = 0;
   size_t live_objects = 0;
   size_t live_components = 0;
   // The same counts without the current level's own tree and without the effects still
@@ -74,19 +81,19 @@ struct SoakReport {
   int saved_level_end = 0;
   std::optional<SoakSample> at_mark;  // at the start of the level after memory_mark
   SoakSample at_end;                  // at the start of the level after the last one
-  // The counts that outlive levels are the same at the mark and at the end, and the
-  // resident memory grew by at most `rss_margin` of its size at the mark (and 1 MiB).
-  bool MemoryFlat(double rss_margin = kRssMargin) const;
-#if defined(__SANITIZE_ADDRESS__)
-  // AddressSanitizer's allocator recycles its quarantine of freed blocks into other sizes:
-  // its resident set creeps by a few percent over a thousand levels without any leak.
-  static constexpr double kRssMargin = 0.10;
-#else
-  static constexpr double kRssMargin = 0.05;
-#endif
-  bool Clean() const {
-    return error.empty() && crashes == 0 && failures == 0 && !stuck;
-  }
+  // The heap is compared from the first level start, from the mark on, after which no new
+  // asset was cached: before that, memory also grows by content met for the first time
+  // (a look's music, a cell's template), which is not growth of the process. The same as
+  // `at_end` when the run was still meeting new content at its end (the heap is then not
+  // judged, only the counts).
+  std::optional<SoakSample> heap_baseline;
+  // The counts that outlive levels are the same at the mark and at the end, and the heap
+  // in use grew by at most `heap_margin` of its size at `heap_baseline` (and 1 MiB). The
+  // resident set is reported, not judged: it follows the allocator's caches (and, under
+  // AddressSanitizer, its quarantine of freed blocks) as much as the program.
+  bool MemoryFlat(double heap_margin = kHeapMargin) const;
+  static constexpr double kHeapMargin = 0.05;
+  bool Clean() const { return error.empty() && crashes == 0 && failures == 0 && !stuck; }
 };
 
 SoakReport RunSoak(const SoakOptions& options);
@@ -101,6 +108,8 @@ SoakReport RunSoak(int levels, uint64_t seed, const std::string& player,
 std::function<void(engine::World&)> MakeRandomInputHook(
     uint64_t seed, std::function<void(engine::World&)> between_levels);
 
+// The bytes the program has allocated and not freed (0 where the allocator cannot say).
+size_t HeapBytesInUse();
 // The process's resident set size in bytes (0 where /proc/self/statm cannot be read).
 size_t ResidentSetBytes();
 

@@ -68,6 +68,7 @@ void GameLoseUI::onRetryBtn() {
 void GameLoseUI::VisitFields(engine::FieldVisitor& v) {
   v.Field("SkipBtn", SkipBtn);
   v.Field("RetryBtn", RetryBtn);
-  v.Field("CauseText", CauseText);
-  v.Field("TipText", TipText);
+  // Additions to the screen: one without them still shows its buttons.
+  v.Field("CauseText", CauseText, engine::Need::Optional);
+  v.Field("TipText", TipText, engine::Need::Optional);
 }

@@ -27,6 +27,7 @@ void GameStartUI::ShowMute() {
 }
 
 void GameStartUI::VisitFields(engine::FieldVisitor& v) {
-  v.Field("MuteBtn", MuteBtn);
-  v.Field("MuteText", MuteText);
+  // Additions to the screen: one without them still starts the run on a press.
+  v.Field("MuteBtn", MuteBtn, engine::Need::Optional);
+  v.Field("MuteText", MuteText, engine::Need::Optional);
 }

@@ -37,6 +37,9 @@ class Resources {
 
   // Drops every cached asset (tools and tests).
   void ClearCache() { cache_.clear(); }
+  // How many loads are cached (misses included): it stops growing once a run has met all
+  // the content it will meet.
+  size_t CachedCount() const { return cache_.size(); }
 
  private:
   std::filesystem::path root_ = "resources";

@@ -60,7 +60,8 @@ class World {
   // holds, each a full frame: the timed input that falls in it; systems (physics entries,
   // pointer routing); before-first-frame of new components; every-frame work; one step of
   // every running routine; after-update work; end-of-frame destruction. At most
-  // kMaxFrameTime of steps run per display frame; time beyond that is dropped. A frame
+  // kMaxFrameTime of steps run per display frame (one whole step where a step is longer);
+  // time beyond that is dropped. A frame
   // time that is not a finite number >= 0 counts as 0 (logged once per world).
   void Tick(float display_dt);
   static constexpr float kMaxFrameTime = 1.0f / 3.0f;

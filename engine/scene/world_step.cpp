@@ -94,9 +94,11 @@ void World::Tick(float display_dt) {
   // A step is due when the time left over reaches it, up to rounding: twelve float steps
   // of 1/60 s add up to a little more than a float 1/5 s.
   const double tolerance = step * 1e-4;
-  accumulator_ += static_cast<double>(std::min(display_dt, kMaxFrameTime));
-  const int max_steps =
-      std::max(1, static_cast<int>(std::floor(static_cast<double>(kMaxFrameTime) / step + 1e-4)));
+  // A step longer than the clamp still runs once per display frame that lasts it: clamping
+  // to kMaxFrameTime alone would leave such a world a step behind every other frame.
+  const double max_frame = std::max(static_cast<double>(kMaxFrameTime), step);
+  accumulator_ += std::min(static_cast<double>(display_dt), max_frame);
+  const int max_steps = std::max(1, static_cast<int>(std::floor(max_frame / step + 1e-4)));
   int steps = 0;
   while (accumulator_ + tolerance >= step && steps < max_steps) {
     accumulator_ = std::max(0.0, accumulator_ - step);

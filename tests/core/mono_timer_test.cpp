@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/scene/world.h"
+#include "tests/support/case_name.h"
 #include "tests/support/one_step.h"
 
 namespace {
@@ -76,8 +77,11 @@ TEST_P(MonoTimerLoop, RunsInEveryFrameThatUsesUpThePeriod) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Periods, MonoTimerLoop,
-                         ::testing::Values(LoopCase{0.3f, {4, 8, 12}},
-                                           LoopCase{0.25f, {4, 8, 12}}));
+                         ::testing::Values(LoopCase{0.3f, {4, 8, 12}}, LoopCase{0.25f, {4, 8, 12}}),
+                         [](const auto& info) {
+                           return test_support::IndexedCaseName(
+                               info, "step " + ::testing::PrintToString(info.param.dt));
+                         });
 
 TEST_F(MonoTimerTest, DestroyingOrDeactivatingTheScopeCancelsSilently) {
   for (bool destroy : {true, false}) {

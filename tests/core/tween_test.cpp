@@ -14,7 +14,10 @@
 #include "engine/resources/component_registry.h"
 #include "engine/resources/template.h"
 #include "engine/scene/world.h"
+#include "tests/support/case_name.h"
 #include "tests/support/one_step.h"
+
+#include <array>
 
 namespace {
 
@@ -78,19 +81,19 @@ TEST_F(TweenTest, FirstStepRunsInsidePlayAndCurveTimeIsScaled) {
   tween->EndPos = Vec3(0, 10, 0);
   tween->Curve = UnitRamp(WrapMode::Hold);
   tween->TimeScale = 2.0f;
-  // A frame time of 0.5 s inside Play (World::Tick clamps frames to 1/3 s, so the later
-  // frames are 0.25 s): 0.25 curve units, then 0.125 per frame, holding at the last key.
+  // Steady steps of 0.5 s: 0.25 curve units inside Play, then 0.25 per step, holding at
+  // the last key.
   world.SetStepLength(0.5f);
   tween->Play();
   std::vector<float> ys{tween->Owner().LocalPosition().y};
-  for (int i = 0; i < 8; ++i) {
-    test_support::TickOneStep(world, 0.25f);
+  for (int i = 0; i < 5; ++i) {
+    test_support::TickOneStep(world, 0.5f);
     ys.push_back(tween->Owner().LocalPosition().y);
   }
-  ExpectTrace(ys, {2.5f, 3.75f, 5.0f, 6.25f, 7.5f, 8.75f, 10.0f, 10.0f, 10.0f});
+  ExpectTrace(ys, {2.5f, 5.0f, 7.5f, 10.0f, 10.0f, 10.0f});
   ExpectVec(tween->Owner().LocalPosition(), Vec3(0, 10, 0));
   // The elapsed time is in seconds, not in curve time, and keeps counting after the end.
-  EXPECT_NEAR(tween->NormalTime(), 2.5f, kEps);
+  EXPECT_NEAR(tween->NormalTime(), 3.0f, kEps);
 }
 
 TEST_F(TweenTest, SwingingCurveRunsOnUntilStopFreezesIt) {
@@ -239,7 +242,13 @@ INSTANTIATE_TEST_SUITE_P(
                       NoCurveCase{Tween::Mode::Position, Tween::Spoce::World},
                       NoCurveCase{Tween::Mode::Scale, Tween::Spoce::World},
                       NoCurveCase{Tween::Mode::EulerAngles, Tween::Spoce::Local},
-                      NoCurveCase{Tween::Mode::EulerAngles, Tween::Spoce::World}));
+                      NoCurveCase{Tween::Mode::EulerAngles, Tween::Spoce::World}),
+    [](const auto& info) {
+      return test_support::IndexedCaseName(
+          info, std::string(std::array{"None", "Position", "Scale",
+                                       "EulerAngles"}[static_cast<int>(info.param.mode)]) +
+                    (info.param.space == Tween::Spoce::Local ? " Local" : " World"));
+    });
 
 TEST_F(TweenTest, UnknownSpaceStartsNothing) {
   Tween* tween = MakeTween(Tween::Mode::Position, static_cast<Tween::Spoce>(7));

@@ -2,6 +2,7 @@
 #include "game/runway.h"
 #include "game/user.h"
 #include "swarm/shoal_sperm.h"
+#include "tests/support/case_name.h"
 #include "ui/game_win_ui.h"
 #include "whole_game.h"
 
@@ -21,15 +22,18 @@ TEST_P(GateOutcomeTable, MatchesWhatTheGateDoesToTheSwarm) {
   EXPECT_EQ(GateOutcome(c.label, c.count), c.expected) << c.label << " on " << c.count;
 }
 
-INSTANTIATE_TEST_SUITE_P(Labels, GateOutcomeTable,
-                         ::testing::Values(GateCase{"+10", 5, 15}, GateCase{"+ 10", 5, 15},
-                                           GateCase{"-5", 3, 0}, GateCase{"-3", 10, 7},
-                                           GateCase{"x3", 10, 30}, GateCase{"x2", 200, 251},
-                                           GateCase{"x0", 9, 9}, GateCase{"÷2", 7, 3},
-                                           GateCase{"÷3", 1, 1}, GateCase{"÷-2", 8, 1},
-                                           GateCase{"÷0", 8, 8}, GateCase{"+-3", 4, 4},
-                                           GateCase{"-2.5", 4, 4}, GateCase{"?4", 4, 4},
-                                           GateCase{"+", 4, 4}, GateCase{"+5", 250, 251}));
+INSTANTIATE_TEST_SUITE_P(
+    Labels, GateOutcomeTable,
+    ::testing::Values(GateCase{"+10", 5, 15}, GateCase{"+ 10", 5, 15}, GateCase{"-5", 3, 0},
+                      GateCase{"-3", 10, 7}, GateCase{"x3", 10, 30}, GateCase{"x2", 200, 251},
+                      GateCase{"x0", 9, 9}, GateCase{"÷2", 7, 3}, GateCase{"÷3", 1, 1},
+                      GateCase{"÷-2", 8, 1}, GateCase{"÷0", 8, 8}, GateCase{"+-3", 4, 4},
+                      GateCase{"-2.5", 4, 4}, GateCase{"?4", 4, 4}, GateCase{"+", 4, 4},
+                      GateCase{"+5", 250, 251}),
+    [](const auto& info) {
+      return test_support::IndexedCaseName(
+          info, std::string(info.param.label) + " on " + std::to_string(info.param.count));
+    });
 
 // Level 3 opens with "+6 | -4" and an obstacle on the right: a swarm of one that takes
 // the "+6" and keeps clear of the rest reaches the second cell with seven members; the

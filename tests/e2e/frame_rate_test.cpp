@@ -9,6 +9,7 @@
 #include "app/trace_writer.h"
 #include "engine/scene/scene_object.h"
 #include "swarm/shoal_sperm.h"
+#include "tests/support/case_name.h"
 #include "whole_game.h"
 
 namespace e2e {
@@ -120,7 +121,8 @@ TEST_P(EveryLevel, PlaysTheSameAtEveryDisplayFrameTime) {
 }
 
 // The levels the game plays: the saved level numbers 1 to 30 of the shipped table.
-INSTANTIATE_TEST_SUITE_P(Levels, EveryLevel, ::testing::Range(1, 31));
+INSTANTIATE_TEST_SUITE_P(Levels, EveryLevel, ::testing::Range(1, 31),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
 
 }  // namespace
 }  // namespace e2e

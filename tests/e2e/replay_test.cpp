@@ -2,7 +2,11 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
+
+#include "app/app_options.h"
+#include "app/trace_writer.h"
 
 #include "whole_game.h"
 
@@ -112,6 +116,21 @@ TEST_F(WholeGame, TheReplayIsTheSameGameAtEveryDisplayFrameTime) {
       ASSERT_EQ(row, same->second) << "run " << r << " parts from 1/60 s at t = " << t;
     }
     EXPECT_GE(common, static_cast<size_t>(kSeconds * 5.0) - 1) << "run " << r;
+  }
+}
+
+// Whoever reads a trace learns its fields from --help: each one the trace writes is named
+// there, and so is every game state the "state" field can hold.
+TEST_F(WholeGame, HelpNamesEveryTraceFieldAndState) {
+  GameApp& app = Boot(Options());
+  Frames(3);
+  const std::string help = AppHelpText();
+  const nlohmann::ordered_json record = TraceRecord(app.World(), 0, app.World().Time());
+  for (const auto& [key, value] : record.items()) {
+    EXPECT_TRUE(std::regex_search(help, std::regex("\\b" + key + "\\b"))) << key;
+  }
+  for (const char* state : {"None", "Ready", "Runing", "WaitWin", "WaitLose", "Win", "Lose"}) {
+    EXPECT_TRUE(std::regex_search(help, std::regex(std::string("\\b") + state + "\\b"))) << state;
   }
 }
 

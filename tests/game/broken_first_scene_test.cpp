@@ -10,6 +10,7 @@
 #include "game/game.h"
 #include "game/init.h"
 #include "game_fixture.h"
+#include "tests/support/case_name.h"
 #include "ui/game_start_ui.h"
 #include "ui/game_win_ui.h"
 #include "ui/gaming_input.h"
@@ -61,9 +62,13 @@ TEST_P(BrokenFirstScene, TheGameGoesOnToReadyAndThroughTheWinWaitToTheWinScreen)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenFirstScene,
-    ::testing::Values(
-        BrokenScene{"Scenes/BootNoWinPerform", "\"WinPerform\": Root, Babys, Mask, Camera not set"},
-        BrokenScene{"Scenes/BootWinPerformNoBabys", "\"WinPerform\": Babys not set"}));
+    ::testing::Values(BrokenScene{"Scenes/BootNoWinPerform",
+                                  "\"WinPerform\": Root, Babys, Mask, Camera not set"},
+                      BrokenScene{"Scenes/BootWinPerformNoBabys", "\"WinPerform\": Babys not set"}),
+    [](const auto& info) {
+      return test_support::CaseName(
+          std::string_view(info.param.scene).substr(std::string_view("Scenes/").size()));
+    });
 
 // Something in the level that fails while the game is created (here a listener of the
 // game's ready event) does not stop the boot: the network checks still start.

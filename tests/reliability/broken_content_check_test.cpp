@@ -181,5 +181,26 @@ INSTANTIATE_TEST_SUITE_P(
              "\"Prefab/RunwayCells/\""}}),
     [](const ::testing::TestParamInfo<BrokenContent>& info) { return info.param.name; });
 
+// The lose screen's cause and tip and the start screen's sound toggle are additions to
+// those screens: a screen template without them is complete, so `check` passes it.
+TEST(OptionalScreenParts, AreNotReportedWhenUnset) {
+  TempFolder copy{"optional_parts"};
+  const fs::path resources = copy.path() / "resources";
+  fs::copy(MS_RESOURCES_DIR, resources, fs::copy_options::recursive);
+  for (const auto& [file, keys] :
+       {std::pair{"UI/GameLoseUI.json", std::vector<std::string>{"CauseText", "TipText"}},
+        std::pair{"UI/GameStartUI.json", std::vector<std::string>{"MuteBtn", "MuteText"}}}) {
+    ordered_json j = ReadJson(resources / file);
+    for (const std::string& key : keys) EraseFirst(key)(j);
+    WriteJson(resources / file, j);
+  }
+
+  ::testing::internal::CaptureStdout();
+  const int status = RunCheck(AppOptions{}, resources);
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(out.find("error: "), std::string::npos) << out;
+}
+
 }  // namespace
 }  // namespace reliability

@@ -73,5 +73,51 @@ INSTANTIATE_TEST_SUITE_P(Players, SoakTest,
                            return std::string(info.param.player);
                          });
 
+// The memory judgment: exact counts from the mark on, and the heap only from the level
+// after which no new asset was loaded (content met for the first time is not growth).
+struct JudgmentCase {
+  const char* name;
+  size_t end_objects;    // outside the level; 91 at the mark
+  size_t end_heap_mib;   // 10 MiB at the baseline
+  bool baseline_is_end;  // the run was still loading new assets at its end
+  bool flat;
+};
+
+class SoakMemoryJudgment : public ::testing::TestWithParam<JudgmentCase> {};
+
+TEST_P(SoakMemoryJudgment, SaysFlatOnlyWhenNothingGrewThatMeansGrowth) {
+  constexpr size_t kMiB = 1024 * 1024;
+  const JudgmentCase& c = GetParam();
+  SoakReport report;
+  SoakSample mark;
+  mark.after_level = 100;
+  mark.objects_outside_level = 91;
+  mark.heap_bytes = 6 * kMiB;  // before the last looks' music was first loaded
+  mark.cached_assets = 200;
+  SoakSample baseline = mark;
+  baseline.after_level = 130;
+  baseline.heap_bytes = 10 * kMiB;
+  baseline.cached_assets = 230;
+  report.at_mark = mark;
+  report.at_end = baseline;
+  report.at_end.after_level = 1000;
+  report.at_end.objects_outside_level = c.end_objects;
+  report.at_end.heap_bytes = c.end_heap_mib * kMiB;
+  report.heap_baseline = c.baseline_is_end ? report.at_end : baseline;
+  EXPECT_EQ(report.MemoryFlat(), c.flat);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SoakMemoryJudgment,
+    ::testing::Values(JudgmentCase{"WithinAMebibyte", 91, 11, false, true},
+                      JudgmentCase{"GrowthBeforeTheLastNewAssetOnly", 91, 10, false, true},
+                      JudgmentCase{"HeapGrewAfterTheLastNewAsset", 91, 12, false, false},
+                      JudgmentCase{"AnObjectLeftBehind", 92, 10, false, false},
+                      JudgmentCase{"StillLoadingAtTheEndJudgesTheCounts", 92, 12, true, false},
+                      JudgmentCase{"StillLoadingAtTheEnd", 91, 12, true, true}),
+    [](const ::testing::TestParamInfo<JudgmentCase>& info) {
+      return std::string(info.param.name);
+    });
+
 }  // namespace
 }  // namespace reliability

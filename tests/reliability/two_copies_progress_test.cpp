@@ -22,6 +22,7 @@
 #include "game/game_data.h"
 #include "game/user.h"
 #include "reliability_support.h"
+#include "tests/support/case_name.h"
 
 namespace reliability {
 namespace {
@@ -153,7 +154,8 @@ TEST_P(InterleavedWinsTest, EndWithTheFurthestLevelAndEveryReward) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, InterleavedWinsTest,
-                         ::testing::Values("AAB", "BAA", "ABAB", "BBBA", "AABBBA", "ABBAABBA"));
+                         ::testing::Values("AAB", "BAA", "ABAB", "BBBA", "AABBBA", "ABBAABBA"),
+                         [](const auto& info) { return test_support::CaseName(info.param); });
 
 // Both copies win as fast as they can, so that their saves overlap: the lock keeps every
 // reward.

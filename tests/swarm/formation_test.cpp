@@ -8,6 +8,7 @@
 #include "engine/components/mesh_renderer.h"
 #include "engine/components/text_label.h"
 #include "swarm_test_world.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -30,7 +31,10 @@ TEST_P(FormationRadiusTest, IsTheRadiusOfADiskAsLargeAsAllMemberDisks) {
 INSTANTIATE_TEST_SUITE_P(Counts, FormationRadiusTest,
                          ::testing::Values(RadiusCase{0, 0.0f}, RadiusCase{1, 0.75f},
                                            RadiusCase{4, 1.5f}, RadiusCase{100, 7.5f},
-                                           RadiusCase{251, 11.882235f}));
+                                           RadiusCase{251, 11.882235f}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.members) + "Members";
+                         });
 
 class FormationTest : public SwarmWorld {};
 
@@ -221,7 +225,12 @@ INSTANTIATE_TEST_SUITE_P(
                       // Fewer entries than the count needs: the last one there is.
                       TailCase{100, 2, "Materials/Tail1"}, TailCase{50, 1, "Materials/Tail0"},
                       // None at all: the tails keep the template's material.
-                      TailCase{100, 0, "Materials/TailTemplate"}));
+                      TailCase{100, 0, "Materials/TailTemplate"}),
+    [](const auto& info) {
+      return test_support::IndexedCaseName(info, std::to_string(info.param.members) + " members " +
+                                                     std::to_string(info.param.authored) +
+                                                     " materials");
+    });
 
 TEST_F(FormationTest, TheCountLabelFollowsEveryFrame) {
   ShoalSperm* shoal = MakeShoal();

@@ -8,6 +8,7 @@
 
 #include "engine/platform/log.h"
 #include "swarm_test_world.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -67,7 +68,11 @@ TEST_P(SpermMotionTest, TakesDistanceOverSpeedInAStraightLine) {
 
 // 2 units at speed 1: 2 s = 64 frames; at speed 5: 0.4 s, reached in the 13th frame.
 INSTANTIATE_TEST_SUITE_P(Speeds, SpermMotionTest,
-                         ::testing::Values(MotionCase{1.0f, 2.0f, 64}, MotionCase{5.0f, 2.0f, 13}));
+                         ::testing::Values(MotionCase{1.0f, 2.0f, 64}, MotionCase{5.0f, 2.0f, 13}),
+                         [](const auto& info) {
+                           return test_support::IndexedCaseName(
+                               info, "speed " + ::testing::PrintToString(info.param.speed));
+                         });
 
 TEST_F(SpermTest, ANearTargetCancelsTheMotionAndKeepsTheCallbackPending) {
   Sperm* sperm = MakeMember();

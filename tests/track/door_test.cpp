@@ -11,6 +11,7 @@
 
 #include "engine/components/text_label.h"
 #include "engine/scene/scene_object.h"
+#include "tests/support/case_name.h"
 #include "tests/track/track_world.h"
 
 namespace {
@@ -91,7 +92,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // uses the gate up without a vibration; a label without operand never arms.
                       GateCase{"?5", 5, 5, 1, true}, GateCase{"X3", 5, 5, 1, true},
                       GateCase{"+abc", 5, 5, 0, true}, GateCase{"+1.5", 5, 5, 0, true},
-                      GateCase{"+", 5, 5, 0, false}, GateCase{"", 5, 5, 0, false}));
+                      GateCase{"+", 5, 5, 0, false}, GateCase{"", 5, 5, 0, false}),
+    [](const auto& info) {
+      return test_support::IndexedCaseName(
+          info, info.param.label + " on " + std::to_string(info.param.members));
+    });
 
 TEST_F(DoorTest, RemovedMembersVanishWithoutDying) {
   ShoalSperm* shoal = MakeShoal(6);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "tests/support/case_name.h"
 #include "track/decimal_int.h"
 
 namespace {
@@ -41,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LabelCase{"\xC3"
                                 "2",
                                 "\xC3", "2"},
-                      LabelCase{"\xE2\x80", "\xE2\x80", ""}));
+                      LabelCase{"\xE2\x80", "\xE2\x80", ""}),
+    [](const auto& info) { return test_support::IndexedCaseName(info, info.param.text); });
 
 struct IntCase {
   std::string text;
@@ -65,6 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                       IntCase{"-", std::nullopt}, IntCase{"+-3", std::nullopt},
                       IntCase{"1.5", std::nullopt}, IntCase{"0x10", std::nullopt},
                       IntCase{"3a", std::nullopt}, IntCase{"abc", std::nullopt},
-                      IntCase{"1 2", std::nullopt}));
+                      IntCase{"1 2", std::nullopt}),
+    [](const auto& info) { return test_support::IndexedCaseName(info, info.param.text); });
 
 }  // namespace

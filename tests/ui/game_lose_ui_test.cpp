@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "result_screen_fixture.h"
+#include "tests/support/case_name.h"
+
+#include <array>
 
 namespace ui_test {
 namespace {
@@ -76,7 +79,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CauseCase{MemberLoss::Gate, "A gate took your last swimmers"},
                       CauseCase{MemberLoss::Barrier, "A barrier took your last swimmers"},
                       CauseCase{MemberLoss::Hazard, "A hazard caught your last swimmers"},
-                      CauseCase{MemberLoss::None, "No swimmers left"}));
+                      CauseCase{MemberLoss::None, "No swimmers left"}),
+    [](const auto& info) {
+      return test_support::CaseName(
+          std::array{"None", "Gate", "Barrier", "Hazard"}[static_cast<int>(info.param.cause)]);
+    });
 
 }  // namespace
 }  // namespace ui_test

@@ -1,4 +1,5 @@
 #include "engine/anim/animation_clip.h"
+#include "tests/support/case_name.h"
 
 #include <ostream>
 
@@ -139,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadClip{R"({"name": "a", "tracks": [
                     {"property": "localScale.x", "curve": {"linear": [[0, 1]]}},
                     {"property": "localScale.y", "curve": {"linear": [[0, 1], [1, "x"]]}}]})",
-                "tracks/1/curve/linear/1/1: expected a number, found a string"}));
+                "tracks/1/curve/linear/1/1: expected a number, found a string"}),
+    [](const auto& info) { return test_support::IndexedCaseName(info, info.param.message); });
 
 }  // namespace
 }  // namespace engine

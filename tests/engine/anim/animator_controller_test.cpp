@@ -1,4 +1,5 @@
 #include "engine/anim/animator_controller.h"
+#include "tests/support/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -95,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "localPosition, localEulerAngles or localScale followed by .x, .y or .z)"},
         BadController{"/speed", "1",
                       R"(speed: unknown field "speed" (expected "parameter", "clips", )"
-                      R"("default", "animations", "comment"))"}));
+                      R"("default", "animations", "comment"))"}),
+    [](const auto& info) { return test_support::IndexedCaseName(info, info.param.message); });
 
 }  // namespace
 }  // namespace engine

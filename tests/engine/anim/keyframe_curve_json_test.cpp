@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/keyframe_curve.h"
+#include "tests/support/case_name.h"
 
 namespace engine {
 namespace {
@@ -93,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCurve{R"({"post": "hold"})", R"(missing "keys" (or "linear"))"},
         BadCurve{R"({"keys": [], "loop": true})",
                  R"(loop: unknown field "loop" (expected "keys", "linear", "pre", "post"))"},
-        BadCurve{R"({"keys": [[0, 1e39, 0, 0]]})", "keys/0/1: number out of range"}));
+        BadCurve{R"({"keys": [[0, 1e39, 0, 0]]})", "keys/0/1: number out of range"}),
+    [](const auto& info) { return test_support::IndexedCaseName(info, info.param.message); });
 
 }  // namespace
 }  // namespace engine

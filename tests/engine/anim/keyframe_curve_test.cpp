@@ -1,4 +1,7 @@
 #include "engine/anim/keyframe_curve.h"
+#include "tests/support/case_name.h"
+
+#include <array>
 
 #include <cmath>
 #include <ostream>
@@ -91,7 +94,14 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{kPingPong, kHold, -2.5f, 0.5f},
         // Mixed modes: each side keeps its own.
         WrapCase{kPingPong, kRepeat, 0.5f, 0.5f}, WrapCase{kPingPong, kRepeat, 3.5f, 0.5f},
-        WrapCase{kRepeat, kPingPong, 0.5f, 1.5f}, WrapCase{kRepeat, kPingPong, 3.5f, 1.5f}));
+        WrapCase{kRepeat, kPingPong, 0.5f, 1.5f}, WrapCase{kRepeat, kPingPong, 3.5f, 1.5f}),
+    [](const auto& info) {
+      return test_support::IndexedCaseName(
+          info,
+          std::string(std::array{"Hold", "Repeat", "PingPong"}[static_cast<int>(info.param.pre)]) +
+              " " + std::array{"Hold", "Repeat", "PingPong"}[static_cast<int>(info.param.post)] +
+              " at " + ::testing::PrintToString(info.param.time));
+    });
 
 TEST(KeyframeCurveTest, SingleKeyIsConstantAndNoKeyIsEmpty) {
   const KeyframeCurve one({{2.0f, 4.0f, 9.0f, 9.0f}}, kRepeat, kPingPong);

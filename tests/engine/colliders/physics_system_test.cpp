@@ -10,6 +10,7 @@
 
 #include "engine/colliders/collider.h"
 #include "engine/scene/world.h"
+#include "tests/support/case_name.h"
 
 namespace engine {
 namespace {
@@ -145,7 +146,12 @@ INSTANTIATE_TEST_SUITE_P(FrameTimes, SceneNoTunnelling,
                          ::testing::Values(SweepCase{10, 1.0f / 3.0f, 0.2f},
                                            SweepCase{10, 0.5f, 0.2f},
                                            SweepCase{10, 1.0f / 120.0f, 0.2f},
-                                           SweepCase{3, 1.0f / 3.0f, 0.05f}));
+                                           SweepCase{3, 1.0f / 3.0f, 0.05f}),
+                         [](const auto& info) {
+                           return test_support::IndexedCaseName(
+                               info, "speed " + ::testing::PrintToString(info.param.speed) +
+                                         " step " + ::testing::PrintToString(info.param.dt));
+                         });
 
 TEST_F(PhysicsSystemTest, SolidContactCarriesContactPointsToBothSides) {
   Volume("egg", Vec3(0, 0, 5), Vec3(2, 2, 2), false);
@@ -302,7 +308,8 @@ TEST_P(SideBySideGates, ALongStepGivesWhatShortStepsGive) {
   EXPECT_EQ(count.value, 11);  // ÷2 first (2 → 1), then +10
 }
 
-INSTANTIATE_TEST_SUITE_P(StepCounts, SideBySideGates, ::testing::Values(1, 2, 40));
+INSTANTIATE_TEST_SUITE_P(StepCounts, SideBySideGates, ::testing::Values(1, 2, 40),
+                         [](const auto& info) { return std::to_string(info.param) + "Steps"; });
 
 struct ResizeCase {
   std::string name;

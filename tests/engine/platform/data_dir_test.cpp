@@ -1,4 +1,5 @@
 #include "engine/platform/data_dir.h"
+#include "tests/support/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DataDirCase{"", "/home/u", "/home/u/.local/share/morrowseed"},
                       DataDirCase{"relative/dir", "/home/u", "/home/u/.local/share/morrowseed"},
                       DataDirCase{nullptr, nullptr, "morrowseed-data"},
-                      DataDirCase{nullptr, "", "morrowseed-data"}));
+                      DataDirCase{nullptr, "", "morrowseed-data"}),
+    [](const auto& info) { return test_support::IndexedCaseName(info, info.param.expected); });
 
 }  // namespace
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include "engine/platform/fake_android_bridge.h"
 #include "engine/platform/network_interfaces.h"
 #include "engine/platform/platform_backend.h"
+#include "tests/support/case_name.h"
 
 namespace engine {
 namespace {
@@ -40,13 +41,19 @@ TEST_P(DeviceNetworkTest, OverrideWinsOverTheProbe) {
   EXPECT_EQ(device.NetworkReachable(), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DeviceNetworkTest,
-                         ::testing::Values(NetworkCase{std::nullopt, std::nullopt, false},
-                                           NetworkCase{std::nullopt, true, true},
-                                           NetworkCase{true, std::nullopt, true},
-                                           NetworkCase{false, std::nullopt, false},
-                                           NetworkCase{true, false, false},
-                                           NetworkCase{false, true, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DeviceNetworkTest,
+    ::testing::Values(NetworkCase{std::nullopt, std::nullopt, false},
+                      NetworkCase{std::nullopt, true, true}, NetworkCase{true, std::nullopt, true},
+                      NetworkCase{false, std::nullopt, false}, NetworkCase{true, false, false},
+                      NetworkCase{false, true, true}),
+    [](const auto& info) {
+      return test_support::IndexedCaseName(
+          info,
+          std::string("probe ") +
+              (info.param.probe ? (*info.param.probe ? "up" : "down") : "none") + " override " +
+              (info.param.override_value ? (*info.param.override_value ? "up" : "down") : "none"));
+    });
 
 TEST(DeviceTest, ProbeIsAskedAgainEachTime) {
   Device device;
@@ -153,7 +160,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(InterfaceCase{{}, false}, InterfaceCase{{IFF_UP | IFF_LOOPBACK}, false},
                       InterfaceCase{{IFF_UP | IFF_LOOPBACK, 0u}, false},
                       InterfaceCase{{IFF_UP | IFF_LOOPBACK, IFF_UP | IFF_RUNNING}, true},
-                      InterfaceCase{{IFF_BROADCAST, IFF_UP}, true}));
+                      InterfaceCase{{IFF_BROADCAST, IFF_UP}, true}),
+    [](const auto& info) {
+      return test_support::IndexedCaseName(
+          info, std::to_string(info.param.flags.size()) + " interfaces " +
+                    (info.param.reachable ? "reachable" : "unreachable"));
+    });
 
 TEST(PlatformBackendTest, DesktopServicesAnswerLikeTheInterfaceScan) {
   Device device;

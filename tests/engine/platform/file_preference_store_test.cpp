@@ -12,6 +12,9 @@
 
 #include "engine/platform/log.h"
 #include "tests/engine/platform/temp_dir.h"
+#include "tests/support/case_name.h"
+
+#include <array>
 
 namespace engine {
 namespace {
@@ -343,7 +346,12 @@ INSTANTIATE_TEST_SUITE_P(Steps, FilePreferenceStoreCrashTest,
                          ::testing::Values(CrashCase{AtomicWriteStep::TempWritten, "2"},
                                            CrashCase{AtomicWriteStep::BackupKept, "2"},
                                            CrashCase{AtomicWriteStep::Renamed, "3"},
-                                           CrashCase{AtomicWriteStep::DirectorySynced, "3"}));
+                                           CrashCase{AtomicWriteStep::DirectorySynced, "3"}),
+                         [](const auto& info) {
+                           return test_support::CaseName(
+                               std::array{"TempWritten", "BackupKept", "Renamed",
+                                          "DirectorySynced"}[static_cast<int>(info.param.step)]);
+                         });
 
 // Two copies of the program on one folder (two stores here: flock binds open files, so
 // it tells them apart within one process too).

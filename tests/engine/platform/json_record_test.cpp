@@ -1,4 +1,5 @@
 #include "engine/platform/json_record.h"
+#include "tests/support/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "unexpected end of input; expected "
                       "'[', '{', or a literal"}},
         ParseFailure{"[1, 2]\n]",
-                     {"Level.json: line 2, column 1", "unexpected ']'; expected end of input"}}));
+                     {"Level.json: line 2, column 1", "unexpected ']'; expected end of input"}}),
+    [](const auto& info) { return test_support::IndexedCaseName(info, info.param.text); });
 
 // A level table as the game authors it.
 constexpr const char* kLevels = R"({
@@ -161,7 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"18446744073709551615",
                                  "integer 18446744073709551615 is out of range"},
                       NumberCase{"1e300", "integer 1e+300 is out of range"},
-                      NumberCase{"null", "expected an integer, found null"}));
+                      NumberCase{"null", "expected an integer, found null"}),
+    [](const auto& info) { return test_support::IndexedCaseName(info, info.param.json); });
 
 TEST(JsonFieldTest, Int64AndFloatLimits) {
   const Json value = Json::parse(R"({"big": 9223372036854775807, "huge": 1e39, "tiny": 1e-50})");

@@ -1,4 +1,5 @@
 #include "engine/platform/random.h"
+#include "tests/support/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -68,14 +69,17 @@ TEST_P(RandomIntRangeTest, StaysInsideAndReachesBothEnds) {
   EXPECT_EQ(high, range.expected_high);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ranges, RandomIntRangeTest,
-                         ::testing::Values(IntRange{0, 1, 0, 0}, IntRange{0, 2, 0, 1},
-                                           IntRange{-5, 5, -5, 4}, IntRange{3, 3, 3, 3},
-                                           IntRange{5, 2, 5, 5},
-                                           IntRange{std::numeric_limits<int>::max() - 1,
-                                                    std::numeric_limits<int>::max(),
-                                                    std::numeric_limits<int>::max() - 1,
-                                                    std::numeric_limits<int>::max() - 1}));
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, RandomIntRangeTest,
+    ::testing::Values(IntRange{0, 1, 0, 0}, IntRange{0, 2, 0, 1}, IntRange{-5, 5, -5, 4},
+                      IntRange{3, 3, 3, 3}, IntRange{5, 2, 5, 5},
+                      IntRange{std::numeric_limits<int>::max() - 1, std::numeric_limits<int>::max(),
+                               std::numeric_limits<int>::max() - 1,
+                               std::numeric_limits<int>::max() - 1}),
+    [](const auto& info) {
+      return test_support::IndexedCaseName(
+          info, std::to_string(info.param.min) + " to " + std::to_string(info.param.max));
+    });
 
 TEST(RandomSourceTest, FullIntRangeStaysBelowMax) {
   RandomSource random(3);
@@ -117,7 +121,12 @@ INSTANTIATE_TEST_SUITE_P(Ranges, RandomFloatRangeTest,
                                            FloatRange{1.0f, std::nextafter(1.0f, 2.0f)},
                                            FloatRange{-std::numeric_limits<float>::max(),
                                                       std::numeric_limits<float>::max()},
-                                           FloatRange{1e-30f, 1e30f}));
+                                           FloatRange{1e-30f, 1e30f}),
+                         [](const auto& info) {
+                           return test_support::IndexedCaseName(
+                               info, ::testing::PrintToString(info.param.min) + " to " +
+                                         ::testing::PrintToString(info.param.max));
+                         });
 
 TEST(RandomSourceTest, NonFiniteBoundGivesMin) {
   RandomSource random(1);

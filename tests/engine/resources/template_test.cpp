@@ -14,6 +14,7 @@
 #include "engine/resources/resource_path.h"
 #include "engine/resources/resources.h"
 #include "engine/scene/world.h"
+#include "tests/support/case_name.h"
 
 namespace engine {
 namespace {
@@ -164,7 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PathCase{"UI/中文", true}, PathCase{"../etc/passwd", false},
                       PathCase{"Prefab/../../x", false}, PathCase{"/etc/passwd", false},
                       PathCase{"Prefab\\x", false}, PathCase{"C:/x", false},
-                      PathCase{"Prefab//x", false}, PathCase{"./x", false}, PathCase{"", false}));
+                      PathCase{"Prefab//x", false}, PathCase{"./x", false}, PathCase{"", false}),
+    [](const auto& info) { return test_support::IndexedCaseName(info, info.param.path); });
 
 TEST_F(TemplateTest, RefusedPathIsLoggedAndFindsNothing) {
   ScopedLogCapture log;

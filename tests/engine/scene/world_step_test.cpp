@@ -82,6 +82,21 @@ TEST(WorldStep, AtMostAThirdOfASecondOfStepsPerDisplayFrame) {
   }
 }
 
+// A step longer than the clamp (a slow-motion test world) still runs once per display
+// frame that lasts it, and never twice for a longer one.
+TEST(WorldStep, AStepLongerThanTheClampRunsOncePerFrameOfItsLength) {
+  World world;
+  world.SetStepLength(0.5f);
+  for (int i = 0; i < 4; ++i) {
+    world.Tick(0.5f);
+    EXPECT_EQ(world.StepsLastTick(), 1) << "frame " << i;
+  }
+  EXPECT_NEAR(world.Time(), 2.0, 1e-6);
+  world.Tick(5.0f);
+  EXPECT_EQ(world.StepsLastTick(), 1);
+  EXPECT_LT(world.StepAlpha(), 1.0f);
+}
+
 TEST(WorldStep, BadFrameTimesCountAsZeroWithOneLogLine) {
   ScopedLogCapture log;
   World world;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/scene/world.h"
+#include "tests/support/case_name.h"
 #include "tests/support/one_step.h"
 
 namespace engine {
@@ -296,7 +297,11 @@ TEST_P(Reparenting, KeepsTheWorldPlacement) {
 INSTANTIATE_TEST_SUITE_P(Placements, Reparenting,
                          ::testing::Values(TransformCase{{0, 0, 0}, {0, 0, 0}, {1, 1, 1}},
                                            TransformCase{{5, -2, 10}, {0, 90, 0}, {1, 1, 1}},
-                                           TransformCase{{1, 1, 1}, {30, 45, 10}, {2, 2, 2}}));
+                                           TransformCase{{1, 1, 1}, {30, 45, 10}, {2, 2, 2}}),
+                         [](const auto& info) {
+                           return test_support::IndexedCaseName(
+                               info, info.index == 0 ? "identity" : "moved turned scaled");
+                         });
 
 TEST(SceneObjectTransform, LookAtTurnsForwardToTheTarget) {
   World world;
