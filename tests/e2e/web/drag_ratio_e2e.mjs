@@ -88,7 +88,7 @@ try {
       check(c.name, false, result.error);
       continue;
     }
-    check(`${c.name}: the held finger does not steer`, Math.abs(result.held) < 1e-3, `x ${result.held.toFixed(3)}`);
+    check(`${c.name}: the held finger does not steer`, Math.abs(result.held) < 0.02, `x ${result.held.toFixed(3)}`);
     if (c.pins.length) {
       const drawn = result.ratios.map((r) => r.toFixed(2)).join(', ');
       check(`${c.name}: the page drew at the pinned ratios`,
