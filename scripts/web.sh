@@ -15,7 +15,7 @@ cmake --build --preset web
 case "${1:-build}" in
   serve) exec web/serve.sh "${2:-8080}" build/web/dist ;;
   test)
-    for e2e in game_e2e two_tabs_e2e save_refused_e2e; do
+    for e2e in game_e2e two_tabs_e2e save_refused_e2e drag_ratio_e2e; do
       node "tests/e2e/web/$e2e.mjs" build/web/dist
     done
     ;;
