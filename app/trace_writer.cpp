@@ -65,6 +65,9 @@ nlohmann::ordered_json TraceRecord(engine::World& world, uint64_t frame, double 
   r["z"] = swarm != nullptr && game != nullptr
                ? game->Owner().InverseTransformPoint(swarm->Owner().Position()).z
                : 0.0f;
+  // The steering offset: the anchor's sideways position on the track, within ±MaxOffset.
+  const engine::SceneObject* anchor = swarm != nullptr ? swarm->ShoalAnchor.Get() : nullptr;
+  r["x"] = anchor != nullptr ? anchor->LocalPosition().x : 0.0f;
   r["progress"] = probe != nullptr ? probe->progress : 0.0f;
   r["diamonds"] = game != nullptr ? game->RunTimeData().Diamonds : 0;
   r["endless"] = game != nullptr ? game->RunTimeData().EndLessPos : 0;

@@ -33,6 +33,9 @@ bool FrameBody(WindowSession& s, float dt) {
   engine::PointerInput& pointer = engine::PointerInput::Of(world);
   const engine::Vec2 screen = s.host->ScreenSize();
   pointer.SetScreenSize(screen);
+  // The host's pointer is in screen points; the game hits the UI in pixels of this frame's
+  // drawing ratio (a change of it re-bases the held position).
+  pointer.SetPixelRatio(s.host->PixelRatio());
   // With the autoplay bot the bot alone moves the pointer.
   if (!s.app->Options().bot) {
     engine::QueuePointerEvents(world, s.host->PointerEvents(), s.host->PreviousFrameSeconds(), dt);

@@ -22,7 +22,7 @@ if [ "${MORROWSEED_WEB:-0}" = 1 ]; then
 fi
 if [ "${MORROWSEED_WEB_TESTS:-0}" = 1 ]; then
   command -v node >/dev/null || packages+=(nodejs)
-  packages+=(chromium)
+  packages+=(chromium webkit2gtk-driver)
 fi
 
 missing=()

@@ -24,7 +24,12 @@ case "${1:-build}" in
       name="$(basename "$e2e" .mjs)"
       echo "== $name"
       mkdir -p "$shots/$name"
-      node "$e2e" build/web/dist "$shots/$name"
+      # The WebKit run drives a real browser window: under Xvfb when there is no display.
+      if [[ "$name" == webkit* && -z "${DISPLAY:-}" ]]; then
+        xvfb-run -a node "$e2e" build/web/dist "$shots/$name"
+      else
+        node "$e2e" build/web/dist "$shots/$name"
+      fi
     done
     ;;
 esac

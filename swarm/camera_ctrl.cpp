@@ -1,9 +1,17 @@
 #include "swarm/camera_ctrl.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/components/camera.h"
+#include "engine/components/text_label.h"
 #include "engine/platform/log.h"
 #include "engine/resources/field_visitor.h"
 #include "engine/scene/scene_object.h"
+#include "engine/scene/world.h"
+#include "engine/ui/pointer_input.h"
+#include "swarm/shoal_sperm.h"
+#include "swarm/sperm.h"
 
 using engine::Ref;
 using engine::SceneObject;
@@ -30,6 +38,53 @@ void CameraCtrl::OnStart() {
   }
   camera->depthTexture = true;
   camera->depth = kCameraDepth;
+  _authoredFieldOfView = camera->fieldOfView;
+}
+
+float CameraCtrl::FittedFieldOfView(float aspect) const {
+  const SceneObject* target = followTarget.Get();
+  const ShoalSperm* shoal = target != nullptr ? target->GetComponent<ShoalSperm>() : nullptr;
+  const SceneObject* anchor = shoal != nullptr ? shoal->ShoalAnchor.Get() : nullptr;
+  if (anchor == nullptr || anchor->Parent() == nullptr) return _authoredFieldOfView;
+  const SceneObject& track = *anchor->Parent();  // the anchor's local x is the offset
+  const Vec3 a = anchor->LocalPosition();
+  const float reach = shoal->CurRadius() + Sperm::RADIUS + kFitMargin;
+  // The formation's outer edge at both bounds, its near and far side, and the count's
+  // plate above the centre (its own position, a margin to either side).
+  const float tan_half = std::tan(0.5f * _authoredFieldOfView * 3.14159265f / 180.0f);
+  float need = tan_half;  // tangent of the half vertical angle
+  const auto fit = [&](Vec3 local) {
+    const Vec3 p = Owner().InverseTransformPoint(track.TransformPoint(local));
+    if (p.z <= 0.1f) return;  // behind or at the camera: no angle can show it
+    need = std::max(need, std::abs(p.x) / (p.z * aspect));
+    need = std::max(need, std::abs(p.y) / p.z);
+  };
+  const float plate_y =
+      shoal->Text.Get() != nullptr ? shoal->Text->Owner().LocalPosition().y + kFitMargin : 0.0f;
+  for (const float side : {-1.0f, 1.0f}) {
+    const float x = side * shoal->MaxOffset;
+    for (const float z : {-shoal->CurRadius(), shoal->CurRadius()}) {
+      fit(Vec3(x + side * reach, a.y, a.z + z));
+    }
+    fit(Vec3(x + side * (Sperm::RADIUS + kFitMargin), a.y + plate_y, a.z));
+  }
+  const float degrees = 2.0f * std::atan(need) * 180.0f / 3.14159265f;
+  return std::clamp(degrees, _authoredFieldOfView, kMaxFieldOfView);
+}
+
+void CameraCtrl::OnLateUpdate() {
+  if (_authoredFieldOfView <= 0.0f) return;
+  engine::Camera* camera = GetComponent<engine::Camera>();
+  if (camera == nullptr) return;
+  const engine::Vec2 screen = engine::PointerInput::Of(GetWorld()).ScreenSize();
+  const float wanted = FittedFieldOfView(screen.x / screen.y);
+  // Eases toward a new need (a gate doubling the swarm) instead of jumping; a new level's
+  // camera starts where it is needed.
+  const float dt = GetWorld().FrameTime();
+  camera->fieldOfView =
+      _fitted ? camera->fieldOfView + (wanted - camera->fieldOfView) * std::min(1.0f, dt * 6.0f)
+              : wanted;
+  _fitted = true;
 }
 
 void CameraCtrl::OnUpdate() {

@@ -10,6 +10,11 @@
 // The follow step runs every frame in the update phase; a move's timer step runs after it
 // in the same frame (routines follow updates), so a running move has the last word on
 // what it sets.
+//
+// The field of view follows the screen's shape: after the frame's updates it is widened
+// from the authored one as far as needed to keep the whole swarm (its formation at either
+// steering bound, and its count above it) on a screen of this aspect, easing toward a new
+// need, never narrower than authored and never wider than kMaxFieldOfView.
 class CameraCtrl final : public engine::Component {
   MS_COMPONENT(CameraCtrl)
 
@@ -18,6 +23,9 @@ class CameraCtrl final : public engine::Component {
   static constexpr float kEndDrop = -4.0f;
   static constexpr float kEndTilt = -15.0f;
   static constexpr int32_t kCameraDepth = -1;
+  static constexpr float kMaxFieldOfView = 110.0f;  // vertical, degrees
+  // Room kept around the swarm's outer members and its count, world units.
+  static constexpr float kFitMargin = 0.5f;
 
   engine::Ref<engine::SceneObject> followTarget;
   // Camera position minus target position, measured on creation.
@@ -37,9 +45,16 @@ class CameraCtrl final : public engine::Component {
   void OnCreate() override;
   void OnStart() override;
   void OnUpdate() override;
+  void OnLateUpdate() override;  // the field of view for this frame's screen and swarm
 
  private:
   void CancelMove();
+  // The vertical field of view that shows the followed swarm whole at either steering bound
+  // on a screen of `aspect` (width / height); the authored one when there is no swarm.
+  float FittedFieldOfView(float aspect) const;
+
+  float _authoredFieldOfView = 0.0f;  // 0 until the camera is found
+  bool _fitted = false;               // the field of view has been fitted once
 
   engine::Ref<MonoTimer> _timer;
   bool _runing = true;

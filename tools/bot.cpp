@@ -451,8 +451,10 @@ void AutoplayBot::DragToward(engine::World& world, float offset, float anchor_x,
   const float max_step = options_.max_drag_speed * world.FrameTime();
   const float wanted = std::clamp((offset - anchor_x) * pixels_per_unit, -max_step, max_step);
   if (std::abs(wanted) < 0.01f) return;
+  // The game measures drags in the play area's reference pixels; the finger moves in the
+  // screen's own.
   Vec2 at = pointer.Position();
-  at.x += wanted;
+  at.x += wanted * screen.x / engine::PointerInput::kPlayAreaReferenceWidth;
   if (at.x < kEdgeMargin || at.x > screen.x - kEdgeMargin) {
     // Out of room for the finger: lift, and grab again in the middle next frame.
     pointer.SetPointer(pointer.Position(), false);

@@ -33,7 +33,8 @@ struct BotOptions {
   // a win; after a loss retry `retries` times, then skip the level.
   bool answer_results = true;
   int retries = 1;
-  // The fastest drag, in screen pixels per second (a quick swipe crosses a phone in ~0.4 s).
+  // The fastest drag, in the play area's reference pixels per second (750 across the screen;
+  // a quick swipe crosses a phone in ~0.4 s).
   float max_drag_speed = 2000.0f;
 };
 

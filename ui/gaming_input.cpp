@@ -5,7 +5,7 @@
 #include "engine/ui/pointer_input.h"
 
 engine::Vec3 GamingInput::CurrentPointer() const {
-  const engine::Vec2 p = engine::PointerInput::Of(GetWorld()).Position();
+  const engine::Vec2 p = engine::PointerInput::Of(GetWorld()).PlayAreaPosition();
   return engine::Vec3(p.x, p.y, 0.0f);
 }
 

@@ -5,9 +5,12 @@
 #include "engine/ui/selectable.h"
 
 // The touch area of the HUD: a press sends GamingInputDown, every frame of the press sends
-// GamingInputMove with the pointer's movement since the previous frame (screen pixels, no
-// scaling), and a release or an exit from the area sends GamingInputUp. Coming back over
-// the area without a new press does not resume the drag.
+// GamingInputMove with the pointer's movement since the previous frame, and a release or an
+// exit from the area sends GamingInputUp. Coming back over the area without a new press does
+// not resume the drag. Movements are in the play area's reference pixels (750 across the
+// screen, engine::PointerInput::PlayAreaPosition): a drag across the whole screen is 750 of
+// them on every screen, whatever its size or drawing resolution, and the swarm's steering
+// rule (|dx| x MaxOffset x OffsetSpeed / 375) makes that the whole width of the track.
 class GamingInput final : public engine::Selectable {
   MS_COMPONENT(GamingInput)
 
@@ -25,7 +28,7 @@ class GamingInput final : public engine::Selectable {
   void OnDisable() override;
 
  private:
-  // The primary pointer now, in screen pixels, z 0.
+  // The primary pointer now, in the play area's reference pixels, z 0.
   engine::Vec3 CurrentPointer() const;
   void EndPress();
 

@@ -96,20 +96,19 @@ class DesktopHost final : public Host {
     glfwGetFramebufferSize(window_, &fbWidth, &fbHeight);
     glfwGetWindowSize(window_, &winWidth, &winHeight);
     ratioX_ = winWidth > 0 ? static_cast<float>(fbWidth) / static_cast<float>(winWidth) : 1.0f;
-    ratioY_ = winHeight > 0 ? static_cast<float>(fbHeight) / static_cast<float>(winHeight) : 1.0f;
     SetFramebufferSize(fbWidth, fbHeight, ratioX_);
-    fbHeight_ = fbHeight;
+    winHeight_ = winHeight;
     ReportCursor();
   }
 
   void ReportCursor() {
-    // GLFW gives window coordinates from the top-left; the pointer is in framebuffer pixels
-    // from the bottom-left.
+    // GLFW gives window coordinates from the top-left; the pointer is in the same
+    // coordinates from the bottom-left.
     double x = 0.0, y = 0.0;
     glfwGetCursorPos(window_, &x, &y);
-    OnPointerMoved(Vec2(static_cast<float>(x) * ratioX_,
-                        static_cast<float>(fbHeight_) - static_cast<float>(y) * ratioY_),
-                   glfwGetTime());
+    OnPointerMoved(
+        Vec2(static_cast<float>(x), static_cast<float>(winHeight_) - static_cast<float>(y)),
+        glfwGetTime());
   }
 
   void PollEvents() override {
@@ -126,8 +125,7 @@ class DesktopHost final : public Host {
 
   GLFWwindow* window_ = nullptr;
   float ratioX_ = 1.0f;
-  float ratioY_ = 1.0f;
-  int fbHeight_ = 1;
+  int winHeight_ = 1;
 };
 
 }  // namespace

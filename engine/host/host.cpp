@@ -65,13 +65,13 @@ bool Host::RunOneFrame(double nowSeconds) {
   return keepGoing && !quitRequested_;
 }
 
-void Host::OnPointerMoved(Vec2 framebufferPosition, double seconds) {
-  if (framebufferPosition == pointerPosition_) return;
-  pointerPosition_ = framebufferPosition;
+void Host::OnPointerMoved(Vec2 pointPosition, double seconds) {
+  if (pointPosition == pointerPosition_) return;
+  pointerPosition_ = pointPosition;
   // Nobody takes them while the loop does not run; a few seconds of moves is plenty.
   constexpr size_t kMaxPending = 1024;
   if (pendingEvents_.size() >= kMaxPending) pendingEvents_.erase(pendingEvents_.begin());
-  pendingEvents_.push_back({PointerEvent::Kind::Move, framebufferPosition, seconds});
+  pendingEvents_.push_back({PointerEvent::Kind::Move, pointPosition, seconds});
 }
 
 void Host::OnPointerButton(bool down, double seconds) {

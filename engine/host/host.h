@@ -35,7 +35,10 @@ struct HostOptions {
 
 // The mouse on desktop, the first finger on the web (or the mouse there).
 struct PointerState {
-  Vec2 position{0.0f};             // framebuffer pixels, x right, y up, origin bottom-left
+  // Screen points (window coordinates on the desktop, CSS pixels on the web), x right, y up,
+  // origin bottom-left: a unit that the drawing resolution never changes. PixelRatio()
+  // turns it into framebuffer pixels.
+  Vec2 position{0.0f};
   bool pressed = false;            // held down as this frame began
   bool pressedThisFrame = false;   // went down since the previous frame (perhaps up again)
   bool releasedThisFrame = false;  // went up since the previous frame
@@ -108,9 +111,9 @@ class Host {
   // The one frame step both loops call: events, the body, presenting. False: stop.
   bool RunOneFrame(double nowSeconds);
 
-  // Backends report input through these, with the host clock at the event; presses and
-  // releases between two frames are kept.
-  void OnPointerMoved(Vec2 framebufferPosition, double seconds);
+  // Backends report input through these, with the host clock at the event, positions in
+  // screen points; presses and releases between two frames are kept.
+  void OnPointerMoved(Vec2 pointPosition, double seconds);
   void OnPointerButton(bool down, double seconds);
   void ToggleDebugOverlay() { debugOverlay_ = !debugOverlay_; }
   void SetFramebufferSize(int widthPx, int heightPx, float pixelRatio);

@@ -1,7 +1,8 @@
 // The web backend: the page's canvas with a WebGL2 context, sized to its CSS box times a
 // drawing ratio (the device pixel ratio capped at 2 and lowered while frames come late, see
-// DrawingScale); touch (first finger) and mouse as the pointer; the browser's animation frames
-// as the loop. The time of each frame function is kept for scripts (morrowseed_frame_stats).
+// DrawingScale); touch (first finger) and mouse as the pointer, in CSS pixels, which the
+// drawing ratio never changes; the browser's animation frames as the loop. The time of each
+// frame function is kept for scripts (morrowseed_frame_stats).
 
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
@@ -108,10 +109,10 @@ class WebHost final : public Host {
   // The clock of the loop (RunOneFrame), in seconds: each input event is stamped with it.
   static double Now() { return emscripten_get_now() / 1000.0; }
 
-  // Positions come in CSS pixels from the canvas's top-left corner.
-  Vec2 ToFramebuffer(double cssX, double cssY) const {
-    return Vec2(static_cast<float>(cssX * ratio_),
-                static_cast<float>(static_cast<double>(canvasHeight_) - cssY * ratio_));
+  // Positions come in CSS pixels from the canvas's top-left corner; the pointer is in CSS
+  // pixels from the bottom-left. No drawing ratio enters: it may change while a finger is down.
+  Vec2 ToPoints(double cssX, double cssY) const {
+    return Vec2(static_cast<float>(cssX), static_cast<float>(cssHeight_ - cssY));
   }
 
   static EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void* user) {
@@ -121,10 +122,10 @@ class WebHost final : public Host {
       if (!touch.isChanged) continue;
       if (type == EMSCRIPTEN_EVENT_TOUCHSTART && host->finger_ < 0) {
         host->finger_ = touch.identifier;
-        host->OnPointerMoved(host->ToFramebuffer(touch.targetX, touch.targetY), Now());
+        host->OnPointerMoved(host->ToPoints(touch.targetX, touch.targetY), Now());
         host->OnPointerButton(true, Now());
       } else if (touch.identifier == host->finger_) {
-        host->OnPointerMoved(host->ToFramebuffer(touch.targetX, touch.targetY), Now());
+        host->OnPointerMoved(host->ToPoints(touch.targetX, touch.targetY), Now());
         if (type == EMSCRIPTEN_EVENT_TOUCHEND || type == EMSCRIPTEN_EVENT_TOUCHCANCEL) {
           host->finger_ = -1;
           host->OnPointerButton(false, Now());
@@ -141,7 +142,7 @@ class WebHost final : public Host {
       if (event->button == 0) host->OnPointerButton(false, Now());
       return EM_FALSE;
     }
-    host->OnPointerMoved(host->ToFramebuffer(event->targetX, event->targetY), Now());
+    host->OnPointerMoved(host->ToPoints(event->targetX, event->targetY), Now());
     if (type == EMSCRIPTEN_EVENT_MOUSEDOWN && event->button == 0)
       host->OnPointerButton(true, Now());
     return EM_TRUE;
@@ -157,7 +158,8 @@ class WebHost final : public Host {
     double cssWidth = 0.0, cssHeight = 0.0;
     emscripten_get_element_css_size(canvas_.c_str(), &cssWidth, &cssHeight);
     scale_.SetDeviceRatio(static_cast<float>(emscripten_get_device_pixel_ratio()));
-    ratio_ = scale_.Ratio();
+    ratio_ = pinnedRatio_ > 0.0 ? pinnedRatio_ : scale_.Ratio();
+    cssHeight_ = cssHeight;
     const int width = std::max(1, static_cast<int>(std::lround(cssWidth * ratio_)));
     const int height = std::max(1, static_cast<int>(std::lround(cssHeight * ratio_)));
     if (width != canvasWidth_ || height != canvasHeight_) {
@@ -187,6 +189,11 @@ class WebHost final : public Host {
 
  public:
   std::string FrameStats() const { return frameTimes_.Json(ratio_, canvasWidth_, canvasHeight_); }
+  // QA: draw at this ratio from the next frame on, whatever the frame times; 0 hands the
+  // ratio back to the drawing scale.
+  void PinDrawingRatio(double ratio) {
+    pinnedRatio_ = std::isfinite(ratio) && ratio > 0.0 ? ratio : 0.0;
+  }
 
  private:
   void RunLoop() override {
@@ -200,6 +207,8 @@ class WebHost final : public Host {
   FrameTimes frameTimes_;
   double lastFrameStart_ = 0.0;
   double ratio_ = 1.0;
+  double pinnedRatio_ = 0.0;
+  double cssHeight_ = 0.0;
   int canvasWidth_ = 0;
   int canvasHeight_ = 0;
   long finger_ = -1;
@@ -222,4 +231,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* morrowseed_frame_stats() {
   static std::string text;
   text = engine::g_host != nullptr ? engine::g_host->FrameStats() : "null";
   return text.c_str();
+}
+
+// For scripts: pin the drawing ratio (framebuffer pixels per CSS pixel) from the next frame
+// on, as a slow phone's drawing scale would change it; 0 unpins it.
+extern "C" EMSCRIPTEN_KEEPALIVE void morrowseed_pin_drawing_ratio(double ratio) {
+  if (engine::g_host != nullptr) engine::g_host->PinDrawingRatio(ratio);
 }

@@ -10,7 +10,8 @@ namespace engine {
 struct PointerEvent {
   enum class Kind { Move, Down, Up };
   Kind kind = Kind::Move;
-  Vec2 position{0.0f};  // screen pixels, x right, y up, origin bottom-left
+  // Screen points (CSS pixels, window coordinates), x right, y up, origin bottom-left.
+  Vec2 position{0.0f};
   double seconds = 0.0;
 };
 

@@ -31,15 +31,16 @@ void QueuePointerEvents(World& world, const std::vector<PointerEvent>& events,
     const double offset = std::clamp(e.seconds - frame_start_seconds, 0.0, span);
     world.QueueInput(start + offset, [e](World& w) {
       PointerInput& pointer = PointerInput::Of(w);
+      const Vec2 pixels = e.position * pointer.PixelRatio();
       switch (e.kind) {
         case PointerEvent::Kind::Down:
-          pointer.SetPointer(e.position, true);
+          pointer.SetPointer(pixels, true);
           break;
         case PointerEvent::Kind::Up:
-          pointer.SetPointer(e.position, false);
+          pointer.SetPointer(pixels, false);
           break;
         case PointerEvent::Kind::Move:
-          pointer.SetPointer(e.position, pointer.Pressed());
+          pointer.SetPointer(pixels, pointer.Pressed());
           break;
       }
     });
@@ -49,6 +50,19 @@ void QueuePointerEvents(World& world, const std::vector<PointerEvent>& events,
 void PointerInput::SetScreenSize(Vec2 size) {
   if (!(size.x > 0.0f) || !(size.y > 0.0f)) return;
   screen_size_ = size;
+}
+
+void PointerInput::SetPixelRatio(float pixels_per_point) {
+  if (!(pixels_per_point > 0.0f) || !std::isfinite(pixels_per_point)) return;
+  if (pixels_per_point == pixel_ratio_) return;
+  const float rebase = pixels_per_point / pixel_ratio_;
+  position_ *= rebase;
+  for (PointerTransition& t : transitions_) t.position *= rebase;
+  pixel_ratio_ = pixels_per_point;
+}
+
+Vec2 PointerInput::PlayAreaPosition() const {
+  return position_ * (kPlayAreaReferenceWidth / screen_size_.x);
 }
 
 std::vector<PointerTransition> PointerInput::TakeTransitions() {

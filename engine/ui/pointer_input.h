@@ -2,6 +2,12 @@
 // The primary pointer (the mouse, or on a touch screen the touch) and the screen size, as
 // the host reports them. One per world; the host (or the headless input replay, or a test)
 // sets them, the UI pointer routing and game code read them.
+//
+// Hosts report pointer changes in screen points (CSS pixels on the web, window coordinates
+// on the desktop), a unit that never changes while the game runs; the UI lays out and hits
+// in screen pixels, which a host may draw more or fewer of per point from one frame to the
+// next. The held position is re-based whenever that ratio changes, so the position and the
+// screen size are always in pixels of the same ratio.
 
 #include <cstddef>
 #include <optional>
@@ -26,8 +32,9 @@ struct PointerTransition {
 // each placed on the game clock where it happened within the frame: the frame spans the
 // host clock from `frame_start_seconds` and the game clock from the world's DisplayTime()
 // for `display_dt` (as the world clamps it). Each is then applied at the step it falls in,
-// in order, so a press and a release within one frame both reach the UI. Call before the
-// frame's World::Tick.
+// in order, so a press and a release within one frame both reach the UI. The events'
+// positions are screen points; each becomes pixels at the ratio in force when it is
+// applied. Call before the frame's World::Tick.
 void QueuePointerEvents(World& world, const std::vector<PointerEvent>& events,
                         double frame_start_seconds, float display_dt);
 
@@ -41,10 +48,21 @@ class PointerInput {
   // Records the pointer's state; a change of `pressed` is also queued for the routing.
   void SetPointer(Vec2 position, bool pressed);
 
+  // The pointer in the play area's reference pixels: the screen's width is
+  // kPlayAreaReferenceWidth of them whatever its pixels, y on the same scale. Drags are
+  // measured in this unit, so they feel the same on every screen and drawing resolution.
+  Vec2 PlayAreaPosition() const;
+  static constexpr float kPlayAreaReferenceWidth = 750.0f;
+
   // Screen size in pixels; 750 x 1334 until a host sets it. Sizes that are not positive
   // are ignored.
   Vec2 ScreenSize() const { return screen_size_; }
   void SetScreenSize(Vec2 size);
+  // Screen pixels per screen point; 1 until a host sets it. A new ratio re-bases the held
+  // position (the pointer stays where it is on the screen); ratios that are not positive
+  // are ignored.
+  float PixelRatio() const { return pixel_ratio_; }
+  void SetPixelRatio(float pixels_per_point);
 
   // The queued changes of the pressed state, oldest first; the queue is left empty.
   std::vector<PointerTransition> TakeTransitions();
@@ -57,6 +75,7 @@ class PointerInput {
   bool pressed_ = false;
   bool queued_pressed_ = false;  // the pressed state after the last queued change
   Vec2 screen_size_{750.0f, 1334.0f};
+  float pixel_ratio_ = 1.0f;
   std::vector<PointerTransition> transitions_;
 };
 

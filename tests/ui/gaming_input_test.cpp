@@ -46,19 +46,48 @@ TEST_F(GamingInputTest, PressAndHoldSendsDownThenAStillMoveEveryFrame) {
   EXPECT_EQ(recorder->events.size(), 7u);  // idle: nothing more
 }
 
-TEST_F(GamingInputTest, DragsAreScreenPixelsWhateverTheScreenSize) {
-  for (const engine::Vec2 screen :
-       {engine::Vec2(750, 1334), engine::Vec2(1500, 2668), engine::Vec2(375, 667)}) {
+// Movements are in the play area's reference pixels, 750 across the screen: the same drag
+// as a share of the screen gives the same movement on every screen.
+TEST_F(GamingInputTest, DragsAreReferencePixelsOfThePlayAreaWhateverTheScreenSize) {
+  for (const float scale : {1.0f, 2.0f, 0.5f, 0.52f}) {
+    const engine::Vec2 screen = engine::Vec2(750, 1334) * scale;
     engine::PointerInput::Of(world).SetScreenSize(screen);
     recorder->events.clear();
+    recorder->moves.clear();
     const engine::Vec2 start(screen.x * 0.5f, screen.y * 0.3f);
     Pointer(start, true);
-    Pointer(start + engine::Vec2(30, 10), true);
-    Pointer(start + engine::Vec2(25, 10), true);
-    EXPECT_EQ(recorder->events, (Events{"down", "move 0 0", "move 30 10", "move -5 0"}))
-        << "screen " << screen.x << " x " << screen.y;
-    Pointer(start + engine::Vec2(25, 10), false);
+    Pointer(start + engine::Vec2(30, 10) * scale, true);
+    Pointer(start + engine::Vec2(25, 10) * scale, true);
+    SCOPED_TRACE("screen " + std::to_string(screen.x) + " x " + std::to_string(screen.y));
+    ASSERT_EQ(recorder->events.size(), 4u);
+    EXPECT_EQ(recorder->events[0], "down");
+    EXPECT_EQ(recorder->events[1], "move 0 0");
+    ASSERT_EQ(recorder->moves.size(), 3u);
+    EXPECT_NEAR(recorder->moves[1].x, 30.0f, 1e-3f);
+    EXPECT_NEAR(recorder->moves[1].y, 10.0f, 1e-3f);
+    EXPECT_NEAR(recorder->moves[2].x, -5.0f, 1e-3f);
+    EXPECT_NEAR(recorder->moves[2].y, 0.0f, 1e-3f);
+    Pointer(start + engine::Vec2(25, 10) * scale, false);
   }
+}
+
+// A held finger while the drawing ratio changes (a slow phone draws fewer pixels): the
+// screen's pixel size and the held position change together, and the area sees no movement.
+TEST_F(GamingInputTest, AChangeOfTheDrawingRatioDuringAPressMovesNothing) {
+  engine::PointerInput& pointer = engine::PointerInput::Of(world);
+  const engine::Vec2 points(390, 844);
+  pointer.SetPixelRatio(2.0f);
+  pointer.SetScreenSize(points * 2.0f);
+  Pointer(engine::Vec2(300, 250) * 2.0f, true);
+  for (const float ratio : {1.6f, 1.28f}) {
+    pointer.SetPixelRatio(ratio);
+    pointer.SetScreenSize(points * ratio);
+    world.Tick(kFrame);
+  }
+  Pointer(engine::Vec2(360, 250) * 1.28f, true);  // then 60 points to the right
+  ASSERT_EQ(recorder->moves.size(), 4u);
+  for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(recorder->moves[i].x, 0.0f, 1e-3f) << "held, " << i;
+  EXPECT_NEAR(recorder->moves[3].x, 60.0f * 750.0f / 390.0f, 1e-2f);
 }
 
 TEST_F(GamingInputTest, LeavingTheAreaEndsThePressAndReleaseSendsUpAgain) {

@@ -13,11 +13,13 @@ namespace ui_test {
 class InputRecorder final : public engine::Component {
   MS_COMPONENT(InputRecorder)
   std::vector<std::string> events;  // "down", "move x y", "up"
+  std::vector<engine::Vec2> moves;  // the movement of each "move", in order
 
   void on_GamingInputDown(EventPayload) { events.push_back("down"); }
   void on_GamingInputUp(EventPayload) { events.push_back("up"); }
   void on_GamingInputMove(EventPayload para) {
     const engine::Vec2 d = PayloadAs<engine::Vec2>(para);
+    moves.push_back(d);
     events.push_back("move " + Number(d.x) + " " + Number(d.y));
   }
 

@@ -1,12 +1,13 @@
 // Sound and vibration in the web build, as a phone's browser allows them: nothing may start
 // before the page's first user gesture (no audio context, no vibrate call the browser
-// refuses), and the first tap starts the audio with no console error.
+// refuses), and the loading screen's "Tap to play" starts the audio, with no console error,
+// before the run starts.
 //
 //   node tests/e2e/web/audio_e2e.mjs <bundle dir>
 //
 // Exits 0 when every check passes; prints one line per check.
 import {Browser, serve} from './chromium.mjs';
-import {sleep, touch, trace} from './game_page.mjs';
+import {sleep, tapToPlay, touch, trace} from './game_page.mjs';
 
 const [dist] = process.argv.slice(2);
 if (!dist) {
@@ -99,23 +100,30 @@ try {
   check('nothing refused or failed while playing without a gesture', problems.length === 0, problems.slice(0, 3).join(' | '));
   problems.length = 0;
 
-  // 2. A fresh page: the first tap starts the run and the audio.
+  // 2. A fresh page on a touch screen: the loading screen's "Tap to play" starts the audio
+  //    before the start screen shows; then the first press, held without lifting, starts
+  //    the run, with the sound already running.
   await browser.send('Page.navigate', {url: server.url});
   const ready = await until(browser, (r) => r.state === 'Ready', 30000);
   check('the level becomes ready', !!ready);
   await sleep(300);
-  check('still no audio context while the start screen waits', await probe(browser, 'p.contexts.length') === 0);
+  check('still no audio context while "Tap to play" waits', await probe(browser, 'p.contexts.length') === 0);
+  check('the loading screen asks for a tap', await tapToPlay(browser));
+  await sleep(300);
+  const beforeRun = await probe(browser, 'p.contexts.map((c) => ({state: c.ctx.state, activated: c.activated}))');
+  const stillReady = await trace(browser);
+  check('the audio context runs before the run starts', stillReady.state === 'Ready' && beforeRun.length === 1 &&
+        beforeRun[0].activated && beforeRun[0].state === 'running', `${stillReady.state}, ${JSON.stringify(beforeRun)}`);
   await touch(browser, 'touchStart', WIDTH / 2, HEIGHT * 0.6);
-  await sleep(30);
-  await touch(browser, 'touchEnd');
   const running = await until(browser, (r) => r.state === 'Runing', 5000);
-  check('the tap starts the run', !!running);
+  check('the first press, held, starts the run', !!running);
   await sleep(1000);
   const contexts = await probe(browser, 'p.contexts.map((c) => ({state: c.ctx.state, atCreation: c.stateAtCreation, activated: c.activated, time: c.ctx.currentTime}))');
-  check('the first tap makes one audio context, inside the gesture', contexts.length === 1 && contexts[0].activated,
+  check('one audio context, made inside the gesture', contexts.length === 1 && contexts[0].activated,
         JSON.stringify(contexts));
-  check('the audio context runs', contexts.length === 1 && contexts[0].state === 'running' && contexts[0].time > 0.2,
+  check('the audio context runs while the finger is still down', contexts.length === 1 && contexts[0].state === 'running' && contexts[0].time > 0.2,
         contexts.length ? `${contexts[0].state}, ${contexts[0].time.toFixed(2)} s` : '');
+  await touch(browser, 'touchEnd');
   check('the music plays (buffers are scheduled)', await probe(browser, 'p.bufferStarts') > 0,
         `${await probe(browser, 'p.bufferStarts')} buffer starts`);
 

@@ -9,7 +9,7 @@
 import {writeFile} from 'node:fs/promises';
 import {join} from 'node:path';
 import {Browser, serve} from './chromium.mjs';
-import {sleep, touch, trace, until} from './game_page.mjs';
+import {sleep, tapToPlay, touch, trace, until} from './game_page.mjs';
 
 const [dist, shots] = process.argv.slice(2);
 if (!dist) {
@@ -40,6 +40,7 @@ try {
   const ready = await until(browser, (r) => r.state === 'Ready', 30000);
   check('the level becomes ready', !!ready, ready ? `entry ${ready.entry}, level ${ready.level}` : '');
   const level = ready ? ready.level : 1;
+  check('the loading screen ends with "Tap to play" on a touch screen', await tapToPlay(browser));
 
   await touch(browser, 'touchStart', WIDTH / 2, HEIGHT * 0.7);
   const running = await until(browser, (r) => r.state === 'Runing', 5000);

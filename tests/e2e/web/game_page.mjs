@@ -25,3 +25,31 @@ export async function until(browser, test, ms) {
 export async function touch(browser, type, x, y) {
   await browser.send('Input.dispatchTouchEvent', {type, touchPoints: type === 'touchEnd' ? [] : [{x, y}]});
 }
+
+// On a touch screen the loading screen ends with "Tap to play", whose tap starts the sound;
+// taps it (a touch that lands and lifts on it) and waits until the game's own screen is
+// uncovered. Does nothing on a page that does not ask for the tap.
+export async function tapToPlay(browser, ms = 30000) {
+  const end = Date.now() + ms;
+  const where = `(() => {
+    const play = document.getElementById('play');
+    const loading = document.getElementById('loading');
+    if (!play || !loading || loading.classList.contains('done')) return 'none';
+    if (!loading.classList.contains('ready')) return 'wait';
+    const r = play.getBoundingClientRect();
+    return JSON.stringify({x: r.left + r.width / 2, y: r.top + r.height / 2});
+  })()`;
+  while (Date.now() < end) {
+    const at = await browser.evaluate(where);
+    if (at === 'none') return false;
+    if (at !== 'wait') {
+      const {x, y} = JSON.parse(at);
+      await touch(browser, 'touchStart', x, y);
+      await touch(browser, 'touchEnd');
+      while (Date.now() < end && await browser.evaluate(where) !== 'none') await sleep(30);
+      return true;
+    }
+    await sleep(50);
+  }
+  throw new Error('the loading screen never offered "Tap to play"');
+}

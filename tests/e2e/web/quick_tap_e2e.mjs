@@ -9,7 +9,7 @@
 //
 // Exits 0 when every check passes; prints one line per check.
 import {Browser, serve} from './chromium.mjs';
-import {sleep, trace, until} from './game_page.mjs';
+import {sleep, tapToPlay, trace, until} from './game_page.mjs';
 
 const [dist] = process.argv.slice(2);
 if (!dist) {
@@ -57,6 +57,7 @@ try {
     const ready = await until(browser, (r) => r.state === 'Ready', 30000);
     check(`round ${round}: the level is ready`, !!ready, ready ? `level ${ready.level}` : '');
     if (!ready) break;
+    await tapToPlay(browser);
 
     // Start, then steer hard to one side into the hazards and let go.
     await touch(browser, 'touchStart', WIDTH / 2, HEIGHT * 0.7);

@@ -5,7 +5,7 @@
 import {writeFile} from 'node:fs/promises';
 import {join} from 'node:path';
 import {Browser, serve} from './chromium.mjs';
-import {sleep, touch, trace} from './game_page.mjs';
+import {sleep, tapToPlay, touch, trace} from './game_page.mjs';
 
 const [dist, shots] = process.argv.slice(2);
 if (!dist || !shots) {
@@ -49,6 +49,7 @@ try {
       await browser.send('Page.navigate', {url: server.url + '?seed=3'});
       const ready = await until(browser, (r) => r.state === 'Ready', 30000);
       check(`${shape.name}: the level is ready`, ready !== null);
+      await tapToPlay(browser);
       await sleep(600);
       await shoot(browser, `web-${shape.name}-start.png`);
       const canvas = JSON.parse(await browser.evaluate(

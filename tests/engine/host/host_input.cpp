@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "engine/host/host.h"
 #include "engine/scene/world.h"
@@ -25,6 +26,12 @@ class ScriptedHost final : public Host {
     OnPointerButton(true, seconds);
   }
   void Release(double seconds) { OnPointerButton(false, seconds); }
+  void MoveTo(Vec2 at, double seconds) { OnPointerMoved(at, seconds); }
+  // A screen of `points` drawn at `ratio` framebuffer pixels per point.
+  void Resize(Vec2 points, float ratio) {
+    SetFramebufferSize(static_cast<int>(points.x * ratio), static_cast<int>(points.y * ratio),
+                       ratio);
+  }
   bool Frame(double now) { return RunOneFrame(now); }
 
  protected:
@@ -114,6 +121,67 @@ TEST(HostInput, EventsOfAFrameAreHandedOverOnceInOrder) {
   EXPECT_DOUBLE_EQ(host.PreviousFrameSeconds(), 1.0);
   ASSERT_TRUE(host.Frame(1.0 + 2.0 / 60.0));
   EXPECT_TRUE(host.PointerEvents().empty());
+}
+
+// The frame body of the app's window host, as far as the pointer goes: the frame's screen
+// size and drawing ratio, then its events, then the steps.
+Host::FrameBody PointerBody(World& world, ScriptedHost& host) {
+  return [&world, &host](float dt) {
+    PointerInput& pointer = PointerInput::Of(world);
+    pointer.SetScreenSize(host.ScreenSize());
+    pointer.SetPixelRatio(host.PixelRatio());
+    QueuePointerEvents(world, host.PointerEvents(), host.PreviousFrameSeconds(), dt);
+    world.Tick(dt);
+    return true;
+  };
+}
+
+struct RatioCase {
+  const char* name;
+  std::vector<float> ratios;  // in force while the finger is held, one after the other
+};
+
+// A finger held at one place while the drawing ratio changes, then dragged 60 points right:
+// the pointer in the play area's reference pixels stays put while held, moves by the same
+// amount as at a ratio that never changes, and the UI's pixels always match the screen's.
+TEST(HostInput, ADragMeasuresTheSameThroughAChangeOfTheDrawingRatio) {
+  const Vec2 screen(390.0f, 844.0f);
+  const float expected_drag = 60.0f * PointerInput::kPlayAreaReferenceWidth / screen.x;
+  // The framebuffer has whole pixels (390 points at 1.28 are 499 pixels, not 499.2): within
+  // a pixel's share of the reference width.
+  const float tolerance = PointerInput::kPlayAreaReferenceWidth / (screen.x * 1.28f);
+  for (const RatioCase& c :
+       {RatioCase{"ratio 1 throughout", {1.0f}},
+        RatioCase{"2 lowered to 1.6 and 1.28", {2.0f, 1.6f, 1.28f}},
+        RatioCase{"ratio 2 throughout", {2.0f}}, RatioCase{"1 raised to 2", {1.0f, 2.0f}}}) {
+    SCOPED_TRACE(c.name);
+    World world;
+    ScriptedHost host;
+    host.Resize(screen, c.ratios.front());
+    host.Run(PointerBody(world, host));
+    double now = 1.0;
+    const Vec2 finger(300.0f, 250.0f);  // points
+    host.on_poll = [&](ScriptedHost& h) { h.Press(finger, now); };
+    ASSERT_TRUE(host.Frame(now += 1.0 / 60.0));
+    ASSERT_TRUE(host.Frame(now += 1.0 / 60.0));
+    const PointerInput& pointer = PointerInput::Of(world);
+    ASSERT_TRUE(pointer.Pressed());
+    const Vec2 pressed_at = pointer.PlayAreaPosition();
+    for (const float ratio : c.ratios) {
+      host.Resize(screen, ratio);
+      for (int i = 0; i < 3; ++i) ASSERT_TRUE(host.Frame(now += 1.0 / 60.0));
+      EXPECT_NEAR(pointer.PlayAreaPosition().x, pressed_at.x, tolerance) << "held at " << ratio;
+      EXPECT_NEAR(pointer.Position().x, finger.x * ratio, 1e-3f) << "pixels at ratio " << ratio;
+    }
+    for (int step = 1; step <= 6; ++step) {
+      host.on_poll = [&, step](ScriptedHost& h) {
+        h.MoveTo(finger + Vec2(10.0f * static_cast<float>(step), 0.0f), now);
+      };
+      ASSERT_TRUE(host.Frame(now += 1.0 / 60.0));
+    }
+    ASSERT_TRUE(host.Frame(now += 1.0 / 60.0));
+    EXPECT_NEAR(pointer.PlayAreaPosition().x - pressed_at.x, expected_drag, tolerance);
+  }
 }
 
 }  // namespace
