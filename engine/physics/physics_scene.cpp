@@ -36,8 +36,8 @@ bool PhysicsScene::IsValid(ProxyId id) const {
 }
 
 bool PhysicsScene::AssignShape(Proxy& proxy, const Shape& shape) {
-  // Spheres and capsules (every moving body) are checked and written field by field, touching
-  // only the core's common fields; boxes go the general way.
+  // Spheres and capsules are checked and written field by field, touching only the core's
+  // common fields; boxes go the general way.
   ConvexCore& core = proxy.core;
   if (const auto* sphere = std::get_if<ShapeSphere>(&shape)) {
     if (!IsUsable(*sphere)) return false;
@@ -71,8 +71,64 @@ bool PhysicsScene::AssignShape(Proxy& proxy, const Shape& shape) {
   return true;
 }
 
-Shape PhysicsScene::ShapeOf(const Proxy& proxy) {
-  const ConvexCore& core = proxy.core;
+bool PhysicsScene::AssignRoundShape(BodyState& state, const Shape& shape) {
+  if (const auto* sphere = std::get_if<ShapeSphere>(&shape)) {
+    if (!IsUsable(*sphere)) return false;
+    state.kind = ConvexCore::Kind::kPoint;
+    state.radius = sphere->radius;
+    state.p0 = sphere->center;
+    state.p1 = sphere->center;
+    return true;
+  }
+  if (const auto* capsule = std::get_if<ShapeCapsule>(&shape)) {
+    if (!IsUsable(*capsule)) return false;
+    state.kind = ConvexCore::Kind::kSegment;
+    state.radius = capsule->radius;
+    state.p0 = capsule->a;
+    state.p1 = capsule->b;
+    return true;
+  }
+  return false;
+}
+
+ConvexCore PhysicsScene::CoreOf(uint32_t slot) const {
+  const Proxy& proxy = proxies_[slot];
+  ConvexCore core = proxy.core;
+  if (proxy.body) {
+    const BodyState& state = bodyStates_[proxy.indexInBodies];
+    core.kind = state.kind;
+    core.radius = state.radius;
+    core.p0 = state.p0;
+    core.p1 = state.p1;
+  }
+  core.sweep = Vec3(0.0f);
+  return core;
+}
+
+Vec3 PhysicsScene::CenterOf(uint32_t slot) const {
+  const Proxy& proxy = proxies_[slot];
+  return proxy.body ? bodyStates_[proxy.indexInBodies].Center() : proxy.center;
+}
+
+Vec3 PhysicsScene::PreviousCenterOf(uint32_t slot) const {
+  const Proxy& proxy = proxies_[slot];
+  return proxy.body ? bodyStates_[proxy.indexInBodies].previousCenter : proxy.previousCenter;
+}
+
+Aabb PhysicsScene::BodyBounds(const BodyState& state) const {
+  if (state.kind == ConvexCore::Kind::kBox) return CoreBounds(CoreOf(state.slot));
+  // What AssignShape computes for a sphere (p0 == p1) or a capsule.
+  return Aabb{glm::min(state.p0, state.p1) - state.radius,
+              glm::max(state.p0, state.p1) + state.radius};
+}
+
+Aabb PhysicsScene::BoundsOf(uint32_t slot) const {
+  const Proxy& proxy = proxies_[slot];
+  return proxy.body ? BodyBounds(bodyStates_[proxy.indexInBodies]) : proxy.bounds;
+}
+
+Shape PhysicsScene::ShapeOf(uint32_t slot) const {
+  const ConvexCore core = CoreOf(slot);
   switch (core.kind) {
     case ConvexCore::Kind::kPoint:
       return ShapeSphere{core.p0, core.radius};
@@ -81,7 +137,7 @@ Shape PhysicsScene::ShapeOf(const Proxy& proxy) {
     case ConvexCore::Kind::kBox:
       break;
   }
-  return ShapeBox{core.p0, core.halfExtents, proxy.boxRotation};
+  return ShapeBox{core.p0, core.halfExtents, proxies_[slot].boxRotation};
 }
 
 void PhysicsScene::MarkPending(uint32_t slot) {
@@ -92,17 +148,44 @@ void PhysicsScene::MarkPending(uint32_t slot) {
 }
 
 void PhysicsScene::AddBody(uint32_t slot) {
-  proxies_[slot].indexInBodies = static_cast<uint32_t>(bodies_.size());
+  Proxy& proxy = proxies_[slot];
+  BodyState& state = bodyStates_.emplace_back();
+  state.p0 = proxy.core.p0;
+  state.p1 = proxy.core.p1;
+  state.radius = proxy.core.radius;
+  state.kind = proxy.core.kind;
+  state.previousCenter = proxy.previousCenter;
+  state.enabled = proxy.enabled;
+  state.slot = slot;
+  state.serial = proxy.serial;
+  proxy.indexInBodies = static_cast<uint32_t>(bodies_.size());
+  proxy.body = true;
   bodies_.push_back(slot);
   bodyKnownRegions_.emplace_back();
 }
 
 void PhysicsScene::RemoveBody(uint32_t slot) {
-  const uint32_t index = proxies_[slot].indexInBodies;
+  Proxy& proxy = proxies_[slot];
+  const uint32_t index = proxy.indexInBodies;
+  {
+    // The geometry goes back to the record.
+    const BodyState& state = bodyStates_[index];
+    proxy.core.kind = state.kind;
+    proxy.core.radius = state.radius;
+    proxy.core.p0 = state.p0;
+    proxy.core.p1 = state.p1;
+    proxy.core.sweep = Vec3(0.0f);
+    proxy.bounds = BodyBounds(state);
+    proxy.center = state.Center();
+    proxy.previousCenter = state.previousCenter;
+  }
+  proxy.body = false;
   const uint32_t moved = bodies_.back();
   bodies_[index] = moved;
+  bodyStates_[index] = bodyStates_.back();
   proxies_[moved].indexInBodies = index;
   bodies_.pop_back();
+  bodyStates_.pop_back();
   bodyKnownRegions_[index] = bodyKnownRegions_.back();
   bodyKnownRegions_.pop_back();
   bodyGrid_.Remove(slot);
@@ -123,7 +206,7 @@ ProxyId PhysicsScene::Create(const ProxyDesc& desc) {
   proxy.alive = true;
   proxy.trigger = desc.trigger;
   proxy.enabled = desc.enabled;
-  proxy.body = desc.body;
+  proxy.body = false;
   proxy.userData = desc.userData;
   proxy.serial = nextSerial_++;
   proxy.core = shaped.core;
@@ -131,7 +214,7 @@ ProxyId PhysicsScene::Create(const ProxyDesc& desc) {
   proxy.bounds = shaped.bounds;
   proxy.center = shaped.center;
   proxy.previousCenter = proxy.center;
-  if (proxy.body) AddBody(slot);
+  if (desc.body) AddBody(slot);
   MarkPending(slot);
   ++liveCount_;
   return IdOf(slot);
@@ -156,15 +239,33 @@ bool PhysicsScene::Destroy(ProxyId id) {
 
 bool PhysicsScene::SetShape(ProxyId id, const Shape& worldShape) {
   Proxy* proxy = Resolve(id);
-  if (proxy == nullptr || !AssignShape(*proxy, worldShape)) return false;
-  if (!proxy->body) MarkPending(id.slot);
+  if (proxy == nullptr) return false;
+  if (proxy->body) {
+    // A swimmer's move writes its packed state alone; a box body keeps its axes in the record.
+    BodyState& state = bodyStates_[proxy->indexInBodies];
+    if (AssignRoundShape(state, worldShape)) return true;
+    if (!std::holds_alternative<ShapeBox>(worldShape)) return false;  // refused
+    if (!AssignShape(*proxy, worldShape)) return false;
+    state.kind = proxy->core.kind;
+    state.radius = proxy->core.radius;
+    state.p0 = proxy->core.p0;
+    state.p1 = proxy->core.p1;
+    return true;
+  }
+  if (!AssignShape(*proxy, worldShape)) return false;
+  MarkPending(id.slot);
   return true;
 }
 
 bool PhysicsScene::Teleport(ProxyId id, const Shape& worldShape) {
   if (!SetShape(id, worldShape)) return false;
   Proxy& proxy = proxies_[id.slot];
-  proxy.previousCenter = proxy.center;
+  if (proxy.body) {
+    BodyState& state = bodyStates_[proxy.indexInBodies];
+    state.previousCenter = state.Center();
+  } else {
+    proxy.previousCenter = proxy.center;
+  }
   return true;
 }
 
@@ -173,6 +274,7 @@ bool PhysicsScene::SetEnabled(ProxyId id, bool enabled) {
   if (proxy == nullptr) return false;
   if (proxy->enabled == enabled) return true;
   proxy->enabled = enabled;
+  if (proxy->body) bodyStates_[proxy->indexInBodies].enabled = enabled;
   if (!enabled) proxy->pairsForgotten = true;
   MarkPending(id.slot);
   return true;
@@ -189,7 +291,6 @@ bool PhysicsScene::SetBody(ProxyId id, bool body) {
   Proxy* proxy = Resolve(id);
   if (proxy == nullptr) return false;
   if (proxy->body == body) return true;
-  proxy->body = body;
   if (body) {
     AddBody(id.slot);
   } else {
@@ -209,7 +310,7 @@ bool PhysicsScene::SetUserData(ProxyId id, uint64_t userData) {
 std::optional<PhysicsScene::ProxyView> PhysicsScene::Find(ProxyId id) const {
   const Proxy* proxy = Resolve(id);
   if (proxy == nullptr) return std::nullopt;
-  return ProxyView{ShapeOf(*proxy), proxy->trigger, proxy->enabled, proxy->body, proxy->userData};
+  return ProxyView{ShapeOf(id.slot), proxy->trigger, proxy->enabled, proxy->body, proxy->userData};
 }
 
 bool PhysicsScene::Touching(ProxyId x, ProxyId y) const {
@@ -227,63 +328,71 @@ void PhysicsScene::PlaceInGrids() {
     const Proxy& proxy = proxies_[slot];
     if (!proxy.alive) continue;  // Destroy took it out of the grids
     if (proxy.enabled && !proxy.body) {
-      others_.Place(slot, SweptBounds(proxy));
+      others_.Place(slot, SweptBy(proxy.bounds, proxy.previousCenter - proxy.center));
     } else {
       others_.Remove(slot);
     }
   }
   if (!options_.bodyBodyPairs) return;
-  for (const uint32_t slot : bodies_) {
-    const Proxy& proxy = proxies_[slot];
-    if (proxy.enabled) {
-      bodyGrid_.Place(slot, SweptBounds(proxy));
+  for (const BodyState& state : bodyStates_) {
+    if (state.enabled) {
+      bodyGrid_.Place(state.slot,
+                      SweptBy(BodyBounds(state), state.previousCenter - state.Center()));
     } else {
-      bodyGrid_.Remove(slot);
+      bodyGrid_.Remove(state.slot);
     }
   }
 }
 
-void PhysicsScene::TestPair(uint32_t bodySlot, uint32_t otherSlot) {
-  const Proxy& body = proxies_[bodySlot];
+void PhysicsScene::TestPair(const BodyState& body, Vec3 motion, uint32_t otherSlot) {
   const Proxy& other = proxies_[otherSlot];
-  // The body's motion relative to the other side, which may be moving too.
-  const Vec3 motion = (body.center - body.previousCenter) - (other.center - other.previousCenter);
-  ConvexCore swept = body.core;
+  ConvexCore otherCore;
+  const ConvexCore* otherCorePtr = &other.core;
+  if (other.body) {
+    // The other side is a body too: its motion and core come from its own state.
+    const BodyState& state = bodyStates_[other.indexInBodies];
+    motion -= state.Center() - state.previousCenter;
+    otherCore = CoreOf(otherSlot);
+    otherCorePtr = &otherCore;
+  } else {
+    // The body's motion relative to the other side, which may be moving too.
+    motion -= other.center - other.previousCenter;
+  }
+  ConvexCore swept;
+  if (body.kind == ConvexCore::Kind::kBox) swept = CoreOf(body.slot);
+  swept.kind = body.kind;
+  swept.radius = body.radius;
+  swept.p0 = body.p0;
+  swept.p1 = body.p1;
   swept.sweep = -motion;  // covers every position of the step, back to the previous one
-  if (!Touch(swept, other.core)) return;
-  scratch_.push_back(Pair{body.serial, other.serial, bodySlot, otherSlot, motion});
+  if (!Touch(swept, *otherCorePtr)) return;
+  scratch_.push_back(Pair{body.serial, other.serial, body.slot, otherSlot, motion});
 }
 
 void PhysicsScene::FindTouchingPairs() {
   scratch_.clear();
-  constexpr size_t kPrefetchAhead = 8;
-  for (size_t i = 0; i < bodies_.size(); ++i) {
-#if defined(__GNUC__)
-    // bodies_ names slots all over proxies_: ask for the line this loop reads a few bodies
-    // ahead, so that it is there when needed.
-    if (i + kPrefetchAhead < bodies_.size())
-      __builtin_prefetch(&proxies_[bodies_[i + kPrefetchAhead]]);
-#endif
-    const uint32_t slot = bodies_[i];
-    Proxy& body = proxies_[slot];
+  for (size_t i = 0; i < bodyStates_.size(); ++i) {
+    BodyState& body = bodyStates_[i];
+    const Vec3 center = body.Center();
     if (!body.enabled) {
-      body.previousCenter = body.center;  // a switched-off body is not swept
+      body.previousCenter = center;  // a switched-off body is not swept
       continue;
     }
+    const Vec3 motion = center - body.previousCenter;
     // The grids hold only enabled proxies (PlaceInGrids ran first, nothing changes them since)
     // and visit only those whose swept bounds overlap the body's.
-    const Aabb swept = SweptBounds(body);
+    const Aabb swept = SweptBy(BodyBounds(body), -motion);
     others_.Query(swept, bodyKnownRegions_[i],
-                  [this, slot](uint32_t other) { TestPair(slot, other); });
+                  [this, &body, motion](uint32_t other) { TestPair(body, motion, other); });
     if (!options_.bodyBodyPairs) {
       // Done with this body's motion (its pairs keep their own copy): the Step ends for it
-      // here, while its line is in the cache, instead of in a second pass over all bodies.
-      body.previousCenter = body.center;
+      // here, while it is in the cache, instead of in a second pass over all bodies.
+      body.previousCenter = center;
       continue;
     }
-    bodyGrid_.Query(swept, [this, slot, &body](uint32_t other) {
+    bodyGrid_.Query(swept, [this, &body, motion](uint32_t other) {
       // Each pair of bodies is tested once, from the side created first.
-      if (body.serial < proxies_[other].serial) TestPair(slot, other);
+      if (body.serial < proxies_[other].serial) TestPair(body, motion, other);
     });
   }
   std::sort(scratch_.begin(), scratch_.end());
@@ -304,6 +413,8 @@ void PhysicsScene::MakeEntries() {
     if (TouchedBefore(pair, previous)) continue;
     const Proxy& a = proxies_[pair.slotA];
     const Proxy& b = proxies_[pair.slotB];
+    const ConvexCore coreA = CoreOf(pair.slotA);
+    const ConvexCore coreB = CoreOf(pair.slotB);
     ContactEvent& event = events_.emplace_back();
     event.a = IdOf(pair.slotA);
     event.b = IdOf(pair.slotB);
@@ -312,9 +423,9 @@ void PhysicsScene::MakeEntries() {
     event.trigger = a.trigger || b.trigger;
     float fraction = 0.0f;
     if (event.trigger) {
-      fraction = FirstContactFraction(a.core, pair.motion, b.core);
+      fraction = FirstContactFraction(coreA, pair.motion, coreB);
     } else {
-      const Contact contact = FirstContact(a.core, pair.motion, b.core);
+      const Contact contact = FirstContact(coreA, pair.motion, coreB);
       fraction = contact.fraction;
       event.points = contact.points;
       event.pointCount = contact.pointCount;
@@ -344,17 +455,22 @@ void PhysicsScene::FinishStep() {
   touching_.swap(scratch_);
   // Without body pairs, FindTouchingPairs has already done this.
   if (options_.bodyBodyPairs) {
-    for (const uint32_t slot : bodies_) proxies_[slot].previousCenter = proxies_[slot].center;
+    for (BodyState& state : bodyStates_) state.previousCenter = state.Center();
   }
   // A volume that moved in this Step must be placed again next Step, when its swept bounds
-  // shrink back to its shape; the others leave the pending list.
+  // shrink back to its shape; the others leave the pending list. A body listed here (made or
+  // switched) has had its previous centre set above or in FindTouchingPairs.
   size_t kept = 0;
   for (const uint32_t slot : pending_) {
     Proxy& proxy = proxies_[slot];
     proxy.pairsForgotten = false;
+    if (proxy.body) {
+      proxy.pending = false;
+      continue;
+    }
     const bool moved = proxy.previousCenter != proxy.center;
     proxy.previousCenter = proxy.center;
-    if (moved && proxy.alive && !proxy.body) {
+    if (moved && proxy.alive) {
       pending_[kept++] = slot;
     } else {
       proxy.pending = false;

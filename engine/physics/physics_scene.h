@@ -110,9 +110,11 @@ class PhysicsScene {
   std::span<const ContactEvent> Step();
 
  private:
-  // Laid out by use: a Step reads the first cache line of every body (flags, bounds, centres);
-  // moving a sphere or capsule writes only the lines up to its core's common fields.
-  struct alignas(64) Proxy {
+  // A proxy's record, by slot. The flags and ids a call resolves come first, in one line.
+  // For a proxy that is not a body it also holds the geometry. A body's centre, previous
+  // centre and core ends (kind, radius, p0, p1) live in its BodyState instead, and only a
+  // box body keeps its axes and half extents (and rotation) here.
+  struct Proxy {
     bool alive = false;
     bool trigger = false;
     bool enabled = false;
@@ -123,6 +125,10 @@ class PhysicsScene {
     // Switched off since the last Step: the pairs it had then do not count as touching before.
     bool pairsForgotten = false;
     uint32_t generation = 1;
+    uint32_t indexInBodies = 0;
+    // Creation order: never reused, so a pair of serials names one pair for ever.
+    uint64_t serial = 0;
+    uint64_t userData = 0;
     Aabb bounds;
     Vec3 center{0.0f};
     Vec3 previousCenter{0.0f};  // the centre at the previous Step
@@ -130,10 +136,23 @@ class PhysicsScene {
     // and radius, a box's centre and half extents) and, for a box, the rotation as given.
     ConvexCore core;
     Quat boxRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    // Creation order: never reused, so a pair of serials names one pair for ever.
+  };
+
+  // What a Step reads and a move writes of each body, packed by body (the order of bodies_)
+  // so that the Step walks the bodies as one contiguous run. Its centre is the midpoint of
+  // p0 and p1 (exactly the centre a sphere or box was given: p0 == p1 there) and, for a
+  // sphere or capsule, its bounds are the ends' box grown by the radius; a box body's
+  // bounds need its axes from the Proxy.
+  struct BodyState {
+    Vec3 p0{0.0f};
+    Vec3 p1{0.0f};
+    Vec3 previousCenter{0.0f};
+    float radius = 0.0f;
+    ConvexCore::Kind kind = ConvexCore::Kind::kPoint;
+    bool enabled = false;
+    uint32_t slot = 0;
     uint64_t serial = 0;
-    uint64_t userData = 0;
-    uint32_t indexInBodies = 0;
+    Vec3 Center() const { return 0.5f * (p0 + p1); }
   };
 
   // A touching pair, ordered by the serials of its body side `a` and its other side `b`.
@@ -153,18 +172,30 @@ class PhysicsScene {
   ProxyId IdOf(uint32_t slot) const { return ProxyId{slot, proxies_[slot].generation}; }
   // False, changing nothing, for a shape ValidateShape refuses.
   static bool AssignShape(Proxy& proxy, const Shape& shape);
-  static Shape ShapeOf(const Proxy& proxy);
+  // A body's move to a sphere or capsule: only its BodyState is written. False, changing
+  // nothing, for a shape ValidateShape refuses or a box.
+  static bool AssignRoundShape(BodyState& state, const Shape& shape);
+  // The proxy's whole core (sweep zero), its centre, previous centre and bounds, wherever
+  // they are kept.
+  ConvexCore CoreOf(uint32_t slot) const;
+  Vec3 CenterOf(uint32_t slot) const;
+  Vec3 PreviousCenterOf(uint32_t slot) const;
+  Aabb BoundsOf(uint32_t slot) const;
+  Aabb BodyBounds(const BodyState& state) const;
+  Shape ShapeOf(uint32_t slot) const;
   void MarkPending(uint32_t slot);
+  // Moving a proxy's geometry between its Proxy record and a BodyState.
   void AddBody(uint32_t slot);
   void RemoveBody(uint32_t slot);
-  // Bounds over the move from previousCenter to center.
-  static Aabb SweptBounds(const Proxy& proxy) {
-    return SweptBy(proxy.bounds, proxy.previousCenter - proxy.center);
+  // Bounds over the move from the previous centre to the centre.
+  Aabb SweptBoundsOf(uint32_t slot) const {
+    return SweptBy(BoundsOf(slot), PreviousCenterOf(slot) - CenterOf(slot));
   }
   bool TouchedBefore(const Pair& pair, std::vector<Pair>::const_iterator& previous) const;
   void OrderEntries();
   void PlaceInGrids();
-  void TestPair(uint32_t bodySlot, uint32_t otherSlot);
+  // `body` against the proxy in `otherSlot`; `motion` is the body's own over the Step.
+  void TestPair(const BodyState& body, Vec3 motion, uint32_t otherSlot);
   void FindTouchingPairs();
   void MakeEntries();
   void FinishStep();
@@ -174,7 +205,8 @@ class PhysicsScene {
   std::vector<uint32_t> freeSlots_;
   size_t liveCount_ = 0;
   uint64_t nextSerial_ = 1;
-  std::vector<uint32_t> bodies_;  // slots of every live body proxy, unordered
+  std::vector<uint32_t> bodies_;       // slots of every live body proxy, unordered
+  std::vector<BodyState> bodyStates_;  // by position in bodies_
   // Per entry of bodies_: the region of the grid of volumes that body last read, so that a
   // body swimming through open water or past a volume costs a box test (and that volume's
   // bounds test) per Step.
