@@ -71,21 +71,27 @@ bool PhysicsScene::AssignShape(Proxy& proxy, const Shape& shape) {
   return true;
 }
 
-bool PhysicsScene::AssignRoundShape(BodyState& state, const Shape& shape) {
-  if (const auto* sphere = std::get_if<ShapeSphere>(&shape)) {
+bool PhysicsScene::AssignRoundShape(BodyMotion& motion, BodyShape& shape, const Shape& given) {
+  // The same values AssignShape gives a Proxy.
+  if (const auto* sphere = std::get_if<ShapeSphere>(&given)) {
     if (!IsUsable(*sphere)) return false;
-    state.kind = ConvexCore::Kind::kPoint;
-    state.radius = sphere->radius;
-    state.p0 = sphere->center;
-    state.p1 = sphere->center;
+    shape.kind = ConvexCore::Kind::kPoint;
+    shape.radius = sphere->radius;
+    shape.p0 = sphere->center;
+    shape.p1 = sphere->center;
+    motion.bounds = Aabb{sphere->center - sphere->radius, sphere->center + sphere->radius};
+    motion.center = sphere->center;
     return true;
   }
-  if (const auto* capsule = std::get_if<ShapeCapsule>(&shape)) {
+  if (const auto* capsule = std::get_if<ShapeCapsule>(&given)) {
     if (!IsUsable(*capsule)) return false;
-    state.kind = ConvexCore::Kind::kSegment;
-    state.radius = capsule->radius;
-    state.p0 = capsule->a;
-    state.p1 = capsule->b;
+    shape.kind = ConvexCore::Kind::kSegment;
+    shape.radius = capsule->radius;
+    shape.p0 = capsule->a;
+    shape.p1 = capsule->b;
+    motion.bounds = Aabb{glm::min(capsule->a, capsule->b) - capsule->radius,
+                         glm::max(capsule->a, capsule->b) + capsule->radius};
+    motion.center = 0.5f * (capsule->a + capsule->b);
     return true;
   }
   return false;
@@ -95,11 +101,11 @@ ConvexCore PhysicsScene::CoreOf(uint32_t slot) const {
   const Proxy& proxy = proxies_[slot];
   ConvexCore core = proxy.core;
   if (proxy.body) {
-    const BodyState& state = bodyStates_[proxy.indexInBodies];
-    core.kind = state.kind;
-    core.radius = state.radius;
-    core.p0 = state.p0;
-    core.p1 = state.p1;
+    const BodyShape& shape = bodyShapes_[proxy.indexInBodies];
+    core.kind = shape.kind;
+    core.radius = shape.radius;
+    core.p0 = shape.p0;
+    core.p1 = shape.p1;
   }
   core.sweep = Vec3(0.0f);
   return core;
@@ -107,24 +113,17 @@ ConvexCore PhysicsScene::CoreOf(uint32_t slot) const {
 
 Vec3 PhysicsScene::CenterOf(uint32_t slot) const {
   const Proxy& proxy = proxies_[slot];
-  return proxy.body ? bodyStates_[proxy.indexInBodies].Center() : proxy.center;
+  return proxy.body ? bodyMotions_[proxy.indexInBodies].center : proxy.center;
 }
 
 Vec3 PhysicsScene::PreviousCenterOf(uint32_t slot) const {
   const Proxy& proxy = proxies_[slot];
-  return proxy.body ? bodyStates_[proxy.indexInBodies].previousCenter : proxy.previousCenter;
-}
-
-Aabb PhysicsScene::BodyBounds(const BodyState& state) const {
-  if (state.kind == ConvexCore::Kind::kBox) return CoreBounds(CoreOf(state.slot));
-  // What AssignShape computes for a sphere (p0 == p1) or a capsule.
-  return Aabb{glm::min(state.p0, state.p1) - state.radius,
-              glm::max(state.p0, state.p1) + state.radius};
+  return proxy.body ? bodyMotions_[proxy.indexInBodies].previousCenter : proxy.previousCenter;
 }
 
 Aabb PhysicsScene::BoundsOf(uint32_t slot) const {
   const Proxy& proxy = proxies_[slot];
-  return proxy.body ? BodyBounds(bodyStates_[proxy.indexInBodies]) : proxy.bounds;
+  return proxy.body ? bodyMotions_[proxy.indexInBodies].bounds : proxy.bounds;
 }
 
 Shape PhysicsScene::ShapeOf(uint32_t slot) const {
@@ -149,15 +148,18 @@ void PhysicsScene::MarkPending(uint32_t slot) {
 
 void PhysicsScene::AddBody(uint32_t slot) {
   Proxy& proxy = proxies_[slot];
-  BodyState& state = bodyStates_.emplace_back();
-  state.p0 = proxy.core.p0;
-  state.p1 = proxy.core.p1;
-  state.radius = proxy.core.radius;
-  state.kind = proxy.core.kind;
-  state.previousCenter = proxy.previousCenter;
-  state.enabled = proxy.enabled;
-  state.slot = slot;
-  state.serial = proxy.serial;
+  BodyMotion& motion = bodyMotions_.emplace_back();
+  motion.bounds = proxy.bounds;
+  motion.center = proxy.center;
+  motion.previousCenter = proxy.previousCenter;
+  motion.enabled = proxy.enabled;
+  BodyShape& shape = bodyShapes_.emplace_back();
+  shape.p0 = proxy.core.p0;
+  shape.p1 = proxy.core.p1;
+  shape.radius = proxy.core.radius;
+  shape.kind = proxy.core.kind;
+  shape.slot = slot;
+  shape.serial = proxy.serial;
   proxy.indexInBodies = static_cast<uint32_t>(bodies_.size());
   proxy.body = true;
   bodies_.push_back(slot);
@@ -167,26 +169,27 @@ void PhysicsScene::AddBody(uint32_t slot) {
 void PhysicsScene::RemoveBody(uint32_t slot) {
   Proxy& proxy = proxies_[slot];
   const uint32_t index = proxy.indexInBodies;
-  {
-    // The geometry goes back to the record.
-    const BodyState& state = bodyStates_[index];
-    proxy.core.kind = state.kind;
-    proxy.core.radius = state.radius;
-    proxy.core.p0 = state.p0;
-    proxy.core.p1 = state.p1;
-    proxy.core.sweep = Vec3(0.0f);
-    proxy.bounds = BodyBounds(state);
-    proxy.center = state.Center();
-    proxy.previousCenter = state.previousCenter;
-  }
+  // The geometry goes back to the record.
+  const BodyMotion& motion = bodyMotions_[index];
+  const BodyShape& shape = bodyShapes_[index];
+  proxy.core.kind = shape.kind;
+  proxy.core.radius = shape.radius;
+  proxy.core.p0 = shape.p0;
+  proxy.core.p1 = shape.p1;
+  proxy.core.sweep = Vec3(0.0f);
+  proxy.bounds = motion.bounds;
+  proxy.center = motion.center;
+  proxy.previousCenter = motion.previousCenter;
   proxy.body = false;
   const uint32_t moved = bodies_.back();
   bodies_[index] = moved;
-  bodyStates_[index] = bodyStates_.back();
+  bodyMotions_[index] = bodyMotions_.back();
+  bodyShapes_[index] = bodyShapes_.back();
+  bodyKnownRegions_[index] = bodyKnownRegions_.back();
   proxies_[moved].indexInBodies = index;
   bodies_.pop_back();
-  bodyStates_.pop_back();
-  bodyKnownRegions_[index] = bodyKnownRegions_.back();
+  bodyMotions_.pop_back();
+  bodyShapes_.pop_back();
   bodyKnownRegions_.pop_back();
   bodyGrid_.Remove(slot);
 }
@@ -242,14 +245,18 @@ bool PhysicsScene::SetShape(ProxyId id, const Shape& worldShape) {
   if (proxy == nullptr) return false;
   if (proxy->body) {
     // A swimmer's move writes its packed state alone; a box body keeps its axes in the record.
-    BodyState& state = bodyStates_[proxy->indexInBodies];
-    if (AssignRoundShape(state, worldShape)) return true;
+    const uint32_t index = proxy->indexInBodies;
+    BodyMotion& motion = bodyMotions_[index];
+    BodyShape& shape = bodyShapes_[index];
+    if (AssignRoundShape(motion, shape, worldShape)) return true;
     if (!std::holds_alternative<ShapeBox>(worldShape)) return false;  // refused
     if (!AssignShape(*proxy, worldShape)) return false;
-    state.kind = proxy->core.kind;
-    state.radius = proxy->core.radius;
-    state.p0 = proxy->core.p0;
-    state.p1 = proxy->core.p1;
+    shape.kind = proxy->core.kind;
+    shape.radius = proxy->core.radius;
+    shape.p0 = proxy->core.p0;
+    shape.p1 = proxy->core.p1;
+    motion.bounds = proxy->bounds;
+    motion.center = proxy->center;
     return true;
   }
   if (!AssignShape(*proxy, worldShape)) return false;
@@ -261,8 +268,8 @@ bool PhysicsScene::Teleport(ProxyId id, const Shape& worldShape) {
   if (!SetShape(id, worldShape)) return false;
   Proxy& proxy = proxies_[id.slot];
   if (proxy.body) {
-    BodyState& state = bodyStates_[proxy.indexInBodies];
-    state.previousCenter = state.Center();
+    BodyMotion& motion = bodyMotions_[proxy.indexInBodies];
+    motion.previousCenter = motion.center;
   } else {
     proxy.previousCenter = proxy.center;
   }
@@ -274,7 +281,7 @@ bool PhysicsScene::SetEnabled(ProxyId id, bool enabled) {
   if (proxy == nullptr) return false;
   if (proxy->enabled == enabled) return true;
   proxy->enabled = enabled;
-  if (proxy->body) bodyStates_[proxy->indexInBodies].enabled = enabled;
+  if (proxy->body) bodyMotions_[proxy->indexInBodies].enabled = enabled;
   if (!enabled) proxy->pairsForgotten = true;
   MarkPending(id.slot);
   return true;
@@ -334,24 +341,25 @@ void PhysicsScene::PlaceInGrids() {
     }
   }
   if (!options_.bodyBodyPairs) return;
-  for (const BodyState& state : bodyStates_) {
-    if (state.enabled) {
-      bodyGrid_.Place(state.slot,
-                      SweptBy(BodyBounds(state), state.previousCenter - state.Center()));
+  for (size_t i = 0; i < bodyMotions_.size(); ++i) {
+    const BodyMotion& motion = bodyMotions_[i];
+    if (motion.enabled) {
+      bodyGrid_.Place(bodies_[i], SweptBy(motion.bounds, motion.previousCenter - motion.center));
     } else {
-      bodyGrid_.Remove(state.slot);
+      bodyGrid_.Remove(bodies_[i]);
     }
   }
 }
 
-void PhysicsScene::TestPair(const BodyState& body, Vec3 motion, uint32_t otherSlot) {
+void PhysicsScene::TestPair(size_t index, Vec3 motion, uint32_t otherSlot) {
   const Proxy& other = proxies_[otherSlot];
+  const BodyShape& body = bodyShapes_[index];
   ConvexCore otherCore;
   const ConvexCore* otherCorePtr = &other.core;
   if (other.body) {
     // The other side is a body too: its motion and core come from its own state.
-    const BodyState& state = bodyStates_[other.indexInBodies];
-    motion -= state.Center() - state.previousCenter;
+    const BodyMotion& state = bodyMotions_[other.indexInBodies];
+    motion -= state.center - state.previousCenter;
     otherCore = CoreOf(otherSlot);
     otherCorePtr = &otherCore;
   } else {
@@ -371,28 +379,28 @@ void PhysicsScene::TestPair(const BodyState& body, Vec3 motion, uint32_t otherSl
 
 void PhysicsScene::FindTouchingPairs() {
   scratch_.clear();
-  for (size_t i = 0; i < bodyStates_.size(); ++i) {
-    BodyState& body = bodyStates_[i];
-    const Vec3 center = body.Center();
+  for (size_t i = 0; i < bodyMotions_.size(); ++i) {
+    BodyMotion& body = bodyMotions_[i];
     if (!body.enabled) {
-      body.previousCenter = center;  // a switched-off body is not swept
+      body.previousCenter = body.center;  // a switched-off body is not swept
       continue;
     }
-    const Vec3 motion = center - body.previousCenter;
+    const Vec3 motion = body.center - body.previousCenter;
     // The grids hold only enabled proxies (PlaceInGrids ran first, nothing changes them since)
     // and visit only those whose swept bounds overlap the body's.
-    const Aabb swept = SweptBy(BodyBounds(body), -motion);
+    const Aabb swept = SweptBy(body.bounds, body.previousCenter - body.center);
     others_.Query(swept, bodyKnownRegions_[i],
-                  [this, &body, motion](uint32_t other) { TestPair(body, motion, other); });
+                  [this, i, motion](uint32_t other) { TestPair(i, motion, other); });
     if (!options_.bodyBodyPairs) {
       // Done with this body's motion (its pairs keep their own copy): the Step ends for it
       // here, while it is in the cache, instead of in a second pass over all bodies.
-      body.previousCenter = center;
+      body.previousCenter = body.center;
       continue;
     }
-    bodyGrid_.Query(swept, [this, &body, motion](uint32_t other) {
+    const uint64_t serial = bodyShapes_[i].serial;
+    bodyGrid_.Query(swept, [this, i, motion, serial](uint32_t other) {
       // Each pair of bodies is tested once, from the side created first.
-      if (body.serial < proxies_[other].serial) TestPair(body, motion, other);
+      if (serial < proxies_[other].serial) TestPair(i, motion, other);
     });
   }
   std::sort(scratch_.begin(), scratch_.end());
@@ -455,7 +463,7 @@ void PhysicsScene::FinishStep() {
   touching_.swap(scratch_);
   // Without body pairs, FindTouchingPairs has already done this.
   if (options_.bodyBodyPairs) {
-    for (BodyState& state : bodyStates_) state.previousCenter = state.Center();
+    for (BodyMotion& motion : bodyMotions_) motion.previousCenter = motion.center;
   }
   // A volume that moved in this Step must be placed again next Step, when its swept bounds
   // shrink back to its shape; the others leave the pending list. A body listed here (made or

@@ -112,8 +112,8 @@ class PhysicsScene {
  private:
   // A proxy's record, by slot. The flags and ids a call resolves come first, in one line.
   // For a proxy that is not a body it also holds the geometry. A body's centre, previous
-  // centre and core ends (kind, radius, p0, p1) live in its BodyState instead, and only a
-  // box body keeps its axes and half extents (and rotation) here.
+  // centre and core ends (kind, radius, p0, p1) live in its BodyMotion and BodyShape instead, and
+  // only a box body keeps its axes and half extents (and rotation) here.
   struct Proxy {
     bool alive = false;
     bool trigger = false;
@@ -138,21 +138,24 @@ class PhysicsScene {
     Quat boxRotation{1.0f, 0.0f, 0.0f, 0.0f};
   };
 
-  // What a Step reads and a move writes of each body, packed by body (the order of bodies_)
-  // so that the Step walks the bodies as one contiguous run. Its centre is the midpoint of
-  // p0 and p1 (exactly the centre a sphere or box was given: p0 == p1 there) and, for a
-  // sphere or capsule, its bounds are the ends' box grown by the radius; a box body's
-  // bounds need its axes from the Proxy.
-  struct BodyState {
+  // A body's state, in two arrays by position in bodies_ (structure of arrays), so that a
+  // Step walks the bodies as contiguous runs. BodyMotion is what the broadphase reads for
+  // every body; BodyShape what a pair test reads of the few near something. For a sphere
+  // or capsule they hold the whole core; a box body keeps its axes and half extents (and
+  // rotation) in its Proxy.
+  struct BodyMotion {
+    Aabb bounds;
+    Vec3 center{0.0f};
+    Vec3 previousCenter{0.0f};
+    bool enabled = false;
+  };
+  struct BodyShape {
     Vec3 p0{0.0f};
     Vec3 p1{0.0f};
-    Vec3 previousCenter{0.0f};
     float radius = 0.0f;
     ConvexCore::Kind kind = ConvexCore::Kind::kPoint;
-    bool enabled = false;
     uint32_t slot = 0;
     uint64_t serial = 0;
-    Vec3 Center() const { return 0.5f * (p0 + p1); }
   };
 
   // A touching pair, ordered by the serials of its body side `a` and its other side `b`.
@@ -172,19 +175,18 @@ class PhysicsScene {
   ProxyId IdOf(uint32_t slot) const { return ProxyId{slot, proxies_[slot].generation}; }
   // False, changing nothing, for a shape ValidateShape refuses.
   static bool AssignShape(Proxy& proxy, const Shape& shape);
-  // A body's move to a sphere or capsule: only its BodyState is written. False, changing
-  // nothing, for a shape ValidateShape refuses or a box.
-  static bool AssignRoundShape(BodyState& state, const Shape& shape);
+  // A body's move to a sphere or capsule: only its BodyMotion and BodyShape are written.
+  // False, changing nothing, for a shape ValidateShape refuses or a box.
+  static bool AssignRoundShape(BodyMotion& motion, BodyShape& shape, const Shape& given);
   // The proxy's whole core (sweep zero), its centre, previous centre and bounds, wherever
   // they are kept.
   ConvexCore CoreOf(uint32_t slot) const;
   Vec3 CenterOf(uint32_t slot) const;
   Vec3 PreviousCenterOf(uint32_t slot) const;
   Aabb BoundsOf(uint32_t slot) const;
-  Aabb BodyBounds(const BodyState& state) const;
   Shape ShapeOf(uint32_t slot) const;
   void MarkPending(uint32_t slot);
-  // Moving a proxy's geometry between its Proxy record and a BodyState.
+  // Moving a proxy's geometry between its Proxy record and the bodies' arrays.
   void AddBody(uint32_t slot);
   void RemoveBody(uint32_t slot);
   // Bounds over the move from the previous centre to the centre.
@@ -194,8 +196,9 @@ class PhysicsScene {
   bool TouchedBefore(const Pair& pair, std::vector<Pair>::const_iterator& previous) const;
   void OrderEntries();
   void PlaceInGrids();
-  // `body` against the proxy in `otherSlot`; `motion` is the body's own over the Step.
-  void TestPair(const BodyState& body, Vec3 motion, uint32_t otherSlot);
+  // The body at `index` of bodies_ against the proxy in `otherSlot`; `motion` is the body's
+  // own over the Step.
+  void TestPair(size_t index, Vec3 motion, uint32_t otherSlot);
   void FindTouchingPairs();
   void MakeEntries();
   void FinishStep();
@@ -205,8 +208,9 @@ class PhysicsScene {
   std::vector<uint32_t> freeSlots_;
   size_t liveCount_ = 0;
   uint64_t nextSerial_ = 1;
-  std::vector<uint32_t> bodies_;       // slots of every live body proxy, unordered
-  std::vector<BodyState> bodyStates_;  // by position in bodies_
+  std::vector<uint32_t> bodies_;         // slots of every live body proxy, unordered
+  std::vector<BodyMotion> bodyMotions_;  // by position in bodies_
+  std::vector<BodyShape> bodyShapes_;    // by position in bodies_
   // Per entry of bodies_: the region of the grid of volumes that body last read, so that a
   // body swimming through open water or past a volume costs a box test (and that volume's
   // bounds test) per Step.

@@ -123,10 +123,12 @@ void SpatialGrid::Query(const Aabb& bounds, Visit&& visit) {
 
 template <typename Visit>
 void SpatialGrid::Query(const Aabb& bounds, KnownRegion& known, Visit&& visit) {
-  const bool inside = known.box.min.x <= bounds.min.x && known.box.min.y <= bounds.min.y &&
-                      known.box.min.z <= bounds.min.z && bounds.max.x <= known.box.max.x &&
-                      bounds.max.y <= known.box.max.y && bounds.max.z <= known.box.max.z;
-  if (inside && known.version == version_) {
+  // One branch for the whole test: each compare is as likely as the next to fail.
+  const bool inside = (known.box.min.x <= bounds.min.x) & (known.box.min.y <= bounds.min.y) &
+                      (known.box.min.z <= bounds.min.z) & (bounds.max.x <= known.box.max.x) &
+                      (bounds.max.y <= known.box.max.y) & (bounds.max.z <= known.box.max.z) &
+                      (known.version == version_);
+  if (inside) {
     // Every item that can overlap `bounds` is in a cell of the region, so in the list.
     for (int32_t i = 0; i < known.itemCount; ++i) {
       const uint32_t item = known.items[static_cast<size_t>(i)];
