@@ -18,6 +18,7 @@ PhysicsSceneOptions Sanitized(PhysicsSceneOptions options) {
 PhysicsScene::PhysicsScene(const PhysicsSceneOptions& options)
     : options_(Sanitized(options)),
       proxies_(1),
+      bodyKeys_(1),
       others_(options_.cellSize),
       bodyGrid_(options_.cellSize) {}
 
@@ -71,32 +72,6 @@ bool PhysicsScene::AssignShape(Proxy& proxy, const Shape& shape) {
   return true;
 }
 
-bool PhysicsScene::AssignRoundShape(BodyMotion& motion, BodyShape& shape, const Shape& given) {
-  // The same values AssignShape gives a Proxy.
-  if (const auto* sphere = std::get_if<ShapeSphere>(&given)) {
-    if (!IsUsable(*sphere)) return false;
-    shape.kind = ConvexCore::Kind::kPoint;
-    shape.radius = sphere->radius;
-    shape.p0 = sphere->center;
-    shape.p1 = sphere->center;
-    motion.bounds = Aabb{sphere->center - sphere->radius, sphere->center + sphere->radius};
-    motion.center = sphere->center;
-    return true;
-  }
-  if (const auto* capsule = std::get_if<ShapeCapsule>(&given)) {
-    if (!IsUsable(*capsule)) return false;
-    shape.kind = ConvexCore::Kind::kSegment;
-    shape.radius = capsule->radius;
-    shape.p0 = capsule->a;
-    shape.p1 = capsule->b;
-    motion.bounds = Aabb{glm::min(capsule->a, capsule->b) - capsule->radius,
-                         glm::max(capsule->a, capsule->b) + capsule->radius};
-    motion.center = 0.5f * (capsule->a + capsule->b);
-    return true;
-  }
-  return false;
-}
-
 ConvexCore PhysicsScene::CoreOf(uint32_t slot) const {
   const Proxy& proxy = proxies_[slot];
   ConvexCore core = proxy.core;
@@ -123,7 +98,7 @@ Vec3 PhysicsScene::PreviousCenterOf(uint32_t slot) const {
 
 Aabb PhysicsScene::BoundsOf(uint32_t slot) const {
   const Proxy& proxy = proxies_[slot];
-  return proxy.body ? bodyMotions_[proxy.indexInBodies].bounds : proxy.bounds;
+  return proxy.body ? bodyMotions_[proxy.indexInBodies].Bounds() : proxy.bounds;
 }
 
 Shape PhysicsScene::ShapeOf(uint32_t slot) const {
@@ -146,13 +121,19 @@ void PhysicsScene::MarkPending(uint32_t slot) {
   pending_.push_back(slot);
 }
 
+void PhysicsScene::UpdateKey(uint32_t slot) {
+  const Proxy& proxy = proxies_[slot];
+  bodyKeys_[slot] =
+      BodyKey{proxy.generation, proxy.alive && proxy.body ? proxy.indexInBodies + 1 : 0};
+}
+
 void PhysicsScene::AddBody(uint32_t slot) {
   Proxy& proxy = proxies_[slot];
   BodyMotion& motion = bodyMotions_.emplace_back();
-  motion.bounds = proxy.bounds;
+  motion.SetBounds(proxy.bounds);
   motion.center = proxy.center;
   motion.previousCenter = proxy.previousCenter;
-  motion.enabled = proxy.enabled;
+  bodyEnabled_.push_back(proxy.enabled ? 1 : 0);
   BodyShape& shape = bodyShapes_.emplace_back();
   shape.p0 = proxy.core.p0;
   shape.p1 = proxy.core.p1;
@@ -164,6 +145,7 @@ void PhysicsScene::AddBody(uint32_t slot) {
   proxy.body = true;
   bodies_.push_back(slot);
   bodyKnownRegions_.emplace_back();
+  UpdateKey(slot);
 }
 
 void PhysicsScene::RemoveBody(uint32_t slot) {
@@ -177,7 +159,7 @@ void PhysicsScene::RemoveBody(uint32_t slot) {
   proxy.core.p0 = shape.p0;
   proxy.core.p1 = shape.p1;
   proxy.core.sweep = Vec3(0.0f);
-  proxy.bounds = motion.bounds;
+  proxy.bounds = motion.Bounds();
   proxy.center = motion.center;
   proxy.previousCenter = motion.previousCenter;
   proxy.body = false;
@@ -185,13 +167,17 @@ void PhysicsScene::RemoveBody(uint32_t slot) {
   bodies_[index] = moved;
   bodyMotions_[index] = bodyMotions_.back();
   bodyShapes_[index] = bodyShapes_.back();
+  bodyEnabled_[index] = bodyEnabled_.back();
   bodyKnownRegions_[index] = bodyKnownRegions_.back();
   proxies_[moved].indexInBodies = index;
   bodies_.pop_back();
   bodyMotions_.pop_back();
   bodyShapes_.pop_back();
+  bodyEnabled_.pop_back();
   bodyKnownRegions_.pop_back();
   bodyGrid_.Remove(slot);
+  UpdateKey(moved);
+  UpdateKey(slot);
 }
 
 ProxyId PhysicsScene::Create(const ProxyDesc& desc) {
@@ -201,6 +187,7 @@ ProxyId PhysicsScene::Create(const ProxyDesc& desc) {
   if (freeSlots_.empty()) {
     slot = static_cast<uint32_t>(proxies_.size());
     proxies_.emplace_back();
+    bodyKeys_.emplace_back();
   } else {
     slot = freeSlots_.back();
     freeSlots_.pop_back();
@@ -218,6 +205,7 @@ ProxyId PhysicsScene::Create(const ProxyDesc& desc) {
   proxy.center = shaped.center;
   proxy.previousCenter = proxy.center;
   if (desc.body) AddBody(slot);
+  UpdateKey(slot);
   MarkPending(slot);
   ++liveCount_;
   return IdOf(slot);
@@ -235,12 +223,13 @@ bool PhysicsScene::Destroy(ProxyId id) {
   *proxy = Proxy{};
   proxy->generation = nextGeneration;
   proxy->pending = listed;
+  UpdateKey(id.slot);
   freeSlots_.push_back(id.slot);
   --liveCount_;
   return true;
 }
 
-bool PhysicsScene::SetShape(ProxyId id, const Shape& worldShape) {
+bool PhysicsScene::SetShapeOtherwise(ProxyId id, const Shape& worldShape) {
   Proxy* proxy = Resolve(id);
   if (proxy == nullptr) return false;
   if (proxy->body) {
@@ -255,7 +244,7 @@ bool PhysicsScene::SetShape(ProxyId id, const Shape& worldShape) {
     shape.radius = proxy->core.radius;
     shape.p0 = proxy->core.p0;
     shape.p1 = proxy->core.p1;
-    motion.bounds = proxy->bounds;
+    motion.SetBounds(proxy->bounds);
     motion.center = proxy->center;
     return true;
   }
@@ -281,7 +270,7 @@ bool PhysicsScene::SetEnabled(ProxyId id, bool enabled) {
   if (proxy == nullptr) return false;
   if (proxy->enabled == enabled) return true;
   proxy->enabled = enabled;
-  if (proxy->body) bodyMotions_[proxy->indexInBodies].enabled = enabled;
+  if (proxy->body) bodyEnabled_[proxy->indexInBodies] = enabled ? 1 : 0;
   if (!enabled) proxy->pairsForgotten = true;
   MarkPending(id.slot);
   return true;
@@ -343,8 +332,8 @@ void PhysicsScene::PlaceInGrids() {
   if (!options_.bodyBodyPairs) return;
   for (size_t i = 0; i < bodyMotions_.size(); ++i) {
     const BodyMotion& motion = bodyMotions_[i];
-    if (motion.enabled) {
-      bodyGrid_.Place(bodies_[i], SweptBy(motion.bounds, motion.previousCenter - motion.center));
+    if (bodyEnabled_[i] != 0) {
+      bodyGrid_.Place(bodies_[i], SweptBy(motion.Bounds(), motion.previousCenter - motion.center));
     } else {
       bodyGrid_.Remove(bodies_[i]);
     }
@@ -381,19 +370,35 @@ void PhysicsScene::FindTouchingPairs() {
   scratch_.clear();
   for (size_t i = 0; i < bodyMotions_.size(); ++i) {
     BodyMotion& body = bodyMotions_[i];
-    if (!body.enabled) {
+    if (bodyEnabled_[i] == 0) {
       body.previousCenter = body.center;  // a switched-off body is not swept
       continue;
     }
     const Vec3 motion = body.center - body.previousCenter;
+    // The bounds over the move back to the previous centre: SweptBy's arithmetic.
+#if defined(MS_PHYSICS_LANES)
+    const __m128 center = _mm_load_ps(&body.center.x);
+    const __m128 previous = _mm_load_ps(&body.previousCenter.x);
+    const __m128 offset = _mm_sub_ps(previous, center);
+    const __m128 lo = _mm_load_ps(&body.boundsMin.x);
+    const __m128 hi = _mm_load_ps(&body.boundsMax.x);
+    // glm::min(x, y) is y < x ? y : x: min_ps(y, x); likewise for max.
+    const __m128 sweptLo = _mm_min_ps(_mm_add_ps(lo, offset), lo);
+    const __m128 sweptHi = _mm_max_ps(_mm_add_ps(hi, offset), hi);
+    Aabb swept;
+    lanes::Store(swept.min, sweptLo);
+    lanes::Store(swept.max, sweptHi);
+#else
+    const Aabb swept = SweptBy(body.Bounds(), body.previousCenter - body.center);
+#endif
     // The grids hold only enabled proxies (PlaceInGrids ran first, nothing changes them since)
     // and visit only those whose swept bounds overlap the body's.
-    const Aabb swept = SweptBy(body.bounds, body.previousCenter - body.center);
     others_.Query(swept, bodyKnownRegions_[i],
                   [this, i, motion](uint32_t other) { TestPair(i, motion, other); });
     if (!options_.bodyBodyPairs) {
       // Done with this body's motion (its pairs keep their own copy): the Step ends for it
-      // here, while it is in the cache, instead of in a second pass over all bodies.
+      // here, while it is in the cache, instead of in a second pass over all bodies. (With
+      // body pairs, later bodies still read this one's motion.)
       body.previousCenter = body.center;
       continue;
     }

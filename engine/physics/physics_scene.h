@@ -14,6 +14,7 @@
 // A steady Step allocates nothing: every list it fills keeps its capacity from Step to Step.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "engine/physics/convex_core.h"
+#include "engine/physics/lanes.h"
 #include "engine/physics/narrowphase.h"
 #include "engine/physics/proxy_id.h"
 #include "engine/physics/shapes.h"
@@ -76,7 +78,18 @@ class PhysicsScene {
   // The proxy's current world shape. The next Step sweeps it by the straight move of its
   // centre (see ShapeCenter) since the previous Step; rotation within a step is not swept.
   // False, changing nothing, for a stale id or a shape ValidateShape refuses.
-  bool SetShape(ProxyId id, const Shape& worldShape);
+  bool SetShape(ProxyId id, const Shape& worldShape) {
+    // The move of every swimmer every step (a sphere or capsule body) is written straight
+    // into its packed state, here, where the caller's shape is seen whole.
+    if (id.slot < bodyKeys_.size()) {
+      const BodyKey key = bodyKeys_[id.slot];
+      if (key.bodyIndexPlusOne != 0 && key.generation == id.generation) {
+        const size_t index = key.bodyIndexPlusOne - 1;
+        if (AssignRoundShape(bodyMotions_[index], bodyShapes_[index], worldShape)) return true;
+      }
+    }
+    return SetShapeOtherwise(id, worldShape);
+  }
   // Like SetShape, but the next Step does not sweep: the proxy jumps there.
   bool Teleport(ProxyId id, const Shape& worldShape);
   // Switching off forgets the proxy's pairs at once, so switching it on again while it still
@@ -143,11 +156,22 @@ class PhysicsScene {
   // every body; BodyShape what a pair test reads of the few near something. For a sphere
   // or capsule they hold the whole core; a box body keeps its axes and half extents (and
   // rotation) in its Proxy.
-  struct BodyMotion {
-    Aabb bounds;
+  // Each vector in 16 bytes of its own (the fourth lane unused, kept finite) for four-lane
+  // arithmetic: whole 16-byte loads and stores.
+  struct alignas(16) BodyMotion {
+    Vec3 boundsMin{0.0f};
+    float unused0 = 0.0f;
+    Vec3 boundsMax{0.0f};
+    float unused1 = 0.0f;
     Vec3 center{0.0f};
+    float unused2 = 0.0f;
     Vec3 previousCenter{0.0f};
-    bool enabled = false;
+    float unused3 = 0.0f;
+    Aabb Bounds() const { return Aabb{boundsMin, boundsMax}; }
+    void SetBounds(const Aabb& bounds) {
+      boundsMin = bounds.min;
+      boundsMax = bounds.max;
+    }
   };
   struct BodyShape {
     Vec3 p0{0.0f};
@@ -157,6 +181,14 @@ class PhysicsScene {
     uint32_t slot = 0;
     uint64_t serial = 0;
   };
+
+  // By slot, what SetShape needs to find a body without reading its Proxy: the generation
+  // and the position in bodies_ plus one (0: not a live body). Kept in step by UpdateKey.
+  struct BodyKey {
+    uint32_t generation = 0;
+    uint32_t bodyIndexPlusOne = 0;
+  };
+  void UpdateKey(uint32_t slot);
 
   // A touching pair, ordered by the serials of its body side `a` and its other side `b`.
   struct Pair {
@@ -177,7 +209,35 @@ class PhysicsScene {
   static bool AssignShape(Proxy& proxy, const Shape& shape);
   // A body's move to a sphere or capsule: only its BodyMotion and BodyShape are written.
   // False, changing nothing, for a shape ValidateShape refuses or a box.
-  static bool AssignRoundShape(BodyMotion& motion, BodyShape& shape, const Shape& given);
+  static bool AssignRoundShape(BodyMotion& motion, BodyShape& shape, const Shape& given) {
+    // The same values AssignShape gives a Proxy, read field by field: the caller has just
+    // written the shape, and wide loads across its stores would wait for them.
+    if (const auto* sphere = std::get_if<ShapeSphere>(&given)) {
+      if (!IsUsable(*sphere)) return false;
+      shape.kind = ConvexCore::Kind::kPoint;
+      shape.radius = sphere->radius;
+      shape.p0 = sphere->center;
+      shape.p1 = sphere->center;
+      motion.boundsMin = sphere->center - sphere->radius;
+      motion.boundsMax = sphere->center + sphere->radius;
+      motion.center = sphere->center;
+      return true;
+    }
+    if (const auto* capsule = std::get_if<ShapeCapsule>(&given)) {
+      if (!IsUsable(*capsule)) return false;
+      shape.kind = ConvexCore::Kind::kSegment;
+      shape.radius = capsule->radius;
+      shape.p0 = capsule->a;
+      shape.p1 = capsule->b;
+      motion.boundsMin = glm::min(capsule->a, capsule->b) - capsule->radius;
+      motion.boundsMax = glm::max(capsule->a, capsule->b) + capsule->radius;
+      motion.center = 0.5f * (capsule->a + capsule->b);
+      return true;
+    }
+    return false;
+  }
+  // SetShape for every other case: a refused shape or id, a box body, a proxy not a body.
+  bool SetShapeOtherwise(ProxyId id, const Shape& worldShape);
   // The proxy's whole core (sweep zero), its centre, previous centre and bounds, wherever
   // they are kept.
   ConvexCore CoreOf(uint32_t slot) const;
@@ -206,11 +266,13 @@ class PhysicsScene {
   PhysicsSceneOptions options_;
   std::vector<Proxy> proxies_;  // slot 0 is never used, so a zero id is null
   std::vector<uint32_t> freeSlots_;
+  std::vector<BodyKey> bodyKeys_;  // by slot, as proxies_
   size_t liveCount_ = 0;
   uint64_t nextSerial_ = 1;
   std::vector<uint32_t> bodies_;         // slots of every live body proxy, unordered
   std::vector<BodyMotion> bodyMotions_;  // by position in bodies_
   std::vector<BodyShape> bodyShapes_;    // by position in bodies_
+  std::vector<uint8_t> bodyEnabled_;     // by position in bodies_
   // Per entry of bodies_: the region of the grid of volumes that body last read, so that a
   // body swimming through open water or past a volume costs a box test (and that volume's
   // bounds test) per Step.
