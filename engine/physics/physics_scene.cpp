@@ -385,16 +385,15 @@ void PhysicsScene::FindTouchingPairs() {
     // glm::min(x, y) is y < x ? y : x: min_ps(y, x); likewise for max.
     const __m128 sweptLo = _mm_min_ps(_mm_add_ps(lo, offset), lo);
     const __m128 sweptHi = _mm_max_ps(_mm_add_ps(hi, offset), hi);
-    Aabb swept;
-    lanes::Store(swept.min, sweptLo);
-    lanes::Store(swept.max, sweptHi);
+    others_.Query(sweptLo, sweptHi, bodyKnownRegions_[i],
+                  [this, i, motion](uint32_t other) { TestPair(i, motion, other); });
 #else
     const Aabb swept = SweptBy(body.Bounds(), body.previousCenter - body.center);
-#endif
     // The grids hold only enabled proxies (PlaceInGrids ran first, nothing changes them since)
     // and visit only those whose swept bounds overlap the body's.
     others_.Query(swept, bodyKnownRegions_[i],
                   [this, i, motion](uint32_t other) { TestPair(i, motion, other); });
+#endif
     if (!options_.bodyBodyPairs) {
       // Done with this body's motion (its pairs keep their own copy): the Step ends for it
       // here, while it is in the cache, instead of in a second pass over all bodies. (With
@@ -403,6 +402,11 @@ void PhysicsScene::FindTouchingPairs() {
       continue;
     }
     const uint64_t serial = bodyShapes_[i].serial;
+#if defined(MS_PHYSICS_LANES)
+    Aabb swept;
+    lanes::Store(swept.min, sweptLo);
+    lanes::Store(swept.max, sweptHi);
+#endif
     bodyGrid_.Query(swept, [this, i, motion, serial](uint32_t other) {
       // Each pair of bodies is tested once, from the side created first.
       if (serial < proxies_[other].serial) TestPair(i, motion, other);
