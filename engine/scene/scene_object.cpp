@@ -1,6 +1,7 @@
 #include "engine/scene/scene_object.h"
 
-#include <cstring>
+#include <bit>
+#include <cstdint>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -16,9 +17,11 @@ namespace {
 
 // Bit for bit: a setter given the value it holds changes nothing (a value equal only by
 // == , such as -0 for 0, is stored as before).
-template <class T>
-bool SameBits(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof(T)) == 0;
+// Lane by lane in registers: a byte compare of the stored vectors would be a library call.
+bool SameBits(Vec3 a, Vec3 b) {
+  return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
+         std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y) &&
+         std::bit_cast<uint32_t>(a.z) == std::bit_cast<uint32_t>(b.z);
 }
 
 // See SetLocalEulerAngles.
