@@ -343,27 +343,26 @@ void PhysicsScene::PlaceInGrids() {
 void PhysicsScene::TestPair(size_t index, Vec3 motion, uint32_t otherSlot) {
   const Proxy& other = proxies_[otherSlot];
   const BodyShape& body = bodyShapes_[index];
-  ConvexCore otherCore;
-  const ConvexCore* otherCorePtr = &other.core;
-  if (other.body) {
-    // The other side is a body too: its motion and core come from its own state.
-    const BodyMotion& state = bodyMotions_[other.indexInBodies];
-    motion -= state.center - state.previousCenter;
-    otherCore = CoreOf(otherSlot);
-    otherCorePtr = &otherCore;
-  } else {
-    // The body's motion relative to the other side, which may be moving too.
-    motion -= other.center - other.previousCenter;
-  }
   ConvexCore swept;
   if (body.kind == ConvexCore::Kind::kBox) swept = CoreOf(body.slot);
   swept.kind = body.kind;
   swept.radius = body.radius;
   swept.p0 = body.p0;
   swept.p1 = body.p1;
-  swept.sweep = -motion;  // covers every position of the step, back to the previous one
-  if (!Touch(swept, *otherCorePtr)) return;
-  scratch_.push_back(Pair{body.serial, other.serial, body.slot, otherSlot, motion});
+  bool touch = false;
+  if (other.body) {
+    // The other side is a body too: its motion and core come from its own state.
+    const BodyMotion& state = bodyMotions_[other.indexInBodies];
+    motion -= state.center - state.previousCenter;
+    swept.sweep = -motion;
+    touch = Touch(swept, CoreOf(otherSlot));
+  } else {
+    // The body's motion relative to the other side, which may be moving too.
+    motion -= other.center - other.previousCenter;
+    swept.sweep = -motion;  // covers every position of the step, back to the previous one
+    touch = Touch(swept, other.core);
+  }
+  if (touch) scratch_.push_back(Pair{body.serial, other.serial, body.slot, otherSlot, motion});
 }
 
 void PhysicsScene::FindTouchingPairs() {
