@@ -5,7 +5,8 @@
 
 #include "engine/math/vec.h"
 
-#if defined(__SSE2__)
+// MS_PHYSICS_NO_LANES keeps the scalar code on such a machine too (to test it).
+#if defined(__SSE2__) && !defined(MS_PHYSICS_NO_LANES)
 #include <emmintrin.h>
 #define MS_PHYSICS_LANES 1
 
