@@ -14,7 +14,8 @@ namespace engine::lanes {
 
 // (v.x, v.y, v.z, 0).
 inline __m128 Load(const Vec3& v) {
-  const __m128 xy = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&v.x)));
+  // An unaligned 8-byte load (a Vec3 is only 4-byte aligned).
+  const __m128 xy = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&v.x)));
   return _mm_movelh_ps(xy, _mm_load_ss(&v.z));
 }
 
