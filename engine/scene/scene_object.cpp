@@ -1,7 +1,7 @@
 #include "engine/scene/scene_object.h"
 
-#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -15,13 +15,17 @@ void SceneObject::UpdateActiveInHierarchy() {
 
 namespace {
 
+uint32_t Bits(float f) {
+  uint32_t bits = 0;
+  std::memcpy(&bits, &f, sizeof(bits));  // one register move
+  return bits;
+}
+
 // Bit for bit: a setter given the value it holds changes nothing (a value equal only by
-// == , such as -0 for 0, is stored as before).
-// Lane by lane in registers: a byte compare of the stored vectors would be a library call.
+// == , such as -0 for 0, is stored as before). Lane by lane in registers: a byte compare of
+// the stored vectors would be a library call.
 bool SameBits(Vec3 a, Vec3 b) {
-  return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
-         std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y) &&
-         std::bit_cast<uint32_t>(a.z) == std::bit_cast<uint32_t>(b.z);
+  return Bits(a.x) == Bits(b.x) && Bits(a.y) == Bits(b.y) && Bits(a.z) == Bits(b.z);
 }
 
 // See SetLocalEulerAngles.
