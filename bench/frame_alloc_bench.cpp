@@ -4,11 +4,13 @@
 // allocation is seen once). Reported per frame for the whole run and for its steady frames
 // (those in which the scene kept its shape: nothing instantiated, destroyed, re-parented,
 // no component added or removed; what such events allocate is their own cost, not the
-// frame's), split into the tick and the drawing. With MS_ALLOC_TRACE=N set, the call stacks of the
+// frame's), split into the tick and the drawing; and, over every frame, how many allocate at
+// all and the most one frame allocates. With MS_ALLOC_TRACE=N set, the call stacks of the
 // first N allocations inside steady frames are printed to stderr, to find what still allocates.
 #include <benchmark/benchmark.h>
 #include <execinfo.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -126,6 +128,10 @@ void BM_AllocationsPerFrame(benchmark::State& state) {
   int frames = 0;
   int steady_frames = 0;
   int steady_frames_allocating = 0;
+  // Every frame, not only the steady ones: how many allocate at all, and the worst of them.
+  int frames_allocating = 0;
+  long most_allocations = 0;
+  long most_bytes = 0;
   for (auto _ : state) {
     for (int i = 0; i < kFramesCounted && level.Running(); ++i) {
       const uint64_t shape_before = world.StructureVersion();
@@ -139,6 +145,10 @@ void BM_AllocationsPerFrame(benchmark::State& state) {
       all_tick.bytes += tick.bytes;
       all_draw.allocations += draw.allocations;
       all_draw.bytes += draw.bytes;
+      const long frame_allocations = tick.allocations + draw.allocations;
+      if (frame_allocations > 0) ++frames_allocating;
+      most_allocations = std::max(most_allocations, frame_allocations);
+      most_bytes = std::max(most_bytes, tick.bytes + draw.bytes);
       const bool steady = world.StructureVersion() == shape_before;
       EndFrameTraces(steady);
       if (!steady) continue;
@@ -162,6 +172,9 @@ void BM_AllocationsPerFrame(benchmark::State& state) {
   state.counters["steady_tick_allocs"] = per(steady_tick.allocations, steady_frames);
   state.counters["steady_draw_allocs"] = per(steady_draw.allocations, steady_frames);
   state.counters["steady_frames_allocating"] = steady_frames_allocating;
+  state.counters["frames_allocating"] = frames_allocating;
+  state.counters["most_allocs_in_a_frame"] = static_cast<double>(most_allocations);
+  state.counters["most_bytes_in_a_frame"] = static_cast<double>(most_bytes);
 }
 // One iteration is the whole run of 600 frames; the counters are what matters.
 BENCHMARK(BM_AllocationsPerFrame)->Arg(251)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/real_level.h"
+#include "engine/colliders/physics_system.h"
 
 namespace {
 
@@ -44,6 +45,8 @@ void BM_TickRealLevel(benchmark::State& state) {
   }
   state.counters["members"] = members;
   state.counters["level_starts"] = static_cast<double>(restarts);
+  state.counters["colliders"] =
+      static_cast<double>(engine::PhysicsSystem::Of(level.World()).ColliderCount());
   // Frames per second one core could sustain on this machine.
   state.counters["frames_per_s"] =
       benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);

@@ -106,7 +106,9 @@ void PhysicsSystem::Update(Collider& collider) {
   }
   const Mat4& placement = collider.Owner().LocalToWorld();
   collider.last_revision_ = revision;
-  collider.last_volume_ = volume;
+  // Only when it changed (rarely): a wide copy of the volume just returned through memory
+  // would wait for the stores that wrote it.
+  if (!(volume == collider.last_volume_)) collider.last_volume_ = volume;
   if (collider.isTrigger != collider.last_trigger_) {
     collider.last_trigger_ = collider.isTrigger;
     scene_.SetTrigger(id, collider.isTrigger);

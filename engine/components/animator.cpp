@@ -73,6 +73,12 @@ struct CurveMemo {
   }
 };
 
+// v with one axis replaced, by selects: writing one lane of a vector in memory and reading
+// the whole vector back at once stalls the load until the store is done.
+Vec3 WithAxis(Vec3 v, int axis, float value) {
+  return Vec3(axis == 0 ? value : v.x, axis == 1 ? value : v.y, axis == 2 ? value : v.z);
+}
+
 }  // namespace
 
 void Animator::OnUpdate() {
@@ -99,24 +105,15 @@ void Animator::OnUpdate() {
     const float value = memo.Evaluate(track.curve, clip_time_, frame);
     const int axis = AxisOf(track.property);
     switch (VectorOf(track.property)) {
-      case TransformVector::LocalPosition: {
-        Vec3 p = target->LocalPosition();
-        p[axis] = value;
-        target->SetLocalPosition(p);
+      case TransformVector::LocalPosition:
+        target->SetLocalPosition(WithAxis(target->LocalPosition(), axis, value));
         break;
-      }
-      case TransformVector::LocalEulerAngles: {
-        Vec3 e = target->LocalEulerAngles();
-        e[axis] = value;
-        target->SetLocalEulerAngles(e);
+      case TransformVector::LocalEulerAngles:
+        target->SetLocalEulerAngles(WithAxis(target->LocalEulerAngles(), axis, value));
         break;
-      }
-      case TransformVector::LocalScale: {
-        Vec3 s = target->LocalScale();
-        s[axis] = value;
-        target->SetLocalScale(s);
+      case TransformVector::LocalScale:
+        target->SetLocalScale(WithAxis(target->LocalScale(), axis, value));
         break;
-      }
     }
   }
 }

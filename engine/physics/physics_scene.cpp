@@ -18,6 +18,7 @@ PhysicsSceneOptions Sanitized(PhysicsSceneOptions options) {
 PhysicsScene::PhysicsScene(const PhysicsSceneOptions& options)
     : options_(Sanitized(options)),
       proxies_(1),
+      bodyKeys_(1),
       others_(options_.cellSize),
       bodyGrid_(options_.cellSize) {}
 
@@ -36,8 +37,8 @@ bool PhysicsScene::IsValid(ProxyId id) const {
 }
 
 bool PhysicsScene::AssignShape(Proxy& proxy, const Shape& shape) {
-  // Spheres and capsules (every moving body) are checked and written field by field, touching
-  // only the core's common fields; boxes go the general way.
+  // Spheres and capsules are checked and written field by field, touching only the core's
+  // common fields; boxes go the general way.
   ConvexCore& core = proxy.core;
   if (const auto* sphere = std::get_if<ShapeSphere>(&shape)) {
     if (!IsUsable(*sphere)) return false;
@@ -71,8 +72,37 @@ bool PhysicsScene::AssignShape(Proxy& proxy, const Shape& shape) {
   return true;
 }
 
-Shape PhysicsScene::ShapeOf(const Proxy& proxy) {
-  const ConvexCore& core = proxy.core;
+ConvexCore PhysicsScene::CoreOf(uint32_t slot) const {
+  const Proxy& proxy = proxies_[slot];
+  ConvexCore core = proxy.core;
+  if (proxy.body) {
+    const BodyShape& shape = bodyShapes_[proxy.indexInBodies];
+    core.kind = shape.kind;
+    core.radius = shape.radius;
+    core.p0 = shape.p0;
+    core.p1 = shape.p1;
+  }
+  core.sweep = Vec3(0.0f);
+  return core;
+}
+
+Vec3 PhysicsScene::CenterOf(uint32_t slot) const {
+  const Proxy& proxy = proxies_[slot];
+  return proxy.body ? bodyMotions_[proxy.indexInBodies].center : proxy.center;
+}
+
+Vec3 PhysicsScene::PreviousCenterOf(uint32_t slot) const {
+  const Proxy& proxy = proxies_[slot];
+  return proxy.body ? bodyMotions_[proxy.indexInBodies].previousCenter : proxy.previousCenter;
+}
+
+Aabb PhysicsScene::BoundsOf(uint32_t slot) const {
+  const Proxy& proxy = proxies_[slot];
+  return proxy.body ? bodyMotions_[proxy.indexInBodies].Bounds() : proxy.bounds;
+}
+
+Shape PhysicsScene::ShapeOf(uint32_t slot) const {
+  const ConvexCore core = CoreOf(slot);
   switch (core.kind) {
     case ConvexCore::Kind::kPoint:
       return ShapeSphere{core.p0, core.radius};
@@ -81,7 +111,7 @@ Shape PhysicsScene::ShapeOf(const Proxy& proxy) {
     case ConvexCore::Kind::kBox:
       break;
   }
-  return ShapeBox{core.p0, core.halfExtents, proxy.boxRotation};
+  return ShapeBox{core.p0, core.halfExtents, proxies_[slot].boxRotation};
 }
 
 void PhysicsScene::MarkPending(uint32_t slot) {
@@ -91,21 +121,63 @@ void PhysicsScene::MarkPending(uint32_t slot) {
   pending_.push_back(slot);
 }
 
+void PhysicsScene::UpdateKey(uint32_t slot) {
+  const Proxy& proxy = proxies_[slot];
+  bodyKeys_[slot] =
+      BodyKey{proxy.generation, proxy.alive && proxy.body ? proxy.indexInBodies + 1 : 0};
+}
+
 void PhysicsScene::AddBody(uint32_t slot) {
-  proxies_[slot].indexInBodies = static_cast<uint32_t>(bodies_.size());
+  Proxy& proxy = proxies_[slot];
+  BodyMotion& motion = bodyMotions_.emplace_back();
+  motion.SetBounds(proxy.bounds);
+  motion.center = proxy.center;
+  motion.previousCenter = proxy.previousCenter;
+  bodyEnabled_.push_back(proxy.enabled ? 1 : 0);
+  BodyShape& shape = bodyShapes_.emplace_back();
+  shape.p0 = proxy.core.p0;
+  shape.p1 = proxy.core.p1;
+  shape.radius = proxy.core.radius;
+  shape.kind = proxy.core.kind;
+  shape.slot = slot;
+  shape.serial = proxy.serial;
+  proxy.indexInBodies = static_cast<uint32_t>(bodies_.size());
+  proxy.body = true;
   bodies_.push_back(slot);
   bodyKnownRegions_.emplace_back();
+  UpdateKey(slot);
 }
 
 void PhysicsScene::RemoveBody(uint32_t slot) {
-  const uint32_t index = proxies_[slot].indexInBodies;
+  Proxy& proxy = proxies_[slot];
+  const uint32_t index = proxy.indexInBodies;
+  // The geometry goes back to the record.
+  const BodyMotion& motion = bodyMotions_[index];
+  const BodyShape& shape = bodyShapes_[index];
+  proxy.core.kind = shape.kind;
+  proxy.core.radius = shape.radius;
+  proxy.core.p0 = shape.p0;
+  proxy.core.p1 = shape.p1;
+  proxy.core.sweep = Vec3(0.0f);
+  proxy.bounds = motion.Bounds();
+  proxy.center = motion.center;
+  proxy.previousCenter = motion.previousCenter;
+  proxy.body = false;
   const uint32_t moved = bodies_.back();
   bodies_[index] = moved;
+  bodyMotions_[index] = bodyMotions_.back();
+  bodyShapes_[index] = bodyShapes_.back();
+  bodyEnabled_[index] = bodyEnabled_.back();
+  bodyKnownRegions_[index] = bodyKnownRegions_.back();
   proxies_[moved].indexInBodies = index;
   bodies_.pop_back();
-  bodyKnownRegions_[index] = bodyKnownRegions_.back();
+  bodyMotions_.pop_back();
+  bodyShapes_.pop_back();
+  bodyEnabled_.pop_back();
   bodyKnownRegions_.pop_back();
   bodyGrid_.Remove(slot);
+  UpdateKey(moved);
+  UpdateKey(slot);
 }
 
 ProxyId PhysicsScene::Create(const ProxyDesc& desc) {
@@ -115,6 +187,7 @@ ProxyId PhysicsScene::Create(const ProxyDesc& desc) {
   if (freeSlots_.empty()) {
     slot = static_cast<uint32_t>(proxies_.size());
     proxies_.emplace_back();
+    bodyKeys_.emplace_back();
   } else {
     slot = freeSlots_.back();
     freeSlots_.pop_back();
@@ -123,7 +196,7 @@ ProxyId PhysicsScene::Create(const ProxyDesc& desc) {
   proxy.alive = true;
   proxy.trigger = desc.trigger;
   proxy.enabled = desc.enabled;
-  proxy.body = desc.body;
+  proxy.body = false;
   proxy.userData = desc.userData;
   proxy.serial = nextSerial_++;
   proxy.core = shaped.core;
@@ -131,7 +204,8 @@ ProxyId PhysicsScene::Create(const ProxyDesc& desc) {
   proxy.bounds = shaped.bounds;
   proxy.center = shaped.center;
   proxy.previousCenter = proxy.center;
-  if (proxy.body) AddBody(slot);
+  if (desc.body) AddBody(slot);
+  UpdateKey(slot);
   MarkPending(slot);
   ++liveCount_;
   return IdOf(slot);
@@ -149,22 +223,45 @@ bool PhysicsScene::Destroy(ProxyId id) {
   *proxy = Proxy{};
   proxy->generation = nextGeneration;
   proxy->pending = listed;
+  UpdateKey(id.slot);
   freeSlots_.push_back(id.slot);
   --liveCount_;
   return true;
 }
 
-bool PhysicsScene::SetShape(ProxyId id, const Shape& worldShape) {
+bool PhysicsScene::SetShapeOtherwise(ProxyId id, const Shape& worldShape) {
   Proxy* proxy = Resolve(id);
-  if (proxy == nullptr || !AssignShape(*proxy, worldShape)) return false;
-  if (!proxy->body) MarkPending(id.slot);
+  if (proxy == nullptr) return false;
+  if (proxy->body) {
+    // A swimmer's move writes its packed state alone; a box body keeps its axes in the record.
+    const uint32_t index = proxy->indexInBodies;
+    BodyMotion& motion = bodyMotions_[index];
+    BodyShape& shape = bodyShapes_[index];
+    if (AssignRoundShape(motion, shape, worldShape)) return true;
+    if (!std::holds_alternative<ShapeBox>(worldShape)) return false;  // refused
+    if (!AssignShape(*proxy, worldShape)) return false;
+    shape.kind = proxy->core.kind;
+    shape.radius = proxy->core.radius;
+    shape.p0 = proxy->core.p0;
+    shape.p1 = proxy->core.p1;
+    motion.SetBounds(proxy->bounds);
+    motion.center = proxy->center;
+    return true;
+  }
+  if (!AssignShape(*proxy, worldShape)) return false;
+  MarkPending(id.slot);
   return true;
 }
 
 bool PhysicsScene::Teleport(ProxyId id, const Shape& worldShape) {
   if (!SetShape(id, worldShape)) return false;
   Proxy& proxy = proxies_[id.slot];
-  proxy.previousCenter = proxy.center;
+  if (proxy.body) {
+    BodyMotion& motion = bodyMotions_[proxy.indexInBodies];
+    motion.previousCenter = motion.center;
+  } else {
+    proxy.previousCenter = proxy.center;
+  }
   return true;
 }
 
@@ -173,6 +270,7 @@ bool PhysicsScene::SetEnabled(ProxyId id, bool enabled) {
   if (proxy == nullptr) return false;
   if (proxy->enabled == enabled) return true;
   proxy->enabled = enabled;
+  if (proxy->body) bodyEnabled_[proxy->indexInBodies] = enabled ? 1 : 0;
   if (!enabled) proxy->pairsForgotten = true;
   MarkPending(id.slot);
   return true;
@@ -189,7 +287,6 @@ bool PhysicsScene::SetBody(ProxyId id, bool body) {
   Proxy* proxy = Resolve(id);
   if (proxy == nullptr) return false;
   if (proxy->body == body) return true;
-  proxy->body = body;
   if (body) {
     AddBody(id.slot);
   } else {
@@ -209,7 +306,7 @@ bool PhysicsScene::SetUserData(ProxyId id, uint64_t userData) {
 std::optional<PhysicsScene::ProxyView> PhysicsScene::Find(ProxyId id) const {
   const Proxy* proxy = Resolve(id);
   if (proxy == nullptr) return std::nullopt;
-  return ProxyView{ShapeOf(*proxy), proxy->trigger, proxy->enabled, proxy->body, proxy->userData};
+  return ProxyView{ShapeOf(id.slot), proxy->trigger, proxy->enabled, proxy->body, proxy->userData};
 }
 
 bool PhysicsScene::Touching(ProxyId x, ProxyId y) const {
@@ -227,63 +324,91 @@ void PhysicsScene::PlaceInGrids() {
     const Proxy& proxy = proxies_[slot];
     if (!proxy.alive) continue;  // Destroy took it out of the grids
     if (proxy.enabled && !proxy.body) {
-      others_.Place(slot, SweptBounds(proxy));
+      others_.Place(slot, SweptBy(proxy.bounds, proxy.previousCenter - proxy.center));
     } else {
       others_.Remove(slot);
     }
   }
   if (!options_.bodyBodyPairs) return;
-  for (const uint32_t slot : bodies_) {
-    const Proxy& proxy = proxies_[slot];
-    if (proxy.enabled) {
-      bodyGrid_.Place(slot, SweptBounds(proxy));
+  for (size_t i = 0; i < bodyMotions_.size(); ++i) {
+    const BodyMotion& motion = bodyMotions_[i];
+    if (bodyEnabled_[i] != 0) {
+      bodyGrid_.Place(bodies_[i], SweptBy(motion.Bounds(), motion.previousCenter - motion.center));
     } else {
-      bodyGrid_.Remove(slot);
+      bodyGrid_.Remove(bodies_[i]);
     }
   }
 }
 
-void PhysicsScene::TestPair(uint32_t bodySlot, uint32_t otherSlot) {
-  const Proxy& body = proxies_[bodySlot];
+void PhysicsScene::TestPair(size_t index, Vec3 motion, uint32_t otherSlot) {
   const Proxy& other = proxies_[otherSlot];
-  // The body's motion relative to the other side, which may be moving too.
-  const Vec3 motion = (body.center - body.previousCenter) - (other.center - other.previousCenter);
-  ConvexCore swept = body.core;
-  swept.sweep = -motion;  // covers every position of the step, back to the previous one
-  if (!Touch(swept, other.core)) return;
-  scratch_.push_back(Pair{body.serial, other.serial, bodySlot, otherSlot, motion});
+  const BodyShape& body = bodyShapes_[index];
+  ConvexCore swept;
+  if (body.kind == ConvexCore::Kind::kBox) swept = CoreOf(body.slot);
+  swept.kind = body.kind;
+  swept.radius = body.radius;
+  swept.p0 = body.p0;
+  swept.p1 = body.p1;
+  bool touch = false;
+  if (other.body) {
+    // The other side is a body too: its motion and core come from its own state.
+    const BodyMotion& state = bodyMotions_[other.indexInBodies];
+    motion -= state.center - state.previousCenter;
+    swept.sweep = -motion;
+    touch = Touch(swept, CoreOf(otherSlot));
+  } else {
+    // The body's motion relative to the other side, which may be moving too.
+    motion -= other.center - other.previousCenter;
+    swept.sweep = -motion;  // covers every position of the step, back to the previous one
+    touch = Touch(swept, other.core);
+  }
+  if (touch) scratch_.push_back(Pair{body.serial, other.serial, body.slot, otherSlot, motion});
 }
 
 void PhysicsScene::FindTouchingPairs() {
   scratch_.clear();
-  constexpr size_t kPrefetchAhead = 8;
-  for (size_t i = 0; i < bodies_.size(); ++i) {
-#if defined(__GNUC__)
-    // bodies_ names slots all over proxies_: ask for the line this loop reads a few bodies
-    // ahead, so that it is there when needed.
-    if (i + kPrefetchAhead < bodies_.size())
-      __builtin_prefetch(&proxies_[bodies_[i + kPrefetchAhead]]);
-#endif
-    const uint32_t slot = bodies_[i];
-    Proxy& body = proxies_[slot];
-    if (!body.enabled) {
+  for (size_t i = 0; i < bodyMotions_.size(); ++i) {
+    BodyMotion& body = bodyMotions_[i];
+    if (bodyEnabled_[i] == 0) {
       body.previousCenter = body.center;  // a switched-off body is not swept
       continue;
     }
+    const Vec3 motion = body.center - body.previousCenter;
+    // The bounds over the move back to the previous centre: SweptBy's arithmetic.
+#if defined(MS_PHYSICS_LANES)
+    const __m128 center = _mm_load_ps(&body.center.x);
+    const __m128 previous = _mm_load_ps(&body.previousCenter.x);
+    const __m128 offset = _mm_sub_ps(previous, center);
+    const __m128 lo = _mm_load_ps(&body.boundsMin.x);
+    const __m128 hi = _mm_load_ps(&body.boundsMax.x);
+    // glm::min(x, y) is y < x ? y : x: min_ps(y, x); likewise for max.
+    const __m128 sweptLo = _mm_min_ps(_mm_add_ps(lo, offset), lo);
+    const __m128 sweptHi = _mm_max_ps(_mm_add_ps(hi, offset), hi);
+    others_.Query(sweptLo, sweptHi, bodyKnownRegions_[i],
+                  [this, i, motion](uint32_t other) { TestPair(i, motion, other); });
+#else
+    const Aabb swept = SweptBy(body.Bounds(), body.previousCenter - body.center);
     // The grids hold only enabled proxies (PlaceInGrids ran first, nothing changes them since)
     // and visit only those whose swept bounds overlap the body's.
-    const Aabb swept = SweptBounds(body);
     others_.Query(swept, bodyKnownRegions_[i],
-                  [this, slot](uint32_t other) { TestPair(slot, other); });
+                  [this, i, motion](uint32_t other) { TestPair(i, motion, other); });
+#endif
     if (!options_.bodyBodyPairs) {
       // Done with this body's motion (its pairs keep their own copy): the Step ends for it
-      // here, while its line is in the cache, instead of in a second pass over all bodies.
+      // here, while it is in the cache, instead of in a second pass over all bodies. (With
+      // body pairs, later bodies still read this one's motion.)
       body.previousCenter = body.center;
       continue;
     }
-    bodyGrid_.Query(swept, [this, slot, &body](uint32_t other) {
+    const uint64_t serial = bodyShapes_[i].serial;
+#if defined(MS_PHYSICS_LANES)
+    Aabb swept;
+    lanes::Store(swept.min, sweptLo);
+    lanes::Store(swept.max, sweptHi);
+#endif
+    bodyGrid_.Query(swept, [this, i, motion, serial](uint32_t other) {
       // Each pair of bodies is tested once, from the side created first.
-      if (body.serial < proxies_[other].serial) TestPair(slot, other);
+      if (serial < proxies_[other].serial) TestPair(i, motion, other);
     });
   }
   std::sort(scratch_.begin(), scratch_.end());
@@ -304,6 +429,8 @@ void PhysicsScene::MakeEntries() {
     if (TouchedBefore(pair, previous)) continue;
     const Proxy& a = proxies_[pair.slotA];
     const Proxy& b = proxies_[pair.slotB];
+    const ConvexCore coreA = CoreOf(pair.slotA);
+    const ConvexCore coreB = CoreOf(pair.slotB);
     ContactEvent& event = events_.emplace_back();
     event.a = IdOf(pair.slotA);
     event.b = IdOf(pair.slotB);
@@ -312,9 +439,9 @@ void PhysicsScene::MakeEntries() {
     event.trigger = a.trigger || b.trigger;
     float fraction = 0.0f;
     if (event.trigger) {
-      fraction = FirstContactFraction(a.core, pair.motion, b.core);
+      fraction = FirstContactFraction(coreA, pair.motion, coreB);
     } else {
-      const Contact contact = FirstContact(a.core, pair.motion, b.core);
+      const Contact contact = FirstContact(coreA, pair.motion, coreB);
       fraction = contact.fraction;
       event.points = contact.points;
       event.pointCount = contact.pointCount;
@@ -344,17 +471,22 @@ void PhysicsScene::FinishStep() {
   touching_.swap(scratch_);
   // Without body pairs, FindTouchingPairs has already done this.
   if (options_.bodyBodyPairs) {
-    for (const uint32_t slot : bodies_) proxies_[slot].previousCenter = proxies_[slot].center;
+    for (BodyMotion& motion : bodyMotions_) motion.previousCenter = motion.center;
   }
   // A volume that moved in this Step must be placed again next Step, when its swept bounds
-  // shrink back to its shape; the others leave the pending list.
+  // shrink back to its shape; the others leave the pending list. A body listed here (made or
+  // switched) has had its previous centre set above or in FindTouchingPairs.
   size_t kept = 0;
   for (const uint32_t slot : pending_) {
     Proxy& proxy = proxies_[slot];
     proxy.pairsForgotten = false;
+    if (proxy.body) {
+      proxy.pending = false;
+      continue;
+    }
     const bool moved = proxy.previousCenter != proxy.center;
     proxy.previousCenter = proxy.center;
-    if (moved && proxy.alive && !proxy.body) {
+    if (moved && proxy.alive) {
       pending_[kept++] = slot;
     } else {
       proxy.pending = false;

@@ -14,6 +14,7 @@
 // A steady Step allocates nothing: every list it fills keeps its capacity from Step to Step.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "engine/physics/convex_core.h"
+#include "engine/physics/lanes.h"
 #include "engine/physics/narrowphase.h"
 #include "engine/physics/proxy_id.h"
 #include "engine/physics/shapes.h"
@@ -76,7 +78,18 @@ class PhysicsScene {
   // The proxy's current world shape. The next Step sweeps it by the straight move of its
   // centre (see ShapeCenter) since the previous Step; rotation within a step is not swept.
   // False, changing nothing, for a stale id or a shape ValidateShape refuses.
-  bool SetShape(ProxyId id, const Shape& worldShape);
+  bool SetShape(ProxyId id, const Shape& worldShape) {
+    // The move of every swimmer every step (a sphere or capsule body) is written straight
+    // into its packed state, here, where the caller's shape is seen whole.
+    if (id.slot < bodyKeys_.size()) {
+      const BodyKey key = bodyKeys_[id.slot];
+      if (key.bodyIndexPlusOne != 0 && key.generation == id.generation) {
+        const size_t index = key.bodyIndexPlusOne - 1;
+        if (AssignRoundShape(bodyMotions_[index], bodyShapes_[index], worldShape)) return true;
+      }
+    }
+    return SetShapeOtherwise(id, worldShape);
+  }
   // Like SetShape, but the next Step does not sweep: the proxy jumps there.
   bool Teleport(ProxyId id, const Shape& worldShape);
   // Switching off forgets the proxy's pairs at once, so switching it on again while it still
@@ -110,9 +123,11 @@ class PhysicsScene {
   std::span<const ContactEvent> Step();
 
  private:
-  // Laid out by use: a Step reads the first cache line of every body (flags, bounds, centres);
-  // moving a sphere or capsule writes only the lines up to its core's common fields.
-  struct alignas(64) Proxy {
+  // A proxy's record, by slot. The flags and ids a call resolves come first, in one line.
+  // For a proxy that is not a body it also holds the geometry. A body's centre, previous
+  // centre and core ends (kind, radius, p0, p1) live in its BodyMotion and BodyShape instead, and
+  // only a box body keeps its axes and half extents (and rotation) here.
+  struct Proxy {
     bool alive = false;
     bool trigger = false;
     bool enabled = false;
@@ -123,6 +138,10 @@ class PhysicsScene {
     // Switched off since the last Step: the pairs it had then do not count as touching before.
     bool pairsForgotten = false;
     uint32_t generation = 1;
+    uint32_t indexInBodies = 0;
+    // Creation order: never reused, so a pair of serials names one pair for ever.
+    uint64_t serial = 0;
+    uint64_t userData = 0;
     Aabb bounds;
     Vec3 center{0.0f};
     Vec3 previousCenter{0.0f};  // the centre at the previous Step
@@ -130,11 +149,46 @@ class PhysicsScene {
     // and radius, a box's centre and half extents) and, for a box, the rotation as given.
     ConvexCore core;
     Quat boxRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    // Creation order: never reused, so a pair of serials names one pair for ever.
-    uint64_t serial = 0;
-    uint64_t userData = 0;
-    uint32_t indexInBodies = 0;
   };
+
+  // A body's state, in two arrays by position in bodies_ (structure of arrays), so that a
+  // Step walks the bodies as contiguous runs. BodyMotion is what the broadphase reads for
+  // every body; BodyShape what a pair test reads of the few near something. For a sphere
+  // or capsule they hold the whole core; a box body keeps its axes and half extents (and
+  // rotation) in its Proxy.
+  // Each vector in 16 bytes of its own (the fourth lane unused, kept finite) for four-lane
+  // arithmetic: whole 16-byte loads and stores.
+  struct alignas(16) BodyMotion {
+    Vec3 boundsMin{0.0f};
+    float unused0 = 0.0f;
+    Vec3 boundsMax{0.0f};
+    float unused1 = 0.0f;
+    Vec3 center{0.0f};
+    float unused2 = 0.0f;
+    Vec3 previousCenter{0.0f};
+    float unused3 = 0.0f;
+    Aabb Bounds() const { return Aabb{boundsMin, boundsMax}; }
+    void SetBounds(const Aabb& bounds) {
+      boundsMin = bounds.min;
+      boundsMax = bounds.max;
+    }
+  };
+  struct BodyShape {
+    Vec3 p0{0.0f};
+    Vec3 p1{0.0f};
+    float radius = 0.0f;
+    ConvexCore::Kind kind = ConvexCore::Kind::kPoint;
+    uint32_t slot = 0;
+    uint64_t serial = 0;
+  };
+
+  // By slot, what SetShape needs to find a body without reading its Proxy: the generation
+  // and the position in bodies_ plus one (0: not a live body). Kept in step by UpdateKey.
+  struct BodyKey {
+    uint32_t generation = 0;
+    uint32_t bodyIndexPlusOne = 0;
+  };
+  void UpdateKey(uint32_t slot);
 
   // A touching pair, ordered by the serials of its body side `a` and its other side `b`.
   struct Pair {
@@ -153,18 +207,58 @@ class PhysicsScene {
   ProxyId IdOf(uint32_t slot) const { return ProxyId{slot, proxies_[slot].generation}; }
   // False, changing nothing, for a shape ValidateShape refuses.
   static bool AssignShape(Proxy& proxy, const Shape& shape);
-  static Shape ShapeOf(const Proxy& proxy);
+  // A body's move to a sphere or capsule: only its BodyMotion and BodyShape are written.
+  // False, changing nothing, for a shape ValidateShape refuses or a box.
+  static bool AssignRoundShape(BodyMotion& motion, BodyShape& shape, const Shape& given) {
+    // The same values AssignShape gives a Proxy, read field by field: the caller has just
+    // written the shape, and wide loads across its stores would wait for them.
+    if (const auto* sphere = std::get_if<ShapeSphere>(&given)) {
+      if (!IsUsable(*sphere)) return false;
+      shape.kind = ConvexCore::Kind::kPoint;
+      shape.radius = sphere->radius;
+      shape.p0 = sphere->center;
+      shape.p1 = sphere->center;
+      motion.boundsMin = sphere->center - sphere->radius;
+      motion.boundsMax = sphere->center + sphere->radius;
+      motion.center = sphere->center;
+      return true;
+    }
+    if (const auto* capsule = std::get_if<ShapeCapsule>(&given)) {
+      if (!IsUsable(*capsule)) return false;
+      shape.kind = ConvexCore::Kind::kSegment;
+      shape.radius = capsule->radius;
+      shape.p0 = capsule->a;
+      shape.p1 = capsule->b;
+      motion.boundsMin = glm::min(capsule->a, capsule->b) - capsule->radius;
+      motion.boundsMax = glm::max(capsule->a, capsule->b) + capsule->radius;
+      motion.center = 0.5f * (capsule->a + capsule->b);
+      return true;
+    }
+    return false;
+  }
+  // SetShape for every other case: a refused shape or id, a box body, a proxy not a body.
+  bool SetShapeOtherwise(ProxyId id, const Shape& worldShape);
+  // The proxy's whole core (sweep zero), its centre, previous centre and bounds, wherever
+  // they are kept.
+  ConvexCore CoreOf(uint32_t slot) const;
+  Vec3 CenterOf(uint32_t slot) const;
+  Vec3 PreviousCenterOf(uint32_t slot) const;
+  Aabb BoundsOf(uint32_t slot) const;
+  Shape ShapeOf(uint32_t slot) const;
   void MarkPending(uint32_t slot);
+  // Moving a proxy's geometry between its Proxy record and the bodies' arrays.
   void AddBody(uint32_t slot);
   void RemoveBody(uint32_t slot);
-  // Bounds over the move from previousCenter to center.
-  static Aabb SweptBounds(const Proxy& proxy) {
-    return SweptBy(proxy.bounds, proxy.previousCenter - proxy.center);
+  // Bounds over the move from the previous centre to the centre.
+  Aabb SweptBoundsOf(uint32_t slot) const {
+    return SweptBy(BoundsOf(slot), PreviousCenterOf(slot) - CenterOf(slot));
   }
   bool TouchedBefore(const Pair& pair, std::vector<Pair>::const_iterator& previous) const;
   void OrderEntries();
   void PlaceInGrids();
-  void TestPair(uint32_t bodySlot, uint32_t otherSlot);
+  // The body at `index` of bodies_ against the proxy in `otherSlot`; `motion` is the body's
+  // own over the Step.
+  void TestPair(size_t index, Vec3 motion, uint32_t otherSlot);
   void FindTouchingPairs();
   void MakeEntries();
   void FinishStep();
@@ -172,9 +266,13 @@ class PhysicsScene {
   PhysicsSceneOptions options_;
   std::vector<Proxy> proxies_;  // slot 0 is never used, so a zero id is null
   std::vector<uint32_t> freeSlots_;
+  std::vector<BodyKey> bodyKeys_;  // by slot, as proxies_
   size_t liveCount_ = 0;
   uint64_t nextSerial_ = 1;
-  std::vector<uint32_t> bodies_;  // slots of every live body proxy, unordered
+  std::vector<uint32_t> bodies_;         // slots of every live body proxy, unordered
+  std::vector<BodyMotion> bodyMotions_;  // by position in bodies_
+  std::vector<BodyShape> bodyShapes_;    // by position in bodies_
+  std::vector<uint8_t> bodyEnabled_;     // by position in bodies_
   // Per entry of bodies_: the region of the grid of volumes that body last read, so that a
   // body swimming through open water or past a volume costs a box test (and that volume's
   // bounds test) per Step.

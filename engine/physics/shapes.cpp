@@ -62,18 +62,6 @@ std::string Validate(const ShapeCapsule& c) {
 
 }  // namespace
 
-ShapeCapsule CapsuleFromAxis(Vec3 center, Vec3 axis, float halfLength, float radius) {
-  // A unit axis (the usual case) is its own direction: the same result without a square root
-  // and three divisions.
-  const float lengthSquared = glm::dot(axis, axis);
-  if (lengthSquared == 1.0f) {
-    return ShapeCapsule{center - axis * halfLength, center + axis * halfLength, radius};
-  }
-  const float length = std::sqrt(lengthSquared);
-  const Vec3 direction = length > 0.0f ? axis / length : Vec3(0.0f, 1.0f, 0.0f);
-  return ShapeCapsule{center - direction * halfLength, center + direction * halfLength, radius};
-}
-
 bool IsUsableShape(const Shape& shape) {
   return std::visit([](const auto& s) { return IsUsable(s); }, shape);
 }

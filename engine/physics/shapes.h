@@ -38,7 +38,19 @@ inline constexpr float kMaxShapeCoordinate = 1.0e6f;
 // A capsule around `center` whose segment runs along `axis` (any length, not zero) and reaches
 // `halfLength` from the centre to each end point; the whole capsule is 2*(halfLength+radius)
 // long. A zero axis gives a capsule along +y.
-ShapeCapsule CapsuleFromAxis(Vec3 center, Vec3 axis, float halfLength, float radius);
+// Inline: a swarm builds one per member per step, and a returned capsule made out of line
+// reaches the caller through memory in pieces that wide copies then wait for.
+inline ShapeCapsule CapsuleFromAxis(Vec3 center, Vec3 axis, float halfLength, float radius) {
+  // A unit axis (the usual case) is its own direction: the same result without a square root
+  // and three divisions.
+  const float lengthSquared = glm::dot(axis, axis);
+  if (lengthSquared == 1.0f) {
+    return ShapeCapsule{center - axis * halfLength, center + axis * halfLength, radius};
+  }
+  const float length = std::sqrt(lengthSquared);
+  const Vec3 direction = length > 0.0f ? axis / length : Vec3(0.0f, 1.0f, 0.0f);
+  return ShapeCapsule{center - direction * halfLength, center + direction * halfLength, radius};
+}
 
 namespace shape_checks {
 // NaN fails every comparison and infinity exceeds the limit, so one test covers all three.

@@ -10,6 +10,7 @@
 
 #include "engine/physics/aabb.h"
 #include "engine/physics/cell_table.h"
+#include "engine/physics/lanes.h"
 
 namespace engine {
 
@@ -47,6 +48,32 @@ class SpatialGrid {
   // more items than a KnownRegion keeps).
   template <typename Visit>
   void Query(const Aabb& bounds, KnownRegion& known, Visit&& visit);
+#if defined(MS_PHYSICS_LANES)
+  // The same with the bounds in four lanes (min and max, the fourth lane unused): the test
+  // of a region still known, and of its few items, stays in registers.
+  template <typename Visit>
+  void Query(__m128 min, __m128 max, KnownRegion& known, Visit&& visit) {
+    const bool inside = (lanes::LessEqual3(lanes::Load(known.box.min), min) &
+                         lanes::LessEqual3(max, lanes::Load(known.box.max))) == 0x7 &&
+                        known.version == version_;
+    if (inside) {
+      for (int32_t i = 0; i < known.itemCount; ++i) {
+        const uint32_t item = known.items[static_cast<size_t>(i)];
+        const Aabb& other = candidates_[item].bounds;
+        // Overlaps(other, bounds), lane by lane.
+        if ((lanes::LessEqual3(lanes::Load(other.min), max) &
+             lanes::LessEqual3(min, lanes::Load(other.max))) == 0x7) {
+          visit(item);
+        }
+      }
+      return;
+    }
+    Aabb bounds;
+    lanes::Store(bounds.min, min);
+    lanes::Store(bounds.max, max);
+    Query(bounds, known, visit);
+  }
+#endif
 
  private:
   struct CellRange {
@@ -123,10 +150,12 @@ void SpatialGrid::Query(const Aabb& bounds, Visit&& visit) {
 
 template <typename Visit>
 void SpatialGrid::Query(const Aabb& bounds, KnownRegion& known, Visit&& visit) {
-  const bool inside = known.box.min.x <= bounds.min.x && known.box.min.y <= bounds.min.y &&
-                      known.box.min.z <= bounds.min.z && bounds.max.x <= known.box.max.x &&
-                      bounds.max.y <= known.box.max.y && bounds.max.z <= known.box.max.z;
-  if (inside && known.version == version_) {
+  // One branch for the whole test: each compare is as likely as the next to fail.
+  const bool inside = (known.box.min.x <= bounds.min.x) & (known.box.min.y <= bounds.min.y) &
+                      (known.box.min.z <= bounds.min.z) & (bounds.max.x <= known.box.max.x) &
+                      (bounds.max.y <= known.box.max.y) & (bounds.max.z <= known.box.max.z) &
+                      (known.version == version_);
+  if (inside) {
     // Every item that can overlap `bounds` is in a cell of the region, so in the list.
     for (int32_t i = 0; i < known.itemCount; ++i) {
       const uint32_t item = known.items[static_cast<size_t>(i)];

@@ -1,5 +1,6 @@
 #include "engine/scene/scene_object.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -14,11 +15,17 @@ void SceneObject::UpdateActiveInHierarchy() {
 
 namespace {
 
+uint32_t Bits(float f) {
+  uint32_t bits = 0;
+  std::memcpy(&bits, &f, sizeof(bits));  // one register move
+  return bits;
+}
+
 // Bit for bit: a setter given the value it holds changes nothing (a value equal only by
-// == , such as -0 for 0, is stored as before).
-template <class T>
-bool SameBits(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof(T)) == 0;
+// == , such as -0 for 0, is stored as before). Lane by lane in registers: a byte compare of
+// the stored vectors would be a library call.
+bool SameBits(Vec3 a, Vec3 b) {
+  return Bits(a.x) == Bits(b.x) && Bits(a.y) == Bits(b.y) && Bits(a.z) == Bits(b.z);
 }
 
 // See SetLocalEulerAngles.
