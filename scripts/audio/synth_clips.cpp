@@ -9,7 +9,8 @@
 // Hazards kept in mind: every envelope starts and ends at zero (no clicks); a music loop
 // is rendered into a ring, so the tails of its last notes wrap onto its start and the loop
 // joins seamlessly; levels are normalised per clip (effects to a fixed peak, music lower so
-// that effects stand out above it).
+// that effects stand out above it); the music goes through a look-ahead limiter first, so
+// that a few kick drums do not set its peak and it can sit at a useful loudness.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -22,7 +23,9 @@
 
 namespace {
 
-constexpr int kRate = 22050;
+// CD rate: the desktop mixer plays it without resampling, and nothing in a clip lies near
+// the top of the band, so a browser's 48 kHz resampler leaves no images either.
+constexpr int kRate = 44100;
 constexpr double kPi = 3.14159265358979323846;
 
 using Buffer = std::vector<double>;
@@ -167,6 +170,55 @@ void Normalize(Buffer& b, double peak) {
   for (double s : b) top = std::max(top, std::abs(s));
   if (top <= 0.0) return;
   for (double& s : b) s *= peak / top;
+}
+
+// Lowers the loudest moments of a music loop so that its peaks come within `range` of its
+// typical level: a gain that reaches its lowest `lookahead` before a peak (never later, so
+// no peak gets through) and recovers with `release`. The loop is treated as a ring, so the
+// gain joins where it starts over.
+void LimitLoop(Buffer& b, double range) {
+  const int n = static_cast<int>(b.size());
+  if (n == 0) return;
+  double energy = 0.0;
+  for (double s : b) energy += s * s;
+  const double threshold = std::sqrt(energy / n) * std::pow(10.0, range / 20.0);
+  // The gain each sample needs on its own.
+  std::vector<double> need(b.size(), 1.0);
+  for (int i = 0; i < n; ++i) {
+    const double a = std::abs(b[static_cast<size_t>(i)]);
+    if (a > threshold) need[static_cast<size_t>(i)] = threshold / a;
+  }
+  // Looking ahead: the lowest need within the next `lookahead` samples (twice round the
+  // ring, so that the start sees the end).
+  const int lookahead = Samples(0.005);
+  std::vector<double> ahead(b.size(), 1.0);
+  for (int i = 0; i < n; ++i) {
+    double g = 1.0;
+    for (int k = 0; k <= lookahead; ++k) g = std::min(g, need[static_cast<size_t>((i + k) % n)]);
+    ahead[static_cast<size_t>(i)] = g;
+  }
+  // Recovery: the gain rises back towards 1 with `release` but never above what is needed;
+  // run twice round the ring, so that the start carries on from the end.
+  const double release = 1.0 - std::exp(-1.0 / (0.08 * kRate));
+  std::vector<double> held(b.size(), 1.0);
+  double g = 1.0;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int i = 0; i < n; ++i) {
+      g = std::min(ahead[static_cast<size_t>(i)], g + (1.0 - g) * release);
+      held[static_cast<size_t>(i)] = g;
+    }
+  }
+  // The fall: a moving average over the look-ahead. Every value it takes in at a peak
+  // already looked ahead to that peak, so the average is no more than the peak needs.
+  std::vector<double> gain(b.size(), 1.0);
+  double sum = 0.0;
+  for (int k = 0; k <= lookahead; ++k) sum += held[static_cast<size_t>((n - 1 - k) % n)];
+  for (int i = 0; i < n; ++i) {
+    sum +=
+        held[static_cast<size_t>(i)] - held[static_cast<size_t>((i - lookahead - 1 + 2 * n) % n)];
+    gain[static_cast<size_t>(i)] = sum / (lookahead + 1);
+  }
+  for (int i = 0; i < n; ++i) b[static_cast<size_t>(i)] *= gain[static_cast<size_t>(i)];
 }
 
 // A short fade at both ends (effects only; loops are seamless by construction).
@@ -453,8 +505,12 @@ int main(int argc, char** argv) {
     double peak;
     bool loop;
   };
-  // Music peaks well below the effects, so that every effect is heard over it.
-  const double kMusicPeak = 0.30, kEffectPeak = 0.56;
+  // Effects peak just below full scale, so that their quiet tails keep their resolution;
+  // the cues play them at less than full volume (device/sound_cues.cpp) and the output
+  // limiter (engine/audio) keeps overlaps from clipping. Music peaks well below them, so
+  // that every effect is heard over it.
+  const double kMusicPeak = 0.42, kEffectPeak = 0.84;
+  const double kMusicRange = 9.0;  // dB of peak over the loop's RMS after limiting
   std::vector<Clip> clips;
   clips.push_back({"Music1", RenderSong(SeaSong()), kMusicPeak, true});
   clips.push_back({"Music2", RenderSong(DuskSong()), kMusicPeak, true});
@@ -472,6 +528,7 @@ int main(int argc, char** argv) {
   clips.push_back({"Lose", Lose(), kEffectPeak, false});
   clips.push_back({"Button", ButtonPress(), kEffectPeak * 0.6, false});
   for (Clip& clip : clips) {
+    if (clip.loop) LimitLoop(clip.samples, kMusicRange);
     Normalize(clip.samples, clip.peak);
     if (!clip.loop) FadeEnds(clip.samples);
     const std::string file = dir + "/" + clip.name + ".wav";
