@@ -23,25 +23,25 @@ struct CueInfo {
 CueInfo Info(SoundCue cue) {
   switch (cue) {
     case SoundCue::GateGrow:
-      return {"Audio/GateGrow", 0.7f, 2};
+      return {"Audio/GateGrow", 0.8f, 2};
     case SoundCue::GateShrink:
-      return {"Audio/GateShrink", 0.7f, 2};
+      return {"Audio/GateShrink", 0.75f, 2};
     case SoundCue::MemberLost:
-      return {"Audio/MemberLost", 0.6f, 1};
+      return {"Audio/MemberLost", 0.8f, 1};
     case SoundCue::BarrierPaid:
-      return {"Audio/BarrierPaid", 0.7f, 1};
+      return {"Audio/BarrierPaid", 0.8f, 1};
     case SoundCue::Diamond:
-      return {"Audio/Diamond", 0.65f, 2};
+      return {"Audio/Diamond", 0.8f, 2};
     case SoundCue::EndlessMarker:
-      return {"Audio/EndlessMarker", 0.65f, 1};
+      return {"Audio/EndlessMarker", 0.8f, 1};
     case SoundCue::Egg:
-      return {"Audio/Egg", 0.7f, 1};
+      return {"Audio/Egg", 0.75f, 1};
     case SoundCue::Win:
-      return {"Audio/Win", 0.7f, 1};
+      return {"Audio/Win", 0.75f, 1};
     case SoundCue::Lose:
       return {"Audio/Lose", 0.7f, 1};
     case SoundCue::Button:
-      return {"Audio/Button", 0.6f, 1};
+      return {"Audio/Button", 0.8f, 1};
   }
   return {"", 0.0f, 1};
 }

@@ -9,8 +9,8 @@
 // Hazards kept in mind: every envelope starts and ends at zero (no clicks); a music loop
 // is rendered into a ring, so the tails of its last notes wrap onto its start and the loop
 // joins seamlessly; levels are normalised per clip (effects to a fixed peak, music lower so
-// that effects stand out above it); the music goes through a look-ahead limiter first, so
-// that a few kick drums do not set its peak and it can sit at a useful loudness.
+// that effects stand out above it); everything goes through a look-ahead limiter first, so
+// that a few kick drums or the strike of a bell do not set the peak and the clip can be loud.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -172,53 +172,67 @@ void Normalize(Buffer& b, double peak) {
   for (double& s : b) s *= peak / top;
 }
 
-// Lowers the loudest moments of a music loop so that its peaks come within `range` of its
-// typical level: a gain that reaches its lowest `lookahead` before a peak (never later, so
-// no peak gets through) and recovers with `release`. The loop is treated as a ring, so the
-// gain joins where it starts over.
-void LimitLoop(Buffer& b, double range) {
+// Lowers every peak above `threshold` to it: a gain that reaches its lowest at the peak
+// (looking 5 ms ahead, so no peak gets through) and recovers over some 80 ms. With `ring`,
+// the clip is a loop: the gain wraps round, so it joins where the loop starts over.
+void Limit(Buffer& b, double threshold, bool ring) {
   const int n = static_cast<int>(b.size());
-  if (n == 0) return;
-  double energy = 0.0;
-  for (double s : b) energy += s * s;
-  const double threshold = std::sqrt(energy / n) * std::pow(10.0, range / 20.0);
+  const int lookahead = Samples(0.005);
+  if (n <= lookahead || threshold <= 0.0) return;
+  // The sample `i` places on, round the ring or past the ends (where nothing needs a cut).
+  const auto index = [&](int i) { return ring ? ((i % n) + n) % n : i; };
+  const auto inside = [&](int i) { return ring || (i >= 0 && i < n); };
   // The gain each sample needs on its own.
   std::vector<double> need(b.size(), 1.0);
   for (int i = 0; i < n; ++i) {
     const double a = std::abs(b[static_cast<size_t>(i)]);
     if (a > threshold) need[static_cast<size_t>(i)] = threshold / a;
   }
-  // Looking ahead: the lowest need within the next `lookahead` samples (twice round the
-  // ring, so that the start sees the end).
-  const int lookahead = Samples(0.005);
+  // Looking ahead: the lowest need within the next `lookahead` samples.
   std::vector<double> ahead(b.size(), 1.0);
   for (int i = 0; i < n; ++i) {
     double g = 1.0;
-    for (int k = 0; k <= lookahead; ++k) g = std::min(g, need[static_cast<size_t>((i + k) % n)]);
+    for (int k = 0; k <= lookahead; ++k) {
+      if (inside(i + k)) g = std::min(g, need[static_cast<size_t>(index(i + k))]);
+    }
     ahead[static_cast<size_t>(i)] = g;
   }
-  // Recovery: the gain rises back towards 1 with `release` but never above what is needed;
-  // run twice round the ring, so that the start carries on from the end.
+  // Recovery: the gain rises back towards 1 but never above what is needed; a loop goes
+  // round twice, so that its start carries on from its end.
   const double release = 1.0 - std::exp(-1.0 / (0.08 * kRate));
   std::vector<double> held(b.size(), 1.0);
   double g = 1.0;
-  for (int pass = 0; pass < 2; ++pass) {
+  for (int pass = 0; pass < (ring ? 2 : 1); ++pass) {
     for (int i = 0; i < n; ++i) {
       g = std::min(ahead[static_cast<size_t>(i)], g + (1.0 - g) * release);
       held[static_cast<size_t>(i)] = g;
     }
   }
+  // Before the start of a clip that is not a loop, the gain it starts with: the first peaks
+  // are looked ahead to as well.
+  const auto heldAt = [&](int i) { return held[static_cast<size_t>(inside(i) ? index(i) : 0)]; };
   // The fall: a moving average over the look-ahead. Every value it takes in at a peak
   // already looked ahead to that peak, so the average is no more than the peak needs.
-  std::vector<double> gain(b.size(), 1.0);
   double sum = 0.0;
-  for (int k = 0; k <= lookahead; ++k) sum += held[static_cast<size_t>((n - 1 - k) % n)];
+  for (int k = 1; k <= lookahead + 1; ++k) sum += heldAt(-k);
+  std::vector<double> gain(b.size(), 1.0);
   for (int i = 0; i < n; ++i) {
-    sum +=
-        held[static_cast<size_t>(i)] - held[static_cast<size_t>((i - lookahead - 1 + 2 * n) % n)];
+    sum += heldAt(i) - heldAt(i - lookahead - 1);
     gain[static_cast<size_t>(i)] = sum / (lookahead + 1);
   }
   for (int i = 0; i < n; ++i) b[static_cast<size_t>(i)] *= gain[static_cast<size_t>(i)];
+}
+
+// The clip's RMS and peak.
+double Rms(const Buffer& b) {
+  double energy = 0.0;
+  for (double s : b) energy += s * s;
+  return b.empty() ? 0.0 : std::sqrt(energy / static_cast<double>(b.size()));
+}
+double PeakOf(const Buffer& b) {
+  double top = 0.0;
+  for (double s : b) top = std::max(top, std::abs(s));
+  return top;
 }
 
 // A short fade at both ends (effects only; loops are seamless by construction).
@@ -509,8 +523,10 @@ int main(int argc, char** argv) {
   // the cues play them at less than full volume (device/sound_cues.cpp) and the output
   // limiter (engine/audio) keeps overlaps from clipping. Music peaks well below them, so
   // that every effect is heard over it.
-  const double kMusicPeak = 0.42, kEffectPeak = 0.84;
-  const double kMusicRange = 9.0;  // dB of peak over the loop's RMS after limiting
+  const double kMusicPeak = 0.6, kEffectPeak = 0.8;
+  // Limiting: the music's peaks come within 9 dB of its RMS; an effect's first strike loses
+  // 7.5 dB, so that the effect is louder at the same peak.
+  const double kMusicRange = 9.0, kEffectCut = 7.5;
   std::vector<Clip> clips;
   clips.push_back({"Music1", RenderSong(SeaSong()), kMusicPeak, true});
   clips.push_back({"Music2", RenderSong(DuskSong()), kMusicPeak, true});
@@ -519,16 +535,21 @@ int main(int argc, char** argv) {
   clips.push_back({"Music5", RenderSong(AbyssSong()), kMusicPeak, true});
   clips.push_back({"GateGrow", GateGrow(), kEffectPeak, false});
   clips.push_back({"GateShrink", GateShrink(), kEffectPeak, false});
-  clips.push_back({"MemberLost", MemberLost(), kEffectPeak * 0.7, false});
+  clips.push_back({"MemberLost", MemberLost(), kEffectPeak, false});
   clips.push_back({"BarrierPaid", BarrierPaid(), kEffectPeak, false});
   clips.push_back({"Diamond", Diamond(), kEffectPeak * 0.85, false});
   clips.push_back({"EndlessMarker", EndlessMarker(), kEffectPeak * 0.8, false});
   clips.push_back({"Egg", Egg(), kEffectPeak, false});
   clips.push_back({"Win", Win(), kEffectPeak, false});
   clips.push_back({"Lose", Lose(), kEffectPeak, false});
-  clips.push_back({"Button", ButtonPress(), kEffectPeak * 0.6, false});
+  clips.push_back({"Button", ButtonPress(), kEffectPeak * 0.85, false});
   for (Clip& clip : clips) {
-    if (clip.loop) LimitLoop(clip.samples, kMusicRange);
+    const double threshold = clip.loop ? Rms(clip.samples) * std::pow(10.0, kMusicRange / 20.0)
+                                       : PeakOf(clip.samples) * std::pow(10.0, -kEffectCut / 20.0);
+    // A click shorter than the limiter's release would only lose its level.
+    if (clip.samples.size() > static_cast<size_t>(Samples(0.1))) {
+      Limit(clip.samples, threshold, clip.loop);
+    }
     Normalize(clip.samples, clip.peak);
     if (!clip.loop) FadeEnds(clip.samples);
     const std::string file = dir + "/" + clip.name + ".wav";
