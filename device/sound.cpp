@@ -1,5 +1,6 @@
 #include "device/sound.h"
 
+#include "device/cue_mixer.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/resources/resources.h"
 #include "engine/runtime/runtime.h"
@@ -18,6 +19,7 @@ void Sound::OnCreate() {
   audio.SetLooping(_bgmSource, true);
   _soundSource = audio.CreateSource();
   audio.SetLooping(_soundSource, false);
+  GetWorld().System<CueMixer>();
 }
 
 void Sound::OnDestroy() {
@@ -40,10 +42,10 @@ float Sound::Volume() const {
   return Audio().ListenerVolume();
 }
 
-void Sound::PlaySound(const std::string& resourcesPath, float volume) {
+void Sound::PlaySound(const std::string& resourcesPath, float volume, size_t maxVoices) {
   auto clip = engine::Resources::Of(GetWorld()).Load<engine::AudioClip>(resourcesPath);
   if (!clip) return;  // a path that names no clip plays nothing
-  Audio().PlayOneShot(_soundSource, clip, volume);
+  Audio().PlayOneShot(_soundSource, clip, volume, maxVoices);
 }
 
 void Sound::SetBGM(const std::string& bgmResourcesPath) {

@@ -14,8 +14,9 @@ class Sound final : public MonoSingleton<Sound> {
   bool Mute() const { return _mute; }
   void SetVolume(float value);
   float Volume() const;
-  // Plays the clip at `resourcesPath` once, over whatever is playing.
-  void PlaySound(const std::string& resourcesPath, float volume);
+  // Plays the clip at `resourcesPath` once, over whatever is playing; with `maxVoices` above
+  // 0, at most that many of this clip sound at once (the oldest gives way).
+  void PlaySound(const std::string& resourcesPath, float volume, size_t maxVoices = 0);
   // Makes the clip at `bgmResourcesPath` the looping music, from its start.
   void SetBGM(const std::string& bgmResourcesPath);
   // The path of the music clip set last; "" when the last SetBGM found no clip.

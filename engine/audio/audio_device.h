@@ -2,6 +2,7 @@
 // The audio output interface. The host picks the backend (OpenAL, or the null device for
 // headless runs and tests); game code only sees this interface.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -40,9 +41,11 @@ class AudioDevice {
   // Plays the main clip from its start (restarting it if it is playing).
   virtual void Play(AudioSourceId source) = 0;
   // Plays `clip` once on top of whatever the source plays, at `volumeScale` (clamped to
-  // [0, 1]); overlapping one-shots all sound. The source's mute applies.
+  // [0, 1]); overlapping one-shots all sound. The source's mute applies. With
+  // `maxVoicesOfClip` above 0, at most that many one-shots of this clip sound on the source
+  // at once: the one started longest ago gives way to the new one.
   virtual void PlayOneShot(AudioSourceId source, std::shared_ptr<const AudioClip> clip,
-                           float volumeScale = 1.0f) = 0;
+                           float volumeScale = 1.0f, size_t maxVoicesOfClip = 0) = 0;
   // Stops the main clip and the source's one-shots.
   virtual void Stop(AudioSourceId source) = 0;
   // Whether the main clip is playing (muted or not).

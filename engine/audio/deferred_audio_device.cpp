@@ -65,10 +65,10 @@ void DeferredAudioDevice::Play(AudioSourceId source) {
 }
 
 void DeferredAudioDevice::PlayOneShot(AudioSourceId source, std::shared_ptr<const AudioClip> clip,
-                                      float volumeScale) {
+                                      float volumeScale, size_t maxVoicesOfClip) {
   // Not kept in the silent copy: its history would grow for the whole session, and a
   // one-shot is never handed over.
-  if (real_) real_->PlayOneShot(Real(source), std::move(clip), volumeScale);
+  if (real_) real_->PlayOneShot(Real(source), std::move(clip), volumeScale, maxVoicesOfClip);
 }
 
 void DeferredAudioDevice::Stop(AudioSourceId source) {

@@ -36,7 +36,7 @@ class DeferredAudioDevice final : public AudioDevice {
   void SetMuted(AudioSourceId source, bool muted) override;
   void Play(AudioSourceId source) override;
   void PlayOneShot(AudioSourceId source, std::shared_ptr<const AudioClip> clip,
-                   float volumeScale = 1.0f) override;
+                   float volumeScale = 1.0f, size_t maxVoicesOfClip = 0) override;
   void Stop(AudioSourceId source) override;
   bool IsPlaying(AudioSourceId source) const override;
   void SetListenerVolume(float volume) override;

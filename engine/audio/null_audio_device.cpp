@@ -46,15 +46,25 @@ void NullAudioDevice::Play(AudioSourceId source) {
 }
 
 void NullAudioDevice::PlayOneShot(AudioSourceId source, std::shared_ptr<const AudioClip> clip,
-                                  float volumeScale) {
+                                  float volumeScale, size_t maxVoicesOfClip) {
   const Source* s = FindMutable(source);
   if (s == nullptr || !clip) return;
-  voices_.push_back(Voice{source, clip->DurationSeconds()});
+  bool tookOver = false;
+  if (maxVoicesOfClip > 0 && SoundingOneShotCount(source, clip.get()) >= maxVoicesOfClip) {
+    // Voices are kept in the order they started: the first of this clip is the oldest.
+    auto oldest = std::find_if(voices_.begin(), voices_.end(), [&](const Voice& v) {
+      return v.source == source && v.clip == clip.get();
+    });
+    voices_.erase(oldest);
+    tookOver = true;
+  }
+  voices_.push_back(Voice{source, clip.get(), clip->DurationSeconds()});
   if (oneShotsStarted_.size() >= kOneShotHistoryLimit) {
     const auto half = static_cast<std::ptrdiff_t>(kOneShotHistoryLimit / 2);
     oneShotsStarted_.erase(oneShotsStarted_.begin(), oneShotsStarted_.begin() + half);
   }
-  oneShotsStarted_.push_back(OneShot{source, std::move(clip), ClampVolume(volumeScale), s->muted});
+  oneShotsStarted_.push_back(
+      OneShot{source, std::move(clip), ClampVolume(volumeScale), s->muted, tookOver});
 }
 
 void NullAudioDevice::Stop(AudioSourceId source) {
@@ -103,9 +113,11 @@ std::string NullAudioDevice::PlayingClipPath(AudioSourceId source) const {
   return s != nullptr && s->playing ? s->clip->ResourcePath() : std::string();
 }
 
-size_t NullAudioDevice::SoundingOneShotCount(AudioSourceId source) const {
-  return static_cast<size_t>(std::count_if(
-      voices_.begin(), voices_.end(), [source](const Voice& v) { return v.source == source; }));
+size_t NullAudioDevice::SoundingOneShotCount(AudioSourceId source, const AudioClip* clip) const {
+  return static_cast<size_t>(
+      std::count_if(voices_.begin(), voices_.end(), [source, clip](const Voice& v) {
+        return v.source == source && (clip == nullptr || v.clip == clip);
+      }));
 }
 
 void NullAudioDevice::StopVoicesOf(AudioSourceId source) {

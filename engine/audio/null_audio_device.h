@@ -27,6 +27,7 @@ class NullAudioDevice final : public AudioDevice {
     std::shared_ptr<const AudioClip> clip;
     float volumeScale = 1.0f;  // after clamping
     bool muted = false;        // whether the source was muted when it started
+    bool tookOver = false;     // it cut short an older one-shot of its clip (the cap)
   };
 
   AudioSourceId CreateSource() override;
@@ -37,7 +38,7 @@ class NullAudioDevice final : public AudioDevice {
   void SetMuted(AudioSourceId source, bool muted) override;
   void Play(AudioSourceId source) override;
   void PlayOneShot(AudioSourceId source, std::shared_ptr<const AudioClip> clip,
-                   float volumeScale = 1.0f) override;
+                   float volumeScale = 1.0f, size_t maxVoicesOfClip = 0) override;
   void Stop(AudioSourceId source) override;
   bool IsPlaying(AudioSourceId source) const override;
   void SetListenerVolume(float volume) override { listenerVolume_ = ClampVolume(volume); }
@@ -56,13 +57,14 @@ class NullAudioDevice final : public AudioDevice {
   static constexpr size_t kOneShotHistoryLimit = 4096;
   const std::vector<OneShot>& OneShotsStarted() const { return oneShotsStarted_; }
   void ClearOneShotHistory() { oneShotsStarted_.clear(); }
-  // One-shots of `source` that are still sounding.
-  size_t SoundingOneShotCount(AudioSourceId source) const;
+  // One-shots of `source` that are still sounding (of `clip` only, when given).
+  size_t SoundingOneShotCount(AudioSourceId source, const AudioClip* clip = nullptr) const;
 
  private:
   struct Voice {
     AudioSourceId source;
-    float remaining = 0.0f;  // seconds
+    const AudioClip* clip = nullptr;  // only compared; the history keeps the clip alive
+    float remaining = 0.0f;           // seconds
   };
   Source* FindMutable(AudioSourceId source);
   void StopVoicesOf(AudioSourceId source);

@@ -9,7 +9,8 @@
 // Hazards kept in mind: every envelope starts and ends at zero (no clicks); a music loop
 // is rendered into a ring, so the tails of its last notes wrap onto its start and the loop
 // joins seamlessly; levels are normalised per clip (effects to a fixed peak, music lower so
-// that effects stand out above it).
+// that effects stand out above it); everything goes through a look-ahead limiter first, so
+// that a few kick drums or the strike of a bell do not set the peak and the clip can be loud.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -22,7 +23,9 @@
 
 namespace {
 
-constexpr int kRate = 22050;
+// CD rate: the desktop mixer plays it without resampling, and nothing in a clip lies near
+// the top of the band, so a browser's 48 kHz resampler leaves no images either.
+constexpr int kRate = 44100;
 constexpr double kPi = 3.14159265358979323846;
 
 using Buffer = std::vector<double>;
@@ -167,6 +170,69 @@ void Normalize(Buffer& b, double peak) {
   for (double s : b) top = std::max(top, std::abs(s));
   if (top <= 0.0) return;
   for (double& s : b) s *= peak / top;
+}
+
+// Lowers every peak above `threshold` to it: a gain that reaches its lowest at the peak
+// (looking 5 ms ahead, so no peak gets through) and recovers over some 80 ms. With `ring`,
+// the clip is a loop: the gain wraps round, so it joins where the loop starts over.
+void Limit(Buffer& b, double threshold, bool ring) {
+  const int n = static_cast<int>(b.size());
+  const int lookahead = Samples(0.005);
+  if (n <= lookahead || threshold <= 0.0) return;
+  // The sample `i` places on, round the ring or past the ends (where nothing needs a cut).
+  const auto index = [&](int i) { return ring ? ((i % n) + n) % n : i; };
+  const auto inside = [&](int i) { return ring || (i >= 0 && i < n); };
+  // The gain each sample needs on its own.
+  std::vector<double> need(b.size(), 1.0);
+  for (int i = 0; i < n; ++i) {
+    const double a = std::abs(b[static_cast<size_t>(i)]);
+    if (a > threshold) need[static_cast<size_t>(i)] = threshold / a;
+  }
+  // Looking ahead: the lowest need within the next `lookahead` samples.
+  std::vector<double> ahead(b.size(), 1.0);
+  for (int i = 0; i < n; ++i) {
+    double g = 1.0;
+    for (int k = 0; k <= lookahead; ++k) {
+      if (inside(i + k)) g = std::min(g, need[static_cast<size_t>(index(i + k))]);
+    }
+    ahead[static_cast<size_t>(i)] = g;
+  }
+  // Recovery: the gain rises back towards 1 but never above what is needed; a loop goes
+  // round twice, so that its start carries on from its end.
+  const double release = 1.0 - std::exp(-1.0 / (0.08 * kRate));
+  std::vector<double> held(b.size(), 1.0);
+  double g = 1.0;
+  for (int pass = 0; pass < (ring ? 2 : 1); ++pass) {
+    for (int i = 0; i < n; ++i) {
+      g = std::min(ahead[static_cast<size_t>(i)], g + (1.0 - g) * release);
+      held[static_cast<size_t>(i)] = g;
+    }
+  }
+  // Before the start of a clip that is not a loop, the gain it starts with: the first peaks
+  // are looked ahead to as well.
+  const auto heldAt = [&](int i) { return held[static_cast<size_t>(inside(i) ? index(i) : 0)]; };
+  // The fall: a moving average over the look-ahead. Every value it takes in at a peak
+  // already looked ahead to that peak, so the average is no more than the peak needs.
+  double sum = 0.0;
+  for (int k = 1; k <= lookahead + 1; ++k) sum += heldAt(-k);
+  std::vector<double> gain(b.size(), 1.0);
+  for (int i = 0; i < n; ++i) {
+    sum += heldAt(i) - heldAt(i - lookahead - 1);
+    gain[static_cast<size_t>(i)] = sum / (lookahead + 1);
+  }
+  for (int i = 0; i < n; ++i) b[static_cast<size_t>(i)] *= gain[static_cast<size_t>(i)];
+}
+
+// The clip's RMS and peak.
+double Rms(const Buffer& b) {
+  double energy = 0.0;
+  for (double s : b) energy += s * s;
+  return b.empty() ? 0.0 : std::sqrt(energy / static_cast<double>(b.size()));
+}
+double PeakOf(const Buffer& b) {
+  double top = 0.0;
+  for (double s : b) top = std::max(top, std::abs(s));
+  return top;
 }
 
 // A short fade at both ends (effects only; loops are seamless by construction).
@@ -453,8 +519,14 @@ int main(int argc, char** argv) {
     double peak;
     bool loop;
   };
-  // Music peaks well below the effects, so that every effect is heard over it.
-  const double kMusicPeak = 0.30, kEffectPeak = 0.56;
+  // Effects peak just below full scale, so that their quiet tails keep their resolution;
+  // the cues play them at less than full volume (device/sound_cues.cpp) and the output
+  // limiter (engine/audio) keeps overlaps from clipping. Music peaks well below them, so
+  // that every effect is heard over it.
+  const double kMusicPeak = 0.6, kEffectPeak = 0.8;
+  // Limiting: the music's peaks come within 9 dB of its RMS; an effect's first strike loses
+  // 7.5 dB, so that the effect is louder at the same peak.
+  const double kMusicRange = 9.0, kEffectCut = 7.5;
   std::vector<Clip> clips;
   clips.push_back({"Music1", RenderSong(SeaSong()), kMusicPeak, true});
   clips.push_back({"Music2", RenderSong(DuskSong()), kMusicPeak, true});
@@ -463,15 +535,21 @@ int main(int argc, char** argv) {
   clips.push_back({"Music5", RenderSong(AbyssSong()), kMusicPeak, true});
   clips.push_back({"GateGrow", GateGrow(), kEffectPeak, false});
   clips.push_back({"GateShrink", GateShrink(), kEffectPeak, false});
-  clips.push_back({"MemberLost", MemberLost(), kEffectPeak * 0.7, false});
+  clips.push_back({"MemberLost", MemberLost(), kEffectPeak, false});
   clips.push_back({"BarrierPaid", BarrierPaid(), kEffectPeak, false});
   clips.push_back({"Diamond", Diamond(), kEffectPeak * 0.85, false});
   clips.push_back({"EndlessMarker", EndlessMarker(), kEffectPeak * 0.8, false});
   clips.push_back({"Egg", Egg(), kEffectPeak, false});
   clips.push_back({"Win", Win(), kEffectPeak, false});
   clips.push_back({"Lose", Lose(), kEffectPeak, false});
-  clips.push_back({"Button", ButtonPress(), kEffectPeak * 0.6, false});
+  clips.push_back({"Button", ButtonPress(), kEffectPeak * 0.85, false});
   for (Clip& clip : clips) {
+    const double threshold = clip.loop ? Rms(clip.samples) * std::pow(10.0, kMusicRange / 20.0)
+                                       : PeakOf(clip.samples) * std::pow(10.0, -kEffectCut / 20.0);
+    // A click shorter than the limiter's release would only lose its level.
+    if (clip.samples.size() > static_cast<size_t>(Samples(0.1))) {
+      Limit(clip.samples, threshold, clip.loop);
+    }
     Normalize(clip.samples, clip.peak);
     if (!clip.loop) FadeEnds(clip.samples);
     const std::string file = dir + "/" + clip.name + ".wav";

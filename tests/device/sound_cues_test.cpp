@@ -1,5 +1,6 @@
 // The game's clips and cues over the shipped resources: every clip loads and decodes with
-// levels fit to play, each cue plays its clip, and lost members are rate-limited.
+// levels fit to play, each cue plays its clip once per step (louder when asked for more than
+// once) within its cap on voices, and lost members are rate-limited.
 #include "device/sound_cues.h"
 
 #include <gtest/gtest.h>
@@ -61,11 +62,16 @@ TEST_F(ShippedAudio, EveryEffectDecodesShortWithSilentEdgesAndHeadroom) {
     auto clip = Load(path);
     ASSERT_NE(clip, nullptr) << path;
     EXPECT_EQ(clip->channels, 1) << path;
+    // At the output's rate: the desktop mixer's resampler would leave images above the band.
+    EXPECT_EQ(clip->sampleRate, 44100) << path;
     EXPECT_GT(clip->DurationSeconds(), 0.03f) << path;
     EXPECT_LT(clip->DurationSeconds(), 2.0f) << path;
     const int peak = Peak(*clip);
     EXPECT_GT(peak, 32767 / 8) << path << " is almost silent";
-    EXPECT_LT(peak, 32767 * 3 / 4) << path << " leaves no headroom for overlaps";
+    // Below -1 dBFS: the decoder's overshoot between samples stays clear of clipping.
+    EXPECT_LT(peak, 32767 * 9 / 10) << path << " is too close to full scale";
+    // Room left for a merged cue to sound louder than a single one.
+    EXPECT_LT(SoundCueVolume(cue), 1.0f) << path;
     // No click at either end: the first and last samples are near zero.
     EXPECT_LT(std::abs(int{clip->samples.front()}), 600) << path;
     EXPECT_LT(std::abs(int{clip->samples.back()}), 600) << path;
@@ -121,14 +127,88 @@ TEST_F(ShippedAudio, EveryLevelSceneHasItsOwnMusic) {
   EXPECT_GE(scenes, 3);
 }
 
-TEST_F(ShippedAudio, EachCuePlaysItsOwnClipOnce) {
+TEST_F(ShippedAudio, EachCuePlaysItsOwnClipOnceAtTheEndOfTheStep) {
   for (SoundCue cue : kAllCues) {
     const size_t before = audio->Starts().size();
     PlayCue(cue);
+    EXPECT_EQ(audio->Starts().size(), before) << "waits for the other cues of the step";
+    world.Tick(kFrame);
     ASSERT_EQ(audio->Starts().size(), before + 1) << SoundCuePath(cue);
     EXPECT_EQ(audio->Starts().back().clip, SoundCuePath(cue));
     EXPECT_FALSE(audio->Starts().back().music);
+    EXPECT_EQ(audio->Starts().back().volume, SoundCueVolume(cue));
+    EXPECT_EQ(audio->Starts().back().maxVoices, SoundCueMaxVoices(cue));
+  }
+}
+
+// Three diamonds taken in one step: one diamond sound, louder than one but far below three
+// copies of the same waveform (three times the peak, +9.5 dB); other cues of the step sound
+// too, and the next step starts afresh.
+TEST_F(ShippedAudio, ACueSoundsOncePerStepLouderNotStacked) {
+  const std::string diamond(SoundCuePath(SoundCue::Diamond));
+  const float single = SoundCueVolume(SoundCue::Diamond);
+  for (int taken : {1, 2, 3, 6}) {
+    const size_t before = audio->StartsOf(diamond).size();
+    for (int i = 0; i < taken; ++i) PlayCue(SoundCue::Diamond);
     world.Tick(kFrame);
+    const auto starts = audio->StartsOf(diamond);
+    ASSERT_EQ(starts.size(), before + 1) << taken << " diamonds in one step";
+    EXPECT_EQ(starts.back().volume, MergedCueVolume(single, taken)) << taken;
+    if (taken > 1) {
+      EXPECT_GT(starts.back().volume, single) << taken;
+    }
+  }
+  PlayCue(SoundCue::Diamond);
+  PlayCue(SoundCue::GateGrow);
+  PlayCue(SoundCue::Diamond);
+  world.Tick(kFrame);
+  EXPECT_EQ(audio->StartsOf(std::string(SoundCuePath(SoundCue::GateGrow))).size(), 1u);
+  EXPECT_EQ(audio->StartsOf(diamond).size(), 5u);
+}
+
+// However often a cue comes, no more of its clip sound at once than its cap: a diamond in
+// every step for half a second (the clip is that long) keeps to two voices, each diamond
+// still heard as it comes.
+TEST_F(ShippedAudio, EveryCueKeepsToItsCapOnVoices) {
+  const engine::AudioSourceId shots = Sound::Instance().SoundSource();
+  for (SoundCue cue : kAllCues) {
+    const std::string path(SoundCuePath(cue));
+    const auto clip = Load(path);
+    const size_t before = audio->StartsOf(path).size();
+    size_t most = 0;
+    int steps = 0;
+    for (; steps < 30; ++steps) {
+      // MemberLost is rate-limited: only some of these start.
+      PlayCue(cue);
+      world.Tick(kFrame);
+      engine::Runtime::Of(world).Audio().Update(kFrame);
+      most = std::max(most, audio->State().SoundingOneShotCount(shots, clip.get()));
+    }
+    EXPECT_LE(most, SoundCueMaxVoices(cue)) << path;
+    EXPECT_GE(most, 1u) << path;
+    if (cue != SoundCue::MemberLost) {
+      EXPECT_EQ(audio->StartsOf(path).size(), before + static_cast<size_t>(steps)) << path;
+    }
+    // Silence before the next cue.
+    for (int i = 0; i < 120; ++i) engine::Runtime::Of(world).Audio().Update(kFrame);
+  }
+}
+
+// The gain rule: +3 dB for every doubling, never more than 1, and always below the sum of the
+// copies it stands for (which would add their amplitudes: +6 dB for every doubling).
+TEST(SoundCues, AMergedCueGainsThreeDecibelsPerDoublingUpToFullVolume) {
+  struct Case {
+    float volume;
+    int count;
+    float expected;
+  };
+  const Case cases[] = {{0.5f, 0, 0.5f},      {0.5f, 1, 0.5f},  {0.5f, 2, 0.70711f},
+                        {0.5f, 3, 0.86603f},  {0.5f, 4, 1.0f},  {0.5f, 9, 1.0f},
+                        {0.65f, 2, 0.91924f}, {0.65f, 3, 1.0f}, {1.0f, 2, 1.0f}};
+  for (const Case& c : cases) {
+    const float merged = MergedCueVolume(c.volume, c.count);
+    EXPECT_NEAR(merged, c.expected, 1e-4f) << c.volume << " x " << c.count;
+    EXPECT_LE(merged, c.volume * static_cast<float>(std::max(c.count, 1))) << c.count;
   }
 }
 
@@ -170,8 +250,10 @@ TEST_F(ShippedAudio, ABarrierTollOfFortyGivesAFewClicksThatNeverOverlap) {
   // The other sounds are not limited, and a member lost after a pause is heard at once.
   for (double until = world.Time() + 0.2; world.Time() < until;) world.Tick(kFrame);
   PlayCue(SoundCue::Diamond);
+  world.Tick(kFrame);
   PlayCue(SoundCue::Diamond);
   PlayCue(SoundCue::MemberLost);
+  world.Tick(kFrame);
   EXPECT_EQ(audio->StartsOf("Audio/Diamond").size(), 2u);
   EXPECT_EQ(audio->StartsOf("Audio/MemberLost").size(), clicks.size() + 1);
 }

@@ -17,7 +17,8 @@ class RecordingAudioDevice final : public engine::AudioDevice {
     bool music = false;  // a main clip (Play), else a one-shot
     std::string clip;    // its resource path
     float volume = 1.0f;
-    bool muted = false;  // its source was muted
+    bool muted = false;    // its source was muted
+    size_t maxVoices = 0;  // the one-shot's cap on voices of its clip (0: none)
   };
 
   const std::vector<Start>& Starts() const { return starts_; }
@@ -45,12 +46,12 @@ class RecordingAudioDevice final : public engine::AudioDevice {
     }
   }
   void PlayOneShot(engine::AudioSourceId s, std::shared_ptr<const engine::AudioClip> c,
-                   float volume = 1.0f) override {
+                   float volume = 1.0f, size_t maxVoicesOfClip = 0) override {
     const auto* source = state_.Find(s);
     if (source != nullptr && c) {
-      starts_.push_back({Now(), false, c->ResourcePath(), volume, source->muted});
+      starts_.push_back({Now(), false, c->ResourcePath(), volume, source->muted, maxVoicesOfClip});
     }
-    state_.PlayOneShot(s, std::move(c), volume);
+    state_.PlayOneShot(s, std::move(c), volume, maxVoicesOfClip);
   }
   void Stop(engine::AudioSourceId s) override { state_.Stop(s); }
   bool IsPlaying(engine::AudioSourceId s) const override { return state_.IsPlaying(s); }

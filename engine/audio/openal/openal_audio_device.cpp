@@ -1,6 +1,11 @@
 #include "engine/audio/openal/openal_audio_device.h"
 
+#include <algorithm>
 #include <limits>
+
+#if __has_include(<AL/alext.h>)
+#include <AL/alext.h>
+#endif
 
 #include "engine/platform/log.h"
 
@@ -12,7 +17,16 @@ std::unique_ptr<OpenAlAudioDevice> OpenAlAudioDevice::Open(std::string& error) {
     error = "no audio output device could be opened";
     return nullptr;
   }
-  ALCcontext* context = alcCreateContext(device, nullptr);
+  // No head-related filtering even when the output looks like headphones: the limiter
+  // counts on a plain pan, and the game's sounds are not placed in space anyway.
+  std::vector<ALCint> attributes;
+#ifdef ALC_HRTF_SOFT
+  if (alcIsExtensionPresent(device, "ALC_SOFT_HRTF") == ALC_TRUE) {
+    attributes.insert(attributes.end(), {ALC_HRTF_SOFT, ALC_FALSE});
+  }
+#endif
+  attributes.push_back(0);
+  ALCcontext* context = alcCreateContext(device, attributes.data());
   if (context == nullptr || alcMakeContextCurrent(context) != ALC_TRUE) {
     if (context != nullptr) alcDestroyContext(context);
     alcCloseDevice(device);
@@ -96,39 +110,56 @@ void OpenAlAudioDevice::SetClip(AudioSourceId source, std::shared_ptr<const Audi
 }
 
 void OpenAlAudioDevice::SetLooping(AudioSourceId source, bool looping) {
-  if (Source* s = FindSource(source)) alSourcei(s->al, AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
+  Source* s = FindSource(source);
+  if (s == nullptr) return;
+  // A clip that loops can reach its peak again: the bound grows.
+  s->looping = looping;
+  alSourcei(s->al, AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
+  if (looping) {
+    limiter_.Attack(WorstCase());
+    ApplyGains();
+  }
 }
 
 void OpenAlAudioDevice::SetMuted(AudioSourceId source, bool muted) {
   Source* s = FindSource(source);
   if (s == nullptr) return;
   s->muted = muted;
-  alSourcef(s->al, AL_GAIN, muted ? 0.0f : 1.0f);
-  for (Voice& voice : voices_) {
-    if (voice.owner == source) alSourcef(voice.al, AL_GAIN, muted ? 0.0f : voice.volumeScale);
-  }
+  // Unmuting can only make the mix louder: the limiter looks first.
+  limiter_.Attack(WorstCase());
+  appliedGain_ = -1.0f;  // this source's gains change whatever the limiter does
+  ApplyGains();
 }
 
 void OpenAlAudioDevice::Play(AudioSourceId source) {
   Source* s = FindSource(source);
   if (s == nullptr || !s->clip) return;
-  alSourceRewind(s->al);
+  alSourceRewind(s->al);  // no longer counted as playing: counted as starting
+  if (!s->muted) limiter_.Attack(WorstCase(PeakFrom(*s->clip, 0.0, s->looping)));
+  ApplyGains();
+  alSourcef(s->al, AL_GAIN, s->muted ? 0.0f : limiter_.Gain());
   alSourcePlay(s->al);
 }
 
 void OpenAlAudioDevice::PlayOneShot(AudioSourceId source, std::shared_ptr<const AudioClip> clip,
-                                    float volumeScale) {
+                                    float volumeScale, size_t maxVoicesOfClip) {
   Source* s = FindSource(source);
   if (s == nullptr || !clip) return;
   const ALuint buffer = BufferFor(clip);
-  Voice* voice = FreeVoice();
-  if (buffer == 0 || voice == nullptr) return;
+  if (buffer == 0) return;
+  Voice* voice = FreeVoice(source, clip.get(), maxVoicesOfClip);
+  if (voice == nullptr) return;
+  const float volume = ClampVolume(volumeScale);
+  // Everything else is turned down (if it must be) before the new sound starts, and the
+  // new sound starts at the lowered gain: no moment goes over the ceiling.
+  if (!s->muted) limiter_.Attack(WorstCase(volume * PeakFrom(*clip, 0.0, false)));
+  ApplyGains();
   voice->owner = source;
   voice->clip = std::move(clip);
-  voice->volumeScale = ClampVolume(volumeScale);
+  voice->volumeScale = volume;
   voice->started = ++voiceStarts_;
   alSourcei(voice->al, AL_BUFFER, static_cast<ALint>(buffer));
-  alSourcef(voice->al, AL_GAIN, s->muted ? 0.0f : voice->volumeScale);
+  alSourcef(voice->al, AL_GAIN, s->muted ? 0.0f : volume * limiter_.Gain());
   alSourcePlay(voice->al);
 }
 
@@ -149,17 +180,71 @@ bool OpenAlAudioDevice::IsPlaying(AudioSourceId source) const {
 
 void OpenAlAudioDevice::SetListenerVolume(float volume) {
   listenerVolume_ = ClampVolume(volume);
+  limiter_.Attack(WorstCase());
+  ApplyGains();
   alListenerf(AL_GAIN, listenerVolume_);
 }
 
-void OpenAlAudioDevice::Update(float /*elapsedSeconds*/) {
+void OpenAlAudioDevice::Update(float elapsedSeconds) {
   for (Voice& voice : voices_) {
     if (!voice.owner) continue;
     ALint state = AL_STOPPED;
     alGetSourcei(voice.al, AL_SOURCE_STATE, &state);
     if (state == AL_STOPPED) ReleaseVoice(voice);
   }
+  // The bound has only fallen since the last look (what started since went through
+  // Attack), so the gain may come back up.
+  limiter_.Release(WorstCase(), elapsedSeconds);
+  ApplyGains();
   DeleteUnusedBuffers();
+}
+
+float OpenAlAudioDevice::PeakFrom(const AudioClip& clip, double seconds, bool looping) const {
+  auto it = buffers_.find(&clip);
+  // A clip without a buffer does not sound.
+  if (it == buffers_.end()) return 0.0f;
+  const ClipPeaks& peaks = it->second.peaks;
+  const float peak = looping ? peaks.Peak() : peaks.PeakFrom(seconds);
+  return peak * (clip.channels == 1 ? kMonoChannelShare : 1.0f);
+}
+
+float OpenAlAudioDevice::WorstCase(float extra) const {
+  const auto sounding = [](ALuint al, double& offset) {
+    ALint state = AL_STOPPED;
+    alGetSourcei(al, AL_SOURCE_STATE, &state);
+    if (state != AL_PLAYING && state != AL_PAUSED) return false;
+    ALfloat seconds = 0.0f;
+    alGetSourcef(al, AL_SEC_OFFSET, &seconds);
+    offset = seconds;
+    return true;
+  };
+  float bound = extra;
+  for (const auto& [id, source] : sources_) {
+    double offset = 0.0;
+    if (source.muted || !source.clip || !sounding(source.al, offset)) continue;
+    bound += PeakFrom(*source.clip, offset, source.looping);
+  }
+  for (const Voice& voice : voices_) {
+    double offset = 0.0;
+    if (!voice.owner || !voice.clip || !sounding(voice.al, offset)) continue;
+    auto owner = sources_.find(voice.owner.value);
+    if (owner == sources_.end() || owner->second.muted) continue;
+    bound += voice.volumeScale * PeakFrom(*voice.clip, offset, false);
+  }
+  return bound * listenerVolume_;
+}
+
+void OpenAlAudioDevice::ApplyGains() {
+  const float gain = limiter_.Gain();
+  if (gain == appliedGain_) return;
+  appliedGain_ = gain;
+  for (auto& [id, source] : sources_) alSourcef(source.al, AL_GAIN, source.muted ? 0.0f : gain);
+  for (Voice& voice : voices_) {
+    if (!voice.owner) continue;
+    auto owner = sources_.find(voice.owner.value);
+    const bool muted = owner == sources_.end() || owner->second.muted;
+    alSourcef(voice.al, AL_GAIN, muted ? 0.0f : voice.volumeScale * gain);
+  }
 }
 
 size_t OpenAlAudioDevice::BusyVoiceCount() const {
@@ -192,7 +277,7 @@ ALuint OpenAlAudioDevice::BufferFor(const std::shared_ptr<const AudioClip>& clip
     Log("audio: clip \"" + clip->ResourcePath() + "\" could not be uploaded");
     return 0;
   }
-  buffers_.emplace(clip.get(), Buffer{clip, al});
+  buffers_.emplace(clip.get(), Buffer{clip, al, ClipPeaks(*clip)});
   return al;
 }
 
@@ -212,7 +297,27 @@ OpenAlAudioDevice::Source* OpenAlAudioDevice::FindSource(AudioSourceId source) {
   return it == sources_.end() ? nullptr : &it->second;
 }
 
-OpenAlAudioDevice::Voice* OpenAlAudioDevice::FreeVoice() {
+OpenAlAudioDevice::Voice* OpenAlAudioDevice::FreeVoice(AudioSourceId owner, const AudioClip* clip,
+                                                       size_t maxVoicesOfClip) {
+  if (maxVoicesOfClip > 0) {
+    size_t ofClip = 0;
+    Voice* oldestOfClip = nullptr;
+    for (Voice& voice : voices_) {
+      if (voice.owner != owner || voice.clip.get() != clip) continue;
+      ALint state = AL_STOPPED;
+      alGetSourcei(voice.al, AL_SOURCE_STATE, &state);
+      if (state == AL_STOPPED) {
+        ReleaseVoice(voice);
+        continue;
+      }
+      ++ofClip;
+      if (oldestOfClip == nullptr || voice.started < oldestOfClip->started) oldestOfClip = &voice;
+    }
+    if (ofClip >= maxVoicesOfClip && oldestOfClip != nullptr) {
+      ReleaseVoice(*oldestOfClip);
+      return oldestOfClip;
+    }
+  }
   Voice* oldest = nullptr;
   for (Voice& voice : voices_) {
     if (voice.owner) {

@@ -64,11 +64,14 @@ TEST_F(DeferredAudioDeviceTest, AfterStartEveryCallReachesTheRealDevice) {
   const AudioSourceId early = device.CreateSource();
   ASSERT_TRUE(device.Start());
   const AudioSourceId late = device.CreateSource();
-  device.PlayOneShot(early, click, 0.5f);
+  device.PlayOneShot(early, click, 0.5f, 1);
   device.SetClip(late, jingle);
   device.Play(late);
   ASSERT_EQ(real->OneShotsStarted().size(), 1u);
   EXPECT_FLOAT_EQ(real->OneShotsStarted()[0].volumeScale, 0.5f);
+  device.PlayOneShot(early, click, 0.5f, 1);  // the cap on voices goes along
+  ASSERT_EQ(real->OneShotsStarted().size(), 2u);
+  EXPECT_TRUE(real->OneShotsStarted()[1].tookOver);
   EXPECT_TRUE(device.IsPlaying(late));
   device.Update(1.5f);  // the jingle has ended on the real device
   EXPECT_FALSE(device.IsPlaying(late));
@@ -76,7 +79,7 @@ TEST_F(DeferredAudioDeviceTest, AfterStartEveryCallReachesTheRealDevice) {
   EXPECT_FALSE(device.SourceExists(early));
   EXPECT_EQ(real->SourceCount(), 1u);
   device.PlayOneShot(early, click);  // a dead id does nothing, here or there
-  EXPECT_EQ(real->OneShotsStarted().size(), 1u);
+  EXPECT_EQ(real->OneShotsStarted().size(), 2u);
 }
 
 TEST_F(DeferredAudioDeviceTest, AFailedOpenStaysSilentAndIsNotRetried) {

@@ -122,6 +122,35 @@ TEST_F(NullAudioDeviceTest, OneShotsOverlapAndEndWithTheirClips) {
   EXPECT_TRUE(device.OneShotsStarted().empty());
 }
 
+// A cap on voices counts the one clip on the one source: the oldest of them gives way, the
+// others (another clip, another source, the same clip without a cap) are left alone.
+TEST_F(NullAudioDeviceTest, ACapOnVoicesOfAClipCutsItsOldestShort) {
+  const AudioSourceId source = device.CreateSource();
+  const AudioSourceId other = device.CreateSource();
+  device.PlayOneShot(source, coin, 1.0f, 2);
+  device.Update(0.1f);
+  device.PlayOneShot(source, coin, 1.0f, 2);
+  device.PlayOneShot(source, music, 1.0f, 2);
+  device.PlayOneShot(other, coin, 1.0f, 2);
+  EXPECT_EQ(device.SoundingOneShotCount(source, coin.get()), 2u);
+  device.Update(0.1f);
+  device.PlayOneShot(source, coin, 1.0f, 2);  // the first coin gives way
+  EXPECT_EQ(device.SoundingOneShotCount(source, coin.get()), 2u);
+  EXPECT_EQ(device.SoundingOneShotCount(source), 3u);
+  EXPECT_EQ(device.SoundingOneShotCount(other, coin.get()), 1u);
+  // The one that gave way was the oldest: at 0.65 s the second has ended, the third plays on.
+  device.Update(0.45f);
+  EXPECT_EQ(device.SoundingOneShotCount(source, coin.get()), 1u);
+  // Without a cap (0) the clip stacks freely.
+  for (int i = 0; i < 4; ++i) device.PlayOneShot(source, coin);
+  EXPECT_EQ(device.SoundingOneShotCount(source, coin.get()), 5u);
+  const auto& started = device.OneShotsStarted();
+  ASSERT_EQ(started.size(), 9u);
+  EXPECT_FALSE(started[1].tookOver);
+  EXPECT_TRUE(started[4].tookOver);
+  EXPECT_FALSE(started[5].tookOver);
+}
+
 TEST_F(NullAudioDeviceTest, StopAndDestroyEndOneShotsOfThatSourceOnly) {
   const AudioSourceId a = device.CreateSource();
   const AudioSourceId b = device.CreateSource();
