@@ -66,6 +66,12 @@ Options:
                          pixels, x to the right, y upward)
                         {"t": 9, "type": "click", "target": "RewardBtn"}
                         {"t": 3, "type": "network", "online": false}
+  --replay CODE       play back a shared run (the code the win screen's "Share run" gives):
+                      the same level, seed and input, shown as a replay; the saved
+                      progress is not touched. Headless (without --frames) it ends
+                      once the run's result has shown; the exit status is 3 when the
+                      run did not come out as recorded
+  --share-out FILE    write the code of every won run to FILE, one a line
   --size WxH          screen size in pixels: headless (default 750x1334), or the
                       window's size (default 405x720)
   --offline           start without network
@@ -153,7 +159,8 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args,
       o.height = static_cast<int>(h);
       o.size_given = true;
     } else if (a == "--resources" || a == "--data-dir" || a == "--trace" || a == "--input" ||
-               a == "--screenshot" || a == "--levels" || a == "--player" || a == "--plot") {
+               a == "--screenshot" || a == "--levels" || a == "--player" || a == "--plot" ||
+               a == "--replay" || a == "--share-out") {
       auto v = value(a);
       if (!v) return std::nullopt;
       if (a == "--resources") o.resources = *v;
@@ -164,6 +171,8 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args,
       if (a == "--levels") o.levels = *v;
       if (a == "--player") o.player = *v;
       if (a == "--plot") o.plot = *v;
+      if (a == "--replay") o.replay = *v;
+      if (a == "--share-out") o.share_out = *v;
     } else {
       error = "unknown option \"" + a + "\" (see --help)";
       return std::nullopt;

@@ -17,6 +17,8 @@ struct AppOptions {
   std::filesystem::path data_dir;    // empty: the user's data folder
   std::filesystem::path trace;       // one JSON object per frame
   std::filesystem::path input;       // timed input events to replay
+  std::string replay;                // a shared run's code to play back
+  std::filesystem::path share_out;   // the code of each won run, one a line
   std::filesystem::path screenshot;  // desktop: PNG of the last frame
   int width = 750;
   int height = 1334;

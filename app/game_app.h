@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/all_components.h"
@@ -9,6 +10,7 @@
 #include "app/trace_writer.h"
 #include "engine/audio/audio_device.h"
 #include "engine/scene/world.h"
+#include "runs/run_replay.h"
 
 // The running game as every host drives it: one world, booted from the first scene, and
 // one frame body (input, tick, trace) that the headless loop, the desktop window loop and
@@ -30,6 +32,10 @@ class GameApp {
   void SetFrameHook(std::function<void(engine::World&)> hook);
   // True once --frames is reached.
   bool Done() const;
+  // --replay: the world plays the shared run's input, not the player's.
+  bool Replaying() const { return !options_.replay.empty(); }
+  // How the replay ended, once its result has shown.
+  const std::optional<ReplayOutcome>& ReplayResult() const { return replay_outcome_; }
 
   engine::World& World() { return *world_; }
   const AppOptions& Options() const { return options_; }
@@ -43,5 +49,6 @@ class GameApp {
   InputReplay replay_;
   TraceWriter trace_;
   uint64_t frames_run_ = 0;
+  std::optional<ReplayOutcome> replay_outcome_;
   std::unique_ptr<engine::AudioDevice> audio_;
 };

@@ -11,6 +11,7 @@
 #include "engine/runtime/runtime.h"
 #include "engine/scene/world.h"
 #include "game/level_config.h"
+#include "game/run_seed.h"
 #include "game/runway.h"
 #include "game/user.h"
 #include "services/analytics_helper.h"
@@ -146,6 +147,7 @@ Game* Game::CreateGame(int lev) {
   const int index = ChooseLevel(table, lev);
   if (index < 0) return nullptr;
   const LevelData* entry = &levels[static_cast<size_t>(index)];
+  TakeRunSeed(world);  // before anything of the level draws a random number
   std::string why;
   Game* game = InstantiateLevel(world, *entry, why);
   if (game == nullptr) {

@@ -4,6 +4,7 @@
 // sets them, the UI pointer routing and game code read them.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,11 @@ class PointerInput {
   bool Pressed() const { return pressed_; }
   // Records the pointer's state; a change of `pressed` is also queued for the routing.
   void SetPointer(Vec2 position, bool pressed);
+  // Told of every SetPointer call as it is made (a recorder of the input); one at a time,
+  // an empty function removes it. It must not set the pointer itself.
+  void SetObserver(std::function<void(Vec2 position, bool pressed)> observer) {
+    observer_ = std::move(observer);
+  }
 
   // Screen size in pixels; 750 x 1334 until a host sets it. Sizes that are not positive
   // are ignored.
@@ -58,6 +64,7 @@ class PointerInput {
   bool queued_pressed_ = false;  // the pressed state after the last queued change
   Vec2 screen_size_{750.0f, 1334.0f};
   std::vector<PointerTransition> transitions_;
+  std::function<void(Vec2, bool)> observer_;
 };
 
 // QA "click by name": the centre (screen pixels) of the screen rectangle of the first UI
