@@ -16,6 +16,7 @@
 #include "engine/ui/pointer_input.h"
 #include "game/user.h"
 #include "runs/content_version.h"
+#include "runs/ghost_keeper.h"
 #include "runs/run_code.h"
 #include "runs/run_recorder.h"
 #include "services/project.h"
@@ -110,6 +111,8 @@ bool GameApp::Boot(const std::filesystem::path& resources, std::string& error) {
   }
   TraceProbe::Install(world);
   RunRecorder& recorder = RunRecorder::Install(world);
+  // A replay neither draws nor keeps ghosts: the viewer's stay as they are.
+  if (!Replaying()) GhostKeeper::Install(world);
   if (!options_.share_out.empty()) {
     const std::filesystem::path file = options_.share_out;
     recorder.SetOnWon([file](const runs::SharedRun& run) {

@@ -1,0 +1,23 @@
+#include "game/daily_entry.h"
+
+#include "engine/scene/world.h"
+
+namespace {
+struct DailyEntry {
+  std::function<void()> start;
+};
+}  // namespace
+
+void SetDailyStarter(std::function<void()> start) {
+  engine::World::Current().State<DailyEntry>().start = std::move(start);
+}
+
+bool DailyOffered() {
+  return static_cast<bool>(engine::World::Current().State<DailyEntry>().start);
+}
+
+void StartDaily() {
+  // A copy: starting the level may set another starter.
+  const std::function<void()> start = engine::World::Current().State<DailyEntry>().start;
+  if (start) start();
+}
