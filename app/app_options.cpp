@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "runs/daily_level.h"
+
 namespace {
 
 bool ParseInt(const std::string& text, int64_t& out) {
@@ -42,6 +44,10 @@ Usage:
   morrowseed [options]              play (in a window; headless with --headless)
   morrowseed check [options]        validate every resource the game can reach
   morrowseed sim [options]          play levels headless with the bot and print a table
+  morrowseed daily [--date YYYY-MM-DD] [--json]
+                                    the day's level (UTC): its cells, look and candidate,
+                                    and its proof (the bot's wins, the idle player, the
+                                    durations); the same date gives the same level anywhere
   morrowseed soak [options]         play many levels in one process and report crashes
                                     and memory (--levels N, --player bot|random, --json)
   morrowseed --help
@@ -72,6 +78,8 @@ Options:
                       once the run's result has shown; the exit status is 3 when the
                       run did not come out as recorded
   --share-out FILE    write the code of every won run to FILE, one a line
+  --daily             (headless) prove the day's level at start and offer it on the start
+                      screen; the window always does
   --size WxH          screen size in pixels: headless (default 750x1334), or the
                       window's size (default 405x720)
   --offline           start without network
@@ -100,6 +108,10 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args,
     o.command = AppOptions::Command::Sim;
     o.headless = true;
     i = 1;
+  } else if (!args.empty() && args[0] == "daily") {
+    o.command = AppOptions::Command::Daily;
+    o.headless = true;
+    i = 1;
   } else if (!args.empty() && args[0] == "soak") {
     o.command = AppOptions::Command::Soak;
     o.headless = true;
@@ -125,6 +137,8 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args,
       o.bot = true;
     } else if (a == "--json") {
       o.json = true;
+    } else if (a == "--daily") {
+      o.daily = true;
     } else if (a == "--frames" || a == "--seed" || a == "--runs" || a == "--jobs") {
       auto v = value(a);
       if (!v) return std::nullopt;
@@ -160,7 +174,7 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args,
       o.size_given = true;
     } else if (a == "--resources" || a == "--data-dir" || a == "--trace" || a == "--input" ||
                a == "--screenshot" || a == "--levels" || a == "--player" || a == "--plot" ||
-               a == "--replay" || a == "--share-out") {
+               a == "--replay" || a == "--share-out" || a == "--date") {
       auto v = value(a);
       if (!v) return std::nullopt;
       if (a == "--resources") o.resources = *v;
@@ -173,6 +187,13 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args,
       if (a == "--plot") o.plot = *v;
       if (a == "--replay") o.replay = *v;
       if (a == "--share-out") o.share_out = *v;
+      if (a == "--date") {
+        if (!runs::ParseDailyDate(*v)) {
+          error = "--date needs a day as YYYY-MM-DD, not \"" + *v + "\"";
+          return std::nullopt;
+        }
+        o.date = *v;
+      }
     } else {
       error = "unknown option \"" + a + "\" (see --help)";
       return std::nullopt;

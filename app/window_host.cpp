@@ -16,6 +16,7 @@
 #include "engine/runtime/render_frame_builder.h"
 #include "engine/ui/pointer_input.h"
 #include "tools/bot.h"
+#include "tools/daily_tool.h"
 
 namespace {
 
@@ -33,8 +34,8 @@ bool FrameBody(WindowSession& s, float dt) {
   engine::PointerInput& pointer = engine::PointerInput::Of(world);
   const engine::Vec2 screen = s.host->ScreenSize();
   pointer.SetScreenSize(screen);
-  // With the autoplay bot the bot alone moves the pointer.
-  if (!s.app->Options().bot) {
+  // With the autoplay bot the bot alone moves the pointer; a replay plays its own input.
+  if (!s.app->Options().bot && !s.app->Replaying()) {
     engine::QueuePointerEvents(world, s.host->PointerEvents(), s.host->PreviousFrameSeconds(), dt);
   }
   engine::DebugDraw::Of(world).enabled = s.host->DebugOverlay();
@@ -66,6 +67,18 @@ std::string RunningExecutable() {
 }  // namespace
 
 int RunWindowed(const AppOptions& options, const std::filesystem::path& resources) {
+  // The day's level, proven before the window opens (a second or two); the web build
+  // leaves it out, as the proof would hold up the page.
+  DailyChoice daily;
+#ifndef __EMSCRIPTEN__
+  if (options.replay.empty()) {
+    std::string daily_error;
+    if (!ChooseDaily(resources, options.date.empty() ? runs::TodayUtc() : options.date, daily,
+                     daily_error)) {
+      std::fprintf(stderr, "morrowseed: the day's level: %s\n", daily_error.c_str());
+    }
+  }
+#endif
   engine::HostOptions host_options;
   host_options.title = "Morrowseed";
   host_options.fontPath = (resources / "fonts" / "ui.msfont").string();
@@ -95,7 +108,8 @@ int RunWindowed(const AppOptions& options, const std::filesystem::path& resource
     delete session;
     return 1;
   }
-  if (options.bot) session->app->SetFrameHook(MakeBotHook());
+  if (options.bot && !session->app->Replaying()) session->app->SetFrameHook(MakeBotHook());
+  if (daily.accepted) OfferDaily(*session->app, *daily.accepted);
   PublishForPage(session->app.get());
   session->host->Run([session](float dt) { return FrameBody(*session, dt); });
   const int status = session->exit_status;

@@ -5,6 +5,8 @@
 namespace {
 struct DailyEntry {
   std::function<void()> start;
+  bool playing = false;
+  std::string date;
 };
 }  // namespace
 
@@ -20,4 +22,20 @@ void StartDaily() {
   // A copy: starting the level may set another starter.
   const std::function<void()> start = engine::World::Current().State<DailyEntry>().start;
   if (start) start();
+}
+
+bool PlayingDaily() {
+  return engine::World::Current().State<DailyEntry>().playing;
+}
+
+void SetPlayingDaily(bool daily) {
+  engine::World::Current().State<DailyEntry>().playing = daily;
+}
+
+void SetDailyDate(std::string date) {
+  engine::World::Current().State<DailyEntry>().date = std::move(date);
+}
+
+std::string DailyDate() {
+  return engine::World::Current().State<DailyEntry>().date;
 }

@@ -10,6 +10,7 @@
 #include "engine/resources/template.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene/world.h"
+#include "game/daily_entry.h"
 #include "game/level_config.h"
 #include "game/run_seed.h"
 #include "game/runway.h"
@@ -139,8 +140,24 @@ Game* InstantiateLevel(engine::World& world, const LevelData& entry, std::string
 
 }  // namespace
 
+Game* Game::CreateGameFor(const LevelData& entry) {
+  DestroyGame();
+  SetPlayingDaily(true);
+  engine::World& world = engine::World::Current();
+  TakeRunSeed(world);
+  std::string why;
+  Game* game = InstantiateLevel(world, entry, why);
+  if (game == nullptr) {
+    engine::Log(why + "; no game is created");
+    return nullptr;
+  }
+  game->GameReady(entry);
+  return game;
+}
+
 Game* Game::CreateGame(int lev) {
   DestroyGame();
+  SetPlayingDaily(false);
   engine::World& world = engine::World::Current();
   const LevelConfig& table = LevelConfig::Instance();
   const std::vector<LevelData>& levels = table.Level;

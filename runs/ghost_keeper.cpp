@@ -9,6 +9,7 @@
 #include "engine/resources/template.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene/world.h"
+#include "game/daily_entry.h"
 #include "game/game.h"
 #include "game/ghost_setting.h"
 #include "game/level_config.h"
@@ -67,6 +68,7 @@ std::string GhostKeeper::StoreKey() const {
 
 std::string GhostKeeper::KeyOf(const Game& game) const {
   if (key_of_) return key_of_(game);
+  if (PlayingDaily()) return "daily-" + DailyDate();
   const LevelConfig& table = LevelConfig::Instance();
   const int index = Game::ChooseLevel(table, User::Instance().Data().level);
   return index >= 0 ? std::to_string(table.Level[static_cast<size_t>(index)].ID) : "";

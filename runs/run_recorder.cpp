@@ -6,6 +6,7 @@
 #include "engine/resources/resources.h"
 #include "engine/scene/world.h"
 #include "engine/ui/pointer_input.h"
+#include "game/daily_entry.h"
 #include "game/game.h"
 #include "game/level_config.h"
 #include "game/run_seed.h"
@@ -63,6 +64,11 @@ void RunRecorder::on_GameReady(EventPayload para) {
   if (game == nullptr) return;
   engine::World& world = GetWorld();
   game_ = *game;
+  if (PlayingDaily()) {
+    // The day's level is no entry of the table: a code could not name it.
+    current_.reset();
+    return;
+  }
   created_frame_ = world.FrameCount();
   last_was_move_ = false;
   too_long_ = false;

@@ -6,6 +6,7 @@
 #include "core/saturating.h"
 #include "engine/platform/log.h"
 #include "engine/resources/field_visitor.h"
+#include "game/daily_entry.h"
 #include "game/game.h"
 #include "game/user.h"
 
@@ -64,7 +65,7 @@ void GameWinUI::onRewardBtn() {
   engine::Log("奖励：" + std::to_string(value));
   Close();  // deferred: this screen's fields stay readable for the rest of the handler
   GameData& data = User::Instance().Data();
-  data.level = SaturatingAdd(data.level, 1);
+  if (!PlayingDaily()) data.level = SaturatingAdd(data.level, 1);
   data.money = SaturatingAdd(data.money, value);
   User::Instance().save();
   Game::CreateGame(User::Instance().Data().level);
@@ -73,7 +74,7 @@ void GameWinUI::onRewardBtn() {
 void GameWinUI::onSkipBtn() {
   Close();
   GameData& data = User::Instance().Data();
-  data.level = SaturatingAdd(data.level, 1);
+  if (!PlayingDaily()) data.level = SaturatingAdd(data.level, 1);  // the day's level: never
   data.money = SaturatingAdd(data.money, _reward);  // the base reward; the needle runs on
   User::Instance().save();
   Game::CreateGame(User::Instance().Data().level);
