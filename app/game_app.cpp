@@ -1,7 +1,9 @@
 #include "app/game_app.h"
 
 #include <fstream>
+#include "app/platform_page.h"
 #include "app/trace_probe.h"
+#include "engine/components/text_label.h"
 #include "engine/platform/data_dir.h"
 #include "engine/platform/device.h"
 #include "engine/platform/file_preference_store.h"
@@ -14,12 +16,15 @@
 #include "engine/runtime/runtime.h"
 #include "engine/services/service_clients.h"
 #include "engine/ui/pointer_input.h"
+#include "game/game.h"
+#include "game/share_entry.h"
 #include "game/user.h"
 #include "runs/content_version.h"
 #include "runs/ghost_keeper.h"
 #include "runs/run_code.h"
 #include "runs/run_recorder.h"
 #include "services/project.h"
+#include "ui/ui_root.h"
 
 GameApp::GameApp(AppOptions options) : options_(std::move(options)) {}
 
@@ -52,7 +57,9 @@ bool GameApp::Boot(const std::filesystem::path& resources, std::string& error) {
     replay = ReadReplay(options_.replay, resources, error);
     if (!replay) return false;
     options_.seed = replay->seed;
-    if (options_.headless && replay->width >= 16 && replay->height >= 16) {
+    // The presses land where they landed when recorded: the game sees the recorded screen
+    // size whatever the display's (the window host keeps it so; drawing uses the display).
+    if (replay->width >= 16 && replay->height >= 16) {
       options_.width = static_cast<int>(std::min<uint32_t>(replay->width, 16384));
       options_.height = static_cast<int>(std::min<uint32_t>(replay->height, 16384));
     }
@@ -136,12 +143,39 @@ bool GameApp::Boot(const std::filesystem::path& resources, std::string& error) {
     runtime.SetPreferences(std::move(store));
     if (User::HasInstance()) User::Instance().load();
     device.SetNetworkOverride(true);
+    // "Watch" over the run; the viewer's own game is one press away.
+    UIRoot* ui = UIRoot::HasInstance() ? &UIRoot::Instance() : nullptr;
+    if (engine::SceneObject* banner =
+            ui != nullptr ? engine::InstantiatePath(world, "UI/ReplayUI", &ui->Owner()) : nullptr) {
+      replay_banner_ = banner;
+    }
     InstallReplay(world, std::move(*replay), [this](const ReplayOutcome& outcome) {
       engine::Log(outcome.summary);
       replay_outcome_ = outcome;
+      engine::SceneObject* banner = replay_banner_.Get();
+      engine::SceneObject* result = banner != nullptr ? banner->FindChild("Result") : nullptr;
+      if (auto* text = result != nullptr ? result->GetComponent<engine::TextLabel>() : nullptr) {
+        text->SetText(outcome.same ? "Won as recorded" : "This run came out differently");
+      }
     });
+  } else {
+    SetRunSharer(
+        [&world] {
+          const RunRecorder* recorder = RunRecorder::Find(world);
+          return recorder != nullptr && recorder->LastWon() && Game::Instance() != nullptr &&
+                 recorder->LastWonGame().Get() == Game::Instance();
+        },
+        [&world] {
+          const RunRecorder* recorder = RunRecorder::Find(world);
+          return PublishRunCode(runs::EncodeRunCode(*recorder->LastWon()));
+        });
   }
   return true;
+}
+
+engine::SceneObject* GameApp::ReplayBackButton() const {
+  engine::SceneObject* banner = replay_banner_.Get();
+  return banner != nullptr ? banner->FindChild("MyGameBtn") : nullptr;
 }
 
 void GameApp::Frame(float dt) {

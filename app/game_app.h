@@ -9,6 +9,8 @@
 #include "app/input_replay.h"
 #include "app/trace_writer.h"
 #include "engine/audio/audio_device.h"
+#include "engine/scene/ref.h"
+#include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
 #include "runs/run_replay.h"
 
@@ -34,6 +36,9 @@ class GameApp {
   bool Done() const;
   // --replay: the world plays the shared run's input, not the player's.
   bool Replaying() const { return !options_.replay.empty(); }
+  // The replay's "My game" button (not a button of the world's own: a replay's recorded
+  // presses must meet what they met when recorded); the host tests real presses on it.
+  engine::SceneObject* ReplayBackButton() const;
   // How the replay ended, once its result has shown.
   const std::optional<ReplayOutcome>& ReplayResult() const { return replay_outcome_; }
 
@@ -50,5 +55,6 @@ class GameApp {
   TraceWriter trace_;
   uint64_t frames_run_ = 0;
   std::optional<ReplayOutcome> replay_outcome_;
+  engine::Ref<engine::SceneObject> replay_banner_;
   std::unique_ptr<engine::AudioDevice> audio_;
 };

@@ -129,6 +129,7 @@ void RunRecorder::OnUpdate() {
     run.reward = SaturatingMultiply(SaturatingAdd(data.Diamonds, run.level), data.EndLessPos);
     run.content_version = RunningContentVersion(world);
     last_won_ = run;
+    last_won_game_ = game_;
     if (on_won_) on_won_(run);
   }
 }

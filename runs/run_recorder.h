@@ -26,6 +26,8 @@ class RunRecorder final : public engine::Component {
   void SetOnWon(std::function<void(const runs::SharedRun&)> on_won) { on_won_ = std::move(on_won); }
   // The last won run, if any.
   const std::optional<runs::SharedRun>& LastWon() const { return last_won_; }
+  // The game that run was won in.
+  engine::Ref<Game> LastWonGame() const { return last_won_game_; }
   // The game being recorded and the world's step count when it was created.
   engine::Ref<Game> RecordedGame() const { return game_; }
   uint64_t CreatedAtFrame() const { return created_frame_; }
@@ -47,6 +49,7 @@ class RunRecorder final : public engine::Component {
   std::optional<runs::SharedRun> current_;
   std::optional<runs::SharedRun> last_won_;
   engine::Ref<Game> game_;
+  engine::Ref<Game> last_won_game_;
   uint64_t created_frame_ = 0;
   bool last_was_move_ = false;  // the last input kept the pressed state it found
   bool too_long_ = false;

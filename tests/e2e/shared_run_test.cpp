@@ -121,5 +121,33 @@ TEST_F(SharedRun, AChangedCodeOrACodeOfOtherLevelsDoesNotPlay) {
   }
 }
 
+TEST_F(SharedRun, TheWinScreenSharesTheRunJustWonAndNotInAReplay) {
+  BotOptions bot;
+  bot.answer_results = false;
+  BootWithBot(Options(), bot);
+  ASSERT_TRUE(RunUntil([] { return State() == Game::State::Win; }, 200.0));
+  Frames(2);
+  ASSERT_TRUE(engine::ScreenCentreOf(World(), "ShareBtn").has_value());
+  testing::internal::CaptureStdout();
+  Click("ShareBtn");
+  const std::string printed = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(printed.rfind("Share run: ", 0), 0u) << printed;
+  const std::string code = printed.substr(11, printed.find('\n') - 11);
+  runs::SharedRun run;
+  ASSERT_EQ(runs::DecodeRunCode(code, run), runs::RunCodeStatus::kOk);
+  EXPECT_EQ(run.level, 1);
+  EXPECT_EQ(State(), Game::State::Win) << "sharing leaves the win screen as it is";
+  app_.reset();
+
+  // The replay's win screen offers no sharing: its run is not the viewer's.
+  AppOptions options = Options();
+  options.replay = code;
+  Boot(options);  // at the step the run was recorded at
+  ASSERT_TRUE(RunUntil([&] { return app_->ReplayResult().has_value(); }, 200.0));
+  EXPECT_TRUE(app_->ReplayResult()->same) << app_->ReplayResult()->summary;
+  Frames(2);
+  EXPECT_FALSE(engine::ScreenCentreOf(World(), "ShareBtn").has_value());
+}
+
 }  // namespace
 }  // namespace e2e
