@@ -1,6 +1,6 @@
 #include "runs/run_code.h"
 
-#include <bit>
+#include <cstring>
 #include <cctype>
 #include <cmath>
 #include <optional>
@@ -19,6 +19,18 @@ constexpr size_t kMaxCodeLength = 1u << 20;
 
 constexpr std::string_view kAlphabet =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+
+// The bits of a float and back (std::bit_cast is missing from some standard libraries).
+uint32_t FloatBits(float v) {
+  uint32_t bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
+  return bits;
+}
+float BitsFloat(uint32_t bits) {
+  float v = 0.0f;
+  std::memcpy(&v, &bits, sizeof v);
+  return v;
+}
 
 uint64_t ZigZag(int64_t v) {
   return (static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63);
@@ -199,8 +211,8 @@ std::string EncodeRunCode(const SharedRun& run) {
   int64_t last_y = 0;
   for (const RunInput& e : run.input) {
     Record r;
-    const bool x_changed = std::bit_cast<uint32_t>(e.x) != std::bit_cast<uint32_t>(last.x);
-    const bool y_changed = std::bit_cast<uint32_t>(e.y) != std::bit_cast<uint32_t>(last.y);
+    const bool x_changed = FloatBits(e.x) != FloatBits(last.x);
+    const bool y_changed = FloatBits(e.y) != FloatBits(last.y);
     const std::optional<int64_t> qx = Quantized(e.x, unit);
     const std::optional<int64_t> qy = Quantized(e.y, unit);
     const bool raw = (x_changed && !qx) || (y_changed && !qy);
@@ -210,7 +222,7 @@ std::string EncodeRunCode(const SharedRun& run) {
          {std::tuple{x_changed, e.x, qx, &last_x}, std::tuple{y_changed, e.y, qy, &last_y}}) {
       if (!changed) continue;
       if (raw) {
-        AppendU32(r.changes, std::bit_cast<uint32_t>(value));
+        AppendU32(r.changes, FloatBits(value));
       } else {
         AppendVarint(r.changes, ZigZag(*q - *last_q));
       }
@@ -313,7 +325,7 @@ RunCodeStatus DecodeRunCode(std::string_view code, SharedRun& run) {
         if (!changed) continue;
         uint32_t bits = 0;
         if (!in.U32(bits)) return RunCodeStatus::kUnknownForm;
-        *value = std::bit_cast<float>(bits);
+        *value = BitsFloat(bits);
         const double q = static_cast<double>(*value) / scale;
         if (std::isfinite(q) && std::fabs(q) <= 1e12 && q == std::floor(q)) {
           *last_q = static_cast<int64_t>(q);
