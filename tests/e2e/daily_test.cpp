@@ -48,5 +48,32 @@ TEST_F(WholeGame, TheDayLevelIsProvenAlikeAndPaysWithoutAdvancingTheLevel) {
   EXPECT_TRUE(GhostKeeper::Find(World())->Kept(std::string("daily-") + kDate).has_value());
 }
 
+TEST_F(WholeGame, LosingTheDayLevelNeverChangesTheSavedLevel) {
+  DailyChoice choice;
+  std::string error;
+  ASSERT_TRUE(ChooseDaily(MS_RESOURCES_DIR, kDate, choice, error)) << error;
+  ASSERT_TRUE(choice.accepted.has_value());
+  SaveBeforeBoot(R"({"money":100,"level":7})");
+  GameApp& app = Boot(Options());
+  EXPECT_TRUE(RunUntil([] { return State() == Game::State::Ready; }, 10.0));
+  OfferDaily(app, *choice.accepted);
+  Frames(2);
+  Click("DailyBtn");
+  BotOptions idle;  // presses once and never steers: it loses the day's level
+  idle.steer = false;
+  idle.answer_results = false;
+  app.SetFrameHook(MakeBotHook(idle));
+  ASSERT_TRUE(RunUntil([] { return State() == Game::State::Lose; }, 200.0));
+  Frames(2);
+  Click("RetryBtn");
+  EXPECT_TRUE(PlayingDaily()) << "Retry plays the day's level again";
+  ASSERT_TRUE(RunUntil([] { return State() == Game::State::Lose; }, 200.0));
+  Frames(2);
+  Click("SkipBtn");
+  EXPECT_FALSE(PlayingDaily());
+  const nlohmann::json saved = nlohmann::json::parse(SavedText().value_or("{}"));
+  EXPECT_EQ(saved.value("level", 7), 7) << "skipping the day's level skips no level of the table";
+}
+
 }  // namespace
 }  // namespace e2e
