@@ -1,17 +1,17 @@
 // The page around the web build: options from the address, the QA trace for scripts.
 #include <emscripten/emscripten.h>
 
-#include <vector>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/app_options.h"
 #include "app/game_app.h"
 #include "app/platform_page.h"
 #include "app/trace_writer.h"
+#include "engine/ui/pointer_input.h"
 #include "game/level_config.h"
 #include "runs/daily_level.h"
-#include "engine/ui/pointer_input.h"
 
 namespace {
 GameApp* g_app = nullptr;

@@ -1,8 +1,8 @@
 #include "runs/run_code.h"
 
-#include <cstring>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <tuple>
 
