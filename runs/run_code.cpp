@@ -209,6 +209,8 @@ std::string EncodeRunCode(const SharedRun& run) {
   RunInput last;  // the pointer before the first record: released at the origin
   int64_t last_x = 0;
   int64_t last_y = 0;
+  int64_t last_x_bits = 0;  // the last change of a raw coordinate's bit pattern
+  int64_t last_y_bits = 0;
   for (const RunInput& e : run.input) {
     Record r;
     const bool x_changed = FloatBits(e.x) != FloatBits(last.x);
@@ -218,11 +220,17 @@ std::string EncodeRunCode(const SharedRun& run) {
     const bool raw = (x_changed && !qx) || (y_changed && !qy);
     r.header = (static_cast<uint64_t>(e.step - step) << 4) | (raw ? 8u : 0u) |
                (y_changed ? 4u : 0u) | (x_changed ? 2u : 0u) | (e.pressed ? 1u : 0u);
-    for (const auto& [changed, value, q, last_q] :
-         {std::tuple{x_changed, e.x, qx, &last_x}, std::tuple{y_changed, e.y, qy, &last_y}}) {
+    for (const auto& [changed, value, before, q, last_q, last_bit_change] :
+         {std::tuple{x_changed, e.x, last.x, qx, &last_x, &last_x_bits},
+          std::tuple{y_changed, e.y, last.y, qy, &last_y, &last_y_bits}}) {
       if (!changed) continue;
       if (raw) {
-        AppendU32(r.changes, FloatBits(value));
+        // The change of the float's bit pattern, against the last such change: a drag at a
+        // steady speed changes it by nearly the same each step.
+        const int64_t change =
+            static_cast<int64_t>(FloatBits(value)) - static_cast<int64_t>(FloatBits(before));
+        AppendVarint(r.changes, ZigZag(change - *last_bit_change));
+        *last_bit_change = change;
       } else {
         AppendVarint(r.changes, ZigZag(*q - *last_q));
       }
@@ -278,6 +286,8 @@ RunCodeStatus DecodeRunCode(std::string_view code, SharedRun& run) {
   RunInput last;
   int64_t last_x = 0;
   int64_t last_y = 0;
+  int64_t last_x_bits = 0;
+  int64_t last_y_bits = 0;
   uint64_t previous_header = 0;
   int64_t previous_dx = 0;
   int64_t previous_dy = 0;
@@ -320,12 +330,22 @@ RunCodeStatus DecodeRunCode(std::string_view code, SharedRun& run) {
       if (step > UINT32_MAX) return RunCodeStatus::kUnknownForm;
       e.step = static_cast<uint32_t>(step);
       e.pressed = (header & 1u) != 0;
-      for (const auto& [changed, value, last_q] :
-           {std::tuple{x_changed, &e.x, &last_x}, std::tuple{y_changed, &e.y, &last_y}}) {
+      for (const auto& [changed, value, last_q, last_bit_change] :
+           {std::tuple{x_changed, &e.x, &last_x, &last_x_bits},
+            std::tuple{y_changed, &e.y, &last_y, &last_y_bits}}) {
         if (!changed) continue;
-        uint32_t bits = 0;
-        if (!in.U32(bits)) return RunCodeStatus::kUnknownForm;
-        *value = BitsFloat(bits);
+        int64_t second = 0;
+        if (!in.Signed(second) || second > (int64_t{1} << 40) || second < -(int64_t{1} << 40)) {
+          return RunCodeStatus::kUnknownForm;
+        }
+        const int64_t change = *last_bit_change + second;
+        if (change > (int64_t{1} << 33) || change < -(int64_t{1} << 33)) {
+          return RunCodeStatus::kUnknownForm;
+        }
+        *last_bit_change = change;
+        const int64_t bits = static_cast<int64_t>(FloatBits(*value)) + change;
+        if (bits < 0 || bits > static_cast<int64_t>(UINT32_MAX)) return RunCodeStatus::kUnknownForm;
+        *value = BitsFloat(static_cast<uint32_t>(bits));
         const double q = static_cast<double>(*value) / scale;
         if (std::isfinite(q) && std::fabs(q) <= 1e12 && q == std::floor(q)) {
           *last_q = static_cast<int64_t>(q);

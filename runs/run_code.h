@@ -11,7 +11,8 @@
 //   | input records | CRC-32 of everything before it (u32, little-endian)
 // An input record is a varint header (steps since the previous record << 4 | raw << 3 |
 // y changed << 2 | x changed << 1 | pressed), then each changed coordinate: a zigzag
-// varint of its change in units, or with `raw` the 4 bytes of its float. A header with
+// varint of its change in units, or with `raw` a zigzag varint of how the change of its
+// float's 32-bit pattern differs from the last such change of that coordinate. A header with
 // `raw` set and neither coordinate changed repeats the previous record (its step gap,
 // changes and pressed state) `header >> 4` times.
 
