@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "runs/daily_level.h"
+
 namespace {
 
 bool ParseInt(const std::string& text, int64_t& out) {
@@ -42,6 +44,10 @@ Usage:
   morrowseed [options]              play (in a window; headless with --headless)
   morrowseed check [options]        validate every resource the game can reach
   morrowseed sim [options]          play levels headless with the bot and print a table
+  morrowseed daily [--date YYYY-MM-DD] [--json]
+                                    the day's level (UTC): its cells, look and candidate,
+                                    and its proof (the bot's wins, the idle player, the
+                                    durations); the same date gives the same level anywhere
   morrowseed soak [options]         play many levels in one process and report crashes
                                     and memory (--levels N, --player bot|random, --json)
   morrowseed --help
@@ -69,6 +75,14 @@ Options:
                          pixels, x to the right, y upward)
                         {"t": 9, "type": "click", "target": "RewardBtn"}
                         {"t": 3, "type": "network", "online": false}
+  --replay CODE       play back a shared run (the code the win screen's "Share run" gives):
+                      the same level, seed and input, shown as a replay; the saved
+                      progress is not touched. Headless (without --frames) it ends
+                      once the run's result has shown; the exit status is 3 when the
+                      run did not come out as recorded
+  --share-out FILE    write the code of every won run to FILE, one a line
+  --daily             (headless) prove the day's level at start and offer it on the start
+                      screen; the window always does
   --size WxH          screen size in pixels: headless (default 750x1334), or the
                       window's size (default 405x720)
   --offline           start without network
@@ -97,6 +111,10 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args,
     o.command = AppOptions::Command::Sim;
     o.headless = true;
     i = 1;
+  } else if (!args.empty() && args[0] == "daily") {
+    o.command = AppOptions::Command::Daily;
+    o.headless = true;
+    i = 1;
   } else if (!args.empty() && args[0] == "soak") {
     o.command = AppOptions::Command::Soak;
     o.headless = true;
@@ -122,6 +140,8 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args,
       o.bot = true;
     } else if (a == "--json") {
       o.json = true;
+    } else if (a == "--daily") {
+      o.daily = true;
     } else if (a == "--frames" || a == "--seed" || a == "--runs" || a == "--jobs") {
       auto v = value(a);
       if (!v) return std::nullopt;
@@ -156,7 +176,8 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args,
       o.height = static_cast<int>(h);
       o.size_given = true;
     } else if (a == "--resources" || a == "--data-dir" || a == "--trace" || a == "--input" ||
-               a == "--screenshot" || a == "--levels" || a == "--player" || a == "--plot") {
+               a == "--screenshot" || a == "--levels" || a == "--player" || a == "--plot" ||
+               a == "--replay" || a == "--share-out" || a == "--date") {
       auto v = value(a);
       if (!v) return std::nullopt;
       if (a == "--resources") o.resources = *v;
@@ -167,6 +188,15 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args,
       if (a == "--levels") o.levels = *v;
       if (a == "--player") o.player = *v;
       if (a == "--plot") o.plot = *v;
+      if (a == "--replay") o.replay = *v;
+      if (a == "--share-out") o.share_out = *v;
+      if (a == "--date") {
+        if (!runs::ParseDailyDate(*v)) {
+          error = "--date needs a day as YYYY-MM-DD, not \"" + *v + "\"";
+          return std::nullopt;
+        }
+        o.date = *v;
+      }
     } else {
       error = "unknown option \"" + a + "\" (see --help)";
       return std::nullopt;

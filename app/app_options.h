@@ -7,7 +7,7 @@
 
 // The command line of the morrowseed executable.
 struct AppOptions {
-  enum class Command { Play, Check, Sim, Soak, Help };
+  enum class Command { Play, Check, Sim, Soak, Daily, Help };
   Command command = Command::Play;
   bool headless = false;
   std::optional<int64_t> frames;  // stop after this many frames
@@ -17,6 +17,10 @@ struct AppOptions {
   std::filesystem::path data_dir;    // empty: the user's data folder
   std::filesystem::path trace;       // one JSON object per frame
   std::filesystem::path input;       // timed input events to replay
+  std::string replay;                // a shared run's code to play back
+  std::filesystem::path share_out;   // the code of each won run, one a line
+  std::string date;                  // daily: YYYY-MM-DD (UTC); empty: today
+  bool daily = false;                // headless: prove and offer the day's level
   std::filesystem::path screenshot;  // desktop: PNG of the last frame
   int width = 750;
   int height = 1334;

@@ -1,10 +1,14 @@
 #include "app/game_app.h"
 
+#include <fstream>
+#include "app/platform_page.h"
 #include "app/trace_probe.h"
+#include "engine/components/text_label.h"
 #include "engine/platform/data_dir.h"
 #include "engine/platform/device.h"
 #include "engine/platform/file_preference_store.h"
 #include "engine/platform/log.h"
+#include "engine/platform/memory_preference_store.h"
 #include "engine/platform/platform_backend.h"
 #include "engine/resources/resources.h"
 #include "engine/resources/template.h"
@@ -12,12 +16,61 @@
 #include "engine/runtime/runtime.h"
 #include "engine/services/service_clients.h"
 #include "engine/ui/pointer_input.h"
+#include "game/game.h"
+#include "game/share_entry.h"
+#include "game/user.h"
+#include "runs/content_version.h"
+#include "runs/ghost_keeper.h"
+#include "runs/run_code.h"
+#include "runs/run_recorder.h"
+#include "services/project.h"
+#include "ui/ui_root.h"
 
 GameApp::GameApp(AppOptions options) : options_(std::move(options)) {}
 
 GameApp::~GameApp() = default;
 
+namespace {
+
+// The shared run of --replay, refused with the player's message when it cannot be played.
+std::optional<runs::SharedRun> ReadReplay(const std::string& code,
+                                          const std::filesystem::path& resources,
+                                          std::string& error) {
+  runs::SharedRun run;
+  const runs::RunCodeStatus status = runs::DecodeRunCode(code, run);
+  if (status != runs::RunCodeStatus::kOk) {
+    error = std::string(runs::RunCodeMessage(status));
+    return std::nullopt;
+  }
+  if (run.content_version != ContentVersion(resources)) {
+    error = std::string(runs::kOtherVersionMessage);
+    return std::nullopt;
+  }
+  return run;
+}
+
+}  // namespace
+
 bool GameApp::Boot(const std::filesystem::path& resources, std::string& error) {
+  std::optional<runs::SharedRun> replay;
+  if (Replaying()) {
+    replay = ReadReplay(options_.replay, resources, error);
+    if (!replay) return false;
+    options_.seed = replay->seed;
+    // The presses land where they landed when recorded: the game sees the recorded screen
+    // size whatever the display's (the window host keeps it so; drawing uses the display).
+    if (replay->width >= 16 && replay->height >= 16) {
+      options_.width = static_cast<int>(std::min<uint32_t>(replay->width, 16384));
+      options_.height = static_cast<int>(std::min<uint32_t>(replay->height, 16384));
+    }
+  }
+  if (!options_.share_out.empty()) {
+    std::ofstream out(options_.share_out, std::ios::trunc);
+    if (!out) {
+      error = "cannot write the share file " + options_.share_out.string();
+      return false;
+    }
+  }
   RegisterAllComponents();
   world_ = std::make_unique<engine::World>();
   engine::World& world = *world_;
@@ -64,12 +117,65 @@ bool GameApp::Boot(const std::filesystem::path& resources, std::string& error) {
     return false;
   }
   TraceProbe::Install(world);
+  RunRecorder& recorder = RunRecorder::Install(world);
+  // A replay neither draws nor keeps ghosts: the viewer's stay as they are.
+  if (!Replaying()) GhostKeeper::Install(world);
+  if (!options_.share_out.empty()) {
+    const std::filesystem::path file = options_.share_out;
+    recorder.SetOnWon([file](const runs::SharedRun& run) {
+      std::ofstream out(file, std::ios::app);
+      out << runs::EncodeRunCode(run) << "\n";
+      if (!out.flush()) engine::Log("share: cannot write to " + file.string());
+    });
+  }
   if (engine::InstantiatePath(world, kFirstScene) == nullptr) {
     error = "the first scene \"" + std::string(kFirstScene) + "\" does not load from " +
             resources.string();
     return false;
   }
+  if (replay) {
+    // The viewer's progress is never read or written: the replay saves in memory only,
+    // from the level the run was played at; the network is taken as present so that no
+    // warning covers the run.
+    auto store = std::make_unique<engine::MemoryPreferenceStore>();
+    store->SetString(Project::Instance()->Setting.GameName + "_SAVE_DATA",
+                     GameDataToJson(GameData{0, replay->level}));
+    runtime.SetPreferences(std::move(store));
+    if (User::HasInstance()) User::Instance().load();
+    device.SetNetworkOverride(true);
+    // "Watch" over the run; the viewer's own game is one press away.
+    UIRoot* ui = UIRoot::HasInstance() ? &UIRoot::Instance() : nullptr;
+    if (engine::SceneObject* banner =
+            ui != nullptr ? engine::InstantiatePath(world, "UI/ReplayUI", &ui->Owner()) : nullptr) {
+      replay_banner_ = banner;
+    }
+    InstallReplay(world, std::move(*replay), [this](const ReplayOutcome& outcome) {
+      engine::Log(outcome.summary);
+      replay_outcome_ = outcome;
+      engine::SceneObject* banner = replay_banner_.Get();
+      engine::SceneObject* result = banner != nullptr ? banner->FindChild("Result") : nullptr;
+      if (auto* text = result != nullptr ? result->GetComponent<engine::TextLabel>() : nullptr) {
+        text->SetText(outcome.same ? "Won as recorded" : "This run came out differently");
+      }
+    });
+  } else {
+    SetRunSharer(
+        [&world] {
+          const RunRecorder* recorder = RunRecorder::Find(world);
+          return recorder != nullptr && recorder->LastWon() && Game::Instance() != nullptr &&
+                 recorder->LastWonGame().Get() == Game::Instance();
+        },
+        [&world] {
+          const RunRecorder* recorder = RunRecorder::Find(world);
+          return PublishRunCode(runs::EncodeRunCode(*recorder->LastWon()));
+        });
+  }
   return true;
+}
+
+engine::SceneObject* GameApp::ReplayBackButton() const {
+  engine::SceneObject* banner = replay_banner_.Get();
+  return banner != nullptr ? banner->FindChild("MyGameBtn") : nullptr;
 }
 
 void GameApp::Frame(float dt) {

@@ -29,6 +29,8 @@ int main(int argc, char** argv) {
       return RunCheck(*options, resources);
     case AppOptions::Command::Sim:
       return RunSim(*options, resources);
+    case AppOptions::Command::Daily:
+      return RunDaily(*options, resources);
     case AppOptions::Command::Soak:
       return RunSoakCommand(*options, resources);
     default:

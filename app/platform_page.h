@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 class GameApp;
 struct AppOptions;
 
@@ -9,3 +11,12 @@ void ApplyPageOptions(AppOptions& options);
 // Makes the running game's trace record readable from the page's JavaScript:
 // Module.ccall('morrowseed_trace', 'string') returns the record of the last frame.
 void PublishForPage(GameApp* app);
+// Hands a won run's code to the player: on the web the page's link with "#run=CODE" goes
+// to the clipboard; elsewhere the code is printed on its own line ("Share run: CODE").
+// Returns what the share button then says.
+std::string PublishRunCode(const std::string& code);
+// Web: sends the page back to the player's own game (the address without its "#run=").
+void LeaveReplayPage();
+// Web: tells the player `text` (a refused run code) and returns true, so that the page
+// goes on with the player's own game; elsewhere false (the caller reports and stops).
+bool TellPagePlayer(const std::string& text);

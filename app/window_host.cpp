@@ -15,7 +15,10 @@
 #include "engine/render/render_frame.h"
 #include "engine/runtime/render_frame_builder.h"
 #include "engine/ui/pointer_input.h"
+#include "engine/ui/ui_layout.h"
+#include "runs/run_code.h"
 #include "tools/bot.h"
+#include "tools/daily_tool.h"
 
 namespace {
 
@@ -26,7 +29,48 @@ struct WindowSession {
   engine::RenderFrame frame;
   std::filesystem::path screenshot;
   int exit_status = 0;
+  // To start the player's own game again after a replay.
+  AppOptions options;
+  std::filesystem::path resources;
+  DailyChoice daily;
+  bool leave_replay = false;
 };
+
+// A real press released on the replay's "My game" button.
+bool PressedBack(WindowSession& s) {
+  engine::SceneObject* back = s.app->ReplayBackButton();
+  const std::optional<engine::UiScreenRect> rect =
+      back != nullptr ? engine::ScreenRectOf(*back) : std::nullopt;
+  if (!rect) return false;
+  for (const engine::PointerEvent& e : s.host->PointerEvents()) {
+    if (e.kind != engine::PointerEvent::Kind::Up) continue;
+    const engine::Vec2 lo = rect->Min();
+    const engine::Vec2 hi = rect->Max();
+    if (e.position.x >= lo.x && e.position.x <= hi.x && e.position.y >= lo.y &&
+        e.position.y <= hi.y) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Boots the player's own game in place of the replay (the desktop; the web reloads).
+bool StartOwnGame(WindowSession& s) {
+  s.options.replay.clear();
+  auto app = std::make_unique<GameApp>(s.options);
+  app->UseAudio(engine::OpenHostAudio());
+  s.app.reset();
+  std::string error;
+  if (!app->Boot(s.resources, error)) {
+    std::fprintf(stderr, "morrowseed: %s\n", error.c_str());
+    return false;
+  }
+  if (s.options.bot) app->SetFrameHook(MakeBotHook());
+  if (s.daily.accepted) OfferDaily(*app, *s.daily.accepted);
+  s.app = std::move(app);
+  PublishForPage(s.app.get());
+  return true;
+}
 
 bool FrameBody(WindowSession& s, float dt) {
   engine::World& world = s.app->World();
@@ -36,10 +80,11 @@ bool FrameBody(WindowSession& s, float dt) {
   // The host's pointer is in screen points; the game hits the UI in pixels of this frame's
   // drawing ratio (a change of it re-bases the held position).
   pointer.SetPixelRatio(s.host->PixelRatio());
-  // With the autoplay bot the bot alone moves the pointer.
-  if (!s.app->Options().bot) {
+  // With the autoplay bot the bot alone moves the pointer; a replay plays its own input.
+  if (!s.app->Options().bot && !s.app->Replaying()) {
     engine::QueuePointerEvents(world, s.host->PointerEvents(), s.host->PreviousFrameSeconds(), dt);
   }
+  if (s.app->Replaying() && PressedBack(s)) s.leave_replay = true;
   engine::DebugDraw::Of(world).enabled = s.host->DebugOverlay();
 
   s.app->Frame(dt);
@@ -48,6 +93,15 @@ bool FrameBody(WindowSession& s, float dt) {
   engine::BuildRenderFrame(world, screen, s.frame, world.StepAlpha());
   s.frame.debugOverlay = s.host->DebugOverlay();
   s.host->GetRenderer().Draw(s.frame, static_cast<int>(screen.x), static_cast<int>(screen.y));
+  if (s.leave_replay) {
+    s.leave_replay = false;
+    LeaveReplayPage();  // the web: the page without its "#run=" (nothing on the desktop)
+    if (!StartOwnGame(s)) {
+      s.exit_status = 1;
+      return false;
+    }
+    return true;
+  }
   if (!s.app->Done()) return true;
   if (!s.screenshot.empty()) {
     std::string error;
@@ -69,12 +123,34 @@ std::string RunningExecutable() {
 }  // namespace
 
 int RunWindowed(const AppOptions& options, const std::filesystem::path& resources) {
+  // The day's level, proven before the window opens (a second or two); the web build
+  // leaves it out, as the proof would hold up the page.
+  DailyChoice daily;
+#ifndef __EMSCRIPTEN__
+  if (options.replay.empty()) {
+    std::string daily_error;
+    if (!ChooseDaily(resources, options.date.empty() ? runs::TodayUtc() : options.date, daily,
+                     daily_error)) {
+      std::fprintf(stderr, "morrowseed: the day's level: %s\n", daily_error.c_str());
+    }
+  }
+#endif
   engine::HostOptions host_options;
   host_options.title = "Morrowseed";
   host_options.fontPath = (resources / "fonts" / "ui.msfont").string();
   if (options.size_given) {
     host_options.windowWidth = options.width;
     host_options.windowHeight = options.height;
+  }
+  // A replay's presses land where they did only on a screen of the recorded size: the
+  // window takes it.
+  runs::SharedRun shared;
+  if (!options.replay.empty() &&
+      runs::DecodeRunCode(options.replay, shared) == runs::RunCodeStatus::kOk &&
+      shared.width >= 16 && shared.height >= 16 && shared.width <= 16384 &&
+      shared.height <= 16384) {
+    host_options.windowWidth = static_cast<int>(shared.width);
+    host_options.windowHeight = static_cast<int>(shared.height);
   }
   // A run of a given length (screenshots) steps at the fixed frame time, so that it is
   // the same run every time; play otherwise follows real time.
@@ -92,13 +168,20 @@ int RunWindowed(const AppOptions& options, const std::filesystem::path& resource
   session->app = std::make_unique<GameApp>(options);
   session->screenshot = options.screenshot;
   session->app->UseAudio(engine::OpenHostAudio());
+  session->options = options;
+  session->resources = resources;
+  session->daily = daily;
   std::string error;
   if (!session->app->Boot(resources, error)) {
-    std::fprintf(stderr, "morrowseed: %s\n", error.c_str());
-    delete session;
-    return 1;
+    // A refused code on the web: the page says why and plays the player's own game.
+    if (options.replay.empty() || !TellPagePlayer(error) || !StartOwnGame(*session)) {
+      std::fprintf(stderr, "morrowseed: %s\n", error.c_str());
+      delete session;
+      return 1;
+    }
   }
-  if (options.bot) session->app->SetFrameHook(MakeBotHook());
+  if (options.bot && !session->app->Replaying()) session->app->SetFrameHook(MakeBotHook());
+  if (daily.accepted) OfferDaily(*session->app, *daily.accepted);
   PublishForPage(session->app.get());
   session->host->Run([session](float dt) { return FrameBody(*session, dt); });
   const int status = session->exit_status;

@@ -23,6 +23,8 @@
 #include "game/game_data.h"
 #include "game/level_config.h"
 #include "game/user.h"
+#include "runs/ghost_book.h"
+#include "runs/run_code.h"
 #include "services/project.h"
 
 namespace fuzz {
@@ -291,12 +293,41 @@ std::string PreferenceFile(std::string_view input, const EntryContext& context) 
   return faults.Take();
 }
 
+std::string RunCode(std::string_view input, const EntryContext& /*context*/) {
+  runs::SharedRun run;
+  if (runs::DecodeRunCode(input, run) != runs::RunCodeStatus::kOk) return "";
+  // A code that is read gives back its run when written again.
+  runs::SharedRun again;
+  if (runs::DecodeRunCode(runs::EncodeRunCode(run), again) != runs::RunCodeStatus::kOk) {
+    return "a code read from a run is not read back";
+  }
+  if (again.input.size() != run.input.size() || again.seed != run.seed ||
+      again.level != run.level || again.reward != run.reward) {
+    return "a run read back from its own code differs";
+  }
+  return "";
+}
+
+std::string GhostBookText(std::string_view input, const EntryContext& /*context*/) {
+  const runs::GhostBook book = runs::GhostBook::Parse(input);
+  if (book.Size() > runs::GhostBook::kMaxLevels) return "the book holds more than its limit";
+  // What the book writes it reads back as the same book.
+  const std::string text = book.ToJson();
+  std::string why;
+  const runs::GhostBook back = runs::GhostBook::Parse(text, &why);
+  if (!why.empty()) return "a written book is not read back in full: " + why;
+  if (back.ToJson() != text) return "a book read back from its own text differs";
+  return "";
+}
+
 std::span<const Target> Targets() {
-  static constexpr std::array<Target, 4> kTargets = {{
+  static constexpr std::array<Target, 6> kTargets = {{
       {"level_table", &LevelTable},
       {"saved_record", &SavedRecord},
       {"template", &TemplateText},
       {"preference_file", &PreferenceFile},
+      {"run_code", &RunCode},
+      {"ghost_book", &GhostBookText},
   }};
   return kTargets;
 }

@@ -33,6 +33,11 @@ std::string TemplateText(std::string_view input, const EntryContext& context);
 // The preference file: the input as prefs.json, opened by FilePreferenceStore.
 std::string PreferenceFile(std::string_view input, const EntryContext& context);
 
+// A shared run's code (from a link): DecodeRunCode; a code that is read round-trips.
+std::string RunCode(std::string_view input, const EntryContext& context);
+// The stored book of ghosts: GhostBook::Parse; what it writes it reads back the same.
+std::string GhostBookText(std::string_view input, const EntryContext& context);
+
 struct Target {
   std::string_view name;  // the folder name under fuzz/corpus and fuzz/regressions
   Entry entry;

@@ -10,7 +10,9 @@
 #include "engine/resources/template.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene/world.h"
+#include "game/daily_entry.h"
 #include "game/level_config.h"
+#include "game/run_seed.h"
 #include "game/runway.h"
 #include "game/user.h"
 #include "services/analytics_helper.h"
@@ -138,14 +140,31 @@ Game* InstantiateLevel(engine::World& world, const LevelData& entry, std::string
 
 }  // namespace
 
+Game* Game::CreateGameFor(const LevelData& entry) {
+  DestroyGame();
+  SetPlayingDaily(true);
+  engine::World& world = engine::World::Current();
+  TakeRunSeed(world);
+  std::string why;
+  Game* game = InstantiateLevel(world, entry, why);
+  if (game == nullptr) {
+    engine::Log(why + "; no game is created");
+    return nullptr;
+  }
+  game->GameReady(entry);
+  return game;
+}
+
 Game* Game::CreateGame(int lev) {
   DestroyGame();
+  SetPlayingDaily(false);
   engine::World& world = engine::World::Current();
   const LevelConfig& table = LevelConfig::Instance();
   const std::vector<LevelData>& levels = table.Level;
   const int index = ChooseLevel(table, lev);
   if (index < 0) return nullptr;
   const LevelData* entry = &levels[static_cast<size_t>(index)];
+  TakeRunSeed(world);  // before anything of the level draws a random number
   std::string why;
   Game* game = InstantiateLevel(world, *entry, why);
   if (game == nullptr) {

@@ -40,6 +40,9 @@ class Game final : public engine::Component {
   // Null (after one log line) when no game can be made: an empty level table, or no
   // scene template that loads with a Game at its root.
   static Game* CreateGame(int lev);
+  // Destroys the current game and creates one that plays `entry`, an entry of no table
+  // (the day's level). Null (after one log line) when its scene does not load.
+  static Game* CreateGameFor(const LevelData& entry);
   static void DestroyGame();
   // The index in `levels` of the entry that saved level `lev` plays: the first whose ID
   // is lev reduced to 1 … N − 1 (the remainder keeps the sign of lev; 0 becomes N − 1).

@@ -278,6 +278,9 @@ class Checker {
     Template("Prefab/RunwayCells/0_00", "the fallback cell",
              [&](engine::SceneObject& root) { GateRows(root, "Prefab/RunwayCells/0_00"); });
     Template("Prefab/RunwayFloor", "the floor piece");
+    Template("Prefab/Ghost/GhostSwarm", "the ghost");
+    Template("Prefab/Ghost/GhostMember", "the ghost's member");
+    Template("UI/ReplayUI", "the replay's banner");
     Template(GameApp::kFirstScene, "the first scene",
              [&](engine::SceneObject& root) { FirstScene(root); });
     Screen<GameStartUI>("UI/GameStartUI");

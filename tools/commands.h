@@ -8,3 +8,5 @@
 int RunCheck(const AppOptions& options, const std::filesystem::path& resources);
 // morrowseed sim: plays levels headless with a chosen player and prints the curve.
 int RunSim(const AppOptions& options, const std::filesystem::path& resources);
+// morrowseed daily: the day's level (cells, look, candidate) and its proof.
+int RunDaily(const AppOptions& options, const std::filesystem::path& resources);

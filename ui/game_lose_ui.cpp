@@ -2,6 +2,7 @@
 
 #include "core/saturating.h"
 #include "engine/resources/field_visitor.h"
+#include "game/daily_entry.h"
 #include "game/game.h"
 #include "game/user.h"
 
@@ -53,15 +54,22 @@ void GameLoseUI::OnEnable() {
 }
 
 void GameLoseUI::onSkipBtn() {
-  GameData& data = User::Instance().Data();
-  data.level = SaturatingAdd(data.level, 1);  // the money stays
-  User::Instance().save();
+  // Skipping the day's level goes back to the saved level, which it never changes.
+  if (!PlayingDaily()) {
+    GameData& data = User::Instance().Data();
+    data.level = SaturatingAdd(data.level, 1);  // the money stays
+    User::Instance().save();
+  }
   Close();
   Game::CreateGame(User::Instance().Data().level);
 }
 
 void GameLoseUI::onRetryBtn() {
   Close();
+  if (PlayingDaily() && DailyOffered()) {
+    StartDaily();  // the day's level again
+    return;
+  }
   Game::CreateGame(User::Instance().Data().level);  // the same level; nothing is saved
 }
 

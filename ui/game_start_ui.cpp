@@ -2,6 +2,8 @@
 
 #include "device/sound.h"
 #include "engine/resources/field_visitor.h"
+#include "game/daily_entry.h"
+#include "game/ghost_setting.h"
 
 void GameStartUI::OnCreate() {
   ScreenComponent::OnCreate();
@@ -11,6 +13,42 @@ void GameStartUI::OnCreate() {
     button->AddClickListener([self] {
       if (GameStartUI* screen = self.Get()) screen->onMuteBtn();
     });
+  }
+  ShowGhosts();
+  const engine::Ref<GameStartUI> self(this);
+  if (engine::Button* button = GhostBtn.Get()) {
+    button->AddClickListener([self] {
+      if (GameStartUI* screen = self.Get()) screen->onGhostBtn();
+    });
+  }
+  if (engine::Button* button = DailyBtn.Get()) {
+    button->AddClickListener([self] {
+      if (GameStartUI* screen = self.Get()) screen->onDailyBtn();
+    });
+    button->Owner().SetActive(DailyOffered());
+  }
+}
+
+void GameStartUI::OnUpdate() {
+  ScreenComponent::OnUpdate();
+  if (engine::Button* button = DailyBtn.Get()) {
+    const bool offered = DailyOffered();
+    if (button->Owner().ActiveSelf() != offered) button->Owner().SetActive(offered);
+  }
+}
+
+void GameStartUI::onGhostBtn() {
+  SetGhostsShown(!GhostsShown());
+  ShowGhosts();
+}
+
+void GameStartUI::onDailyBtn() {
+  StartDaily();
+}
+
+void GameStartUI::ShowGhosts() {
+  if (engine::TextLabel* text = GhostText.Get()) {
+    text->SetText(GhostsShown() ? "Ghost on" : "Ghost off");
   }
 }
 
@@ -30,4 +68,7 @@ void GameStartUI::VisitFields(engine::FieldVisitor& v) {
   // Additions to the screen: one without them still starts the run on a press.
   v.Field("MuteBtn", MuteBtn, engine::Need::Optional);
   v.Field("MuteText", MuteText, engine::Need::Optional);
+  v.Field("GhostBtn", GhostBtn, engine::Need::Optional);
+  v.Field("GhostText", GhostText, engine::Need::Optional);
+  v.Field("DailyBtn", DailyBtn, engine::Need::Optional);
 }

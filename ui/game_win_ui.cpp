@@ -6,7 +6,9 @@
 #include "core/saturating.h"
 #include "engine/platform/log.h"
 #include "engine/resources/field_visitor.h"
+#include "game/daily_entry.h"
 #include "game/game.h"
+#include "game/share_entry.h"
 #include "game/user.h"
 
 namespace {
@@ -33,6 +35,23 @@ void GameWinUI::OnCreate() {
   SkipBtn->AddClickListener([self] {
     if (GameWinUI* screen = self.Get()) screen->onSkipBtn();
   });
+  if (engine::SceneObject* share = Owner().FindChild("ShareBtn")) {
+    ShareBtn = share->GetComponent<engine::Button>();
+  }
+  if (engine::Button* share = ShareBtn.Get()) {
+    share->AddClickListener([self] {
+      if (GameWinUI* screen = self.Get()) screen->onShareBtn();
+    });
+  }
+}
+
+void GameWinUI::onShareBtn() {
+  const std::string said = ShareRun();
+  if (engine::Button* share = ShareBtn.Get()) {
+    if (engine::SceneObject* label = share->Owner().FindChild("Label")) {
+      if (auto* text = label->GetComponent<engine::TextLabel>()) text->SetText(said);
+    }
+  }
 }
 
 void GameWinUI::Show() {
@@ -47,10 +66,17 @@ void GameWinUI::Show() {
   const int32_t level = User::Instance().Data().level;
   _reward = SaturatingMultiply(SaturatingAdd(diamonds, level), endless);
   RewardText->SetText(RewardLabel(_reward));
+  if (engine::Button* share = ShareBtn.Get()) share->Owner().SetActive(RunSharable());
 }
 
 void GameWinUI::OnUpdate() {
   ScreenComponent::OnUpdate();
+  // The run is ready to share a step after the screen shows (its recorder notes the win
+  // in its own update).
+  if (engine::Button* share = ShareBtn.Get()) {
+    const bool sharable = RunSharable();
+    if (share->Owner().ActiveSelf() != sharable) share->Owner().SetActive(sharable);
+  }
   const int m = Multiplier(RewardTween->Owner().LocalPosition().x);
   AdRewardText->SetText(RewardLabel(SaturatingMultiply(_reward, m)));
 }
@@ -64,7 +90,7 @@ void GameWinUI::onRewardBtn() {
   engine::Log("奖励：" + std::to_string(value));
   Close();  // deferred: this screen's fields stay readable for the rest of the handler
   GameData& data = User::Instance().Data();
-  data.level = SaturatingAdd(data.level, 1);
+  if (!PlayingDaily()) data.level = SaturatingAdd(data.level, 1);
   data.money = SaturatingAdd(data.money, value);
   User::Instance().save();
   Game::CreateGame(User::Instance().Data().level);
@@ -73,7 +99,7 @@ void GameWinUI::onRewardBtn() {
 void GameWinUI::onSkipBtn() {
   Close();
   GameData& data = User::Instance().Data();
-  data.level = SaturatingAdd(data.level, 1);
+  if (!PlayingDaily()) data.level = SaturatingAdd(data.level, 1);  // the day's level: never
   data.money = SaturatingAdd(data.money, _reward);  // the base reward; the needle runs on
   User::Instance().save();
   Game::CreateGame(User::Instance().Data().level);

@@ -13,10 +13,13 @@ class GameWinUI final : public ScreenComponent {
   engine::Ref<engine::Button> SkipBtn;
   engine::Ref<engine::TextLabel> RewardText;
   engine::Ref<engine::TextLabel> AdRewardText;
+  // "Share run", found by name (optional): shown while the won run can be shared.
+  engine::Ref<engine::Button> ShareBtn;
 
   void Show() override;
   void onRewardBtn();
   void onSkipBtn();
+  void onShareBtn();
   // The gauge's multiplier for the needle's local x.
   static int Multiplier(float needleLocalX);
   int Reward() const { return _reward; }

@@ -233,6 +233,11 @@ class World {
   std::vector<Handle> destroy_queue_;
   std::vector<RoutineSlot> routines_;
   std::vector<uint32_t> free_routines_;
+  // The running routines in the order they were started (entries of ended ones are
+  // dropped after each pass): routines step in this order, never in slot order, which
+  // depends on which slots earlier routines freed, so a world steps its routines alike
+  // whatever ran in it before.
+  std::vector<RoutineHandle> routine_order_;
   bool needs_compact_ = false;
 
   struct ComponentList {

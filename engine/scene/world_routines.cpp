@@ -33,6 +33,7 @@ RoutineHandle World::StartRoutine(Component* owner, RoutineFn step) {
   slot.running = true;
   const RoutineHandle handle{index, slot.generation};
   owner->routines_.push_back(handle);
+  routine_order_.push_back(handle);
   StepRoutine(index);  // the first step runs inside the starting call
   return handle;
 }
@@ -94,18 +95,22 @@ bool World::StepRoutine(uint32_t index) {
 void World::RunRoutines() {
   // Routines started during this pass already ran their first step: they wait for the
   // next frame.
-  const size_t count = routines_.size();
-  for (size_t i = 1; i < count; ++i) {
-    RoutineSlot& slot = routines_[i];
+  const size_t count = routine_order_.size();
+  for (size_t i = 0; i < count; ++i) {
+    const RoutineHandle handle = routine_order_[i];
+    RoutineSlot& slot = routines_[handle.index];
     // A routine started during this frame already ran its first step.
-    if (!slot.running || slot.start_frame == frame_count_) continue;
+    if (!slot.running || slot.generation != handle.generation || slot.start_frame == frame_count_) {
+      continue;
+    }
     if (slot.wait_left > 0.0) {
       slot.wait_left -= step_length_;
       // A tolerance so that 30 frames of 1/60 s end a 0.5 s wait.
       if (slot.wait_left > 1e-6) continue;
     }
-    StepRoutine(static_cast<uint32_t>(i));
+    StepRoutine(handle.index);
   }
+  std::erase_if(routine_order_, [this](const RoutineHandle& h) { return !IsRoutineRunning(h); });
 }
 
 }  // namespace engine

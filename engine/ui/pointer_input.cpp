@@ -13,6 +13,7 @@ PointerInput& PointerInput::Of(World& world) {
 }
 
 void PointerInput::SetPointer(Vec2 position, bool pressed) {
+  if (observer_) observer_(position, pressed);
   position_ = position;
   pressed_ = pressed;
   if (pressed == queued_pressed_) return;

@@ -10,6 +10,7 @@
 // screen size are always in pixels of the same ratio.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,11 @@ class PointerInput {
   bool Pressed() const { return pressed_; }
   // Records the pointer's state; a change of `pressed` is also queued for the routing.
   void SetPointer(Vec2 position, bool pressed);
+  // Told of every SetPointer call as it is made (a recorder of the input); one at a time,
+  // an empty function removes it. It must not set the pointer itself.
+  void SetObserver(std::function<void(Vec2 position, bool pressed)> observer) {
+    observer_ = std::move(observer);
+  }
 
   // The pointer in the play area's reference pixels: the screen's width is
   // kPlayAreaReferenceWidth of them whatever its pixels, y on the same scale. Drags are
@@ -77,6 +83,7 @@ class PointerInput {
   Vec2 screen_size_{750.0f, 1334.0f};
   float pixel_ratio_ = 1.0f;
   std::vector<PointerTransition> transitions_;
+  std::function<void(Vec2, bool)> observer_;
 };
 
 // QA "click by name": the centre (screen pixels) of the screen rectangle of the first UI

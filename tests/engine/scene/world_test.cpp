@@ -220,6 +220,31 @@ TEST(WorldRoutines, StoppedByHandleAndByDestroyingTheComponent) {
   EXPECT_EQ(steps, 3);
 }
 
+TEST(WorldRoutines, StepInTheOrderTheyStartedWhateverSlotsWereFreed) {
+  // A routine started after others ended takes a freed slot; it still steps after every
+  // routine started before it, so two worlds with different pasts step alike.
+  World world;
+  auto* p = world.CreateObject("o")->AddComponent<Probe>();
+  std::string order;
+  auto named = [&](char name) {
+    return [&order, name] {
+      order.push_back(name);
+      return RoutineStep::NextFrame();
+    };
+  };
+  const RoutineHandle a = p->StartRoutine(named('a'));
+  const RoutineHandle b = p->StartRoutine(named('b'));
+  p->StartRoutine(named('c'));
+  p->StopRoutine(a);
+  p->StopRoutine(b);
+  p->StartRoutine(named('d'));  // into b's slot, then a's
+  p->StartRoutine(named('e'));
+  order.clear();
+  test_support::TickOneStep(world, 0.1f);
+  test_support::TickOneStep(world, 0.1f);
+  EXPECT_EQ(order, "cdecde");
+}
+
 TEST(WorldEnable, SwitchingAndDeactivationCallEnableAndDisable) {
   std::vector<std::string> journal;  // outlives the world, whose teardown still notes
   World world;

@@ -1,0 +1,153 @@
+// A won run shared as a code: written by --share-out, played back exactly from a fresh
+// world at any display frame time, refused when changed or made on other levels, and the
+// viewer's saved progress is never touched.
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "runs/run_code.h"
+#include "runs/run_recorder.h"
+#include "whole_game.h"
+
+namespace e2e {
+namespace {
+
+std::vector<std::string> Lines(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+class SharedRun : public WholeGame {
+ protected:
+  // Plays with the bot at the shipped step from a fresh save until it has won `wins`
+  // levels in one session; the codes --share-out wrote.
+  std::vector<std::string> PlayAndShare(int wins) {
+    AppOptions options = Options();
+    options.dt = 1.0f / 60.0f;
+    options.share_out = data_dir_ / "codes.txt";
+    app_ = std::make_unique<GameApp>(options);
+    std::string error;
+    EXPECT_TRUE(app_->Boot(MS_RESOURCES_DIR, error)) << error;
+    app_->SetFrameHook(MakeBotHook());
+    while (Lines(options.share_out).size() < static_cast<size_t>(wins) && Time() < 400.0) {
+      app_->Frame(options.dt);
+    }
+    app_.reset();
+    return Lines(options.share_out);
+  }
+
+  // Replays `code` in a fresh world at display frames of `dt`; the trace rows by game
+  // time (without the display frame number) and how the replay ended.
+  std::map<double, std::string> Replay(const std::string& code, float dt,
+                                       std::optional<ReplayOutcome>& outcome) {
+    const std::filesystem::path viewer = data_dir_ / "viewer";
+    std::filesystem::create_directories(viewer);
+    AppOptions options = Options();
+    options.data_dir = viewer;
+    options.dt = dt;
+    options.replay = code;
+    options.trace = viewer / "trace.jsonl";
+    auto app = std::make_unique<GameApp>(options);
+    std::string error;
+    EXPECT_TRUE(app->Boot(MS_RESOURCES_DIR, error)) << error;
+    while (!app->ReplayResult() && app->World().Time() < 200.0) app->Frame(dt);
+    outcome = app->ReplayResult();
+    app.reset();
+    std::map<double, std::string> rows;
+    std::ifstream in(options.trace);
+    for (std::string line; std::getline(in, line);) {
+      nlohmann::json row = nlohmann::json::parse(line);
+      const double t = row["t"].get<double>();
+      row.erase("frame");
+      rows[t] = row.dump();
+    }
+    const engine::FilePreferenceStore store(viewer);
+    EXPECT_FALSE(store.Get(kSaveKey).has_value()) << "the replay saved into the viewer's store";
+    return rows;
+  }
+};
+
+TEST_F(SharedRun, AWonRunPlaysBackTheSameAtEveryDisplayFrameTime) {
+  const std::vector<std::string> codes = PlayAndShare(2);
+  ASSERT_EQ(codes.size(), 2u) << "the bot won levels 1 and 2";
+  for (const std::string& code : codes) {
+    runs::SharedRun run;
+    ASSERT_EQ(runs::DecodeRunCode(code, run), runs::RunCodeStatus::kOk);
+    EXPECT_LE(code.size(), 1536u) << "level " << run.level;
+  }
+  // The second was played after the first in the same world: its game is still given by
+  // its own seed and input alone.
+  const std::string& code = codes[1];
+  std::vector<std::map<double, std::string>> traces;
+  for (const float dt : {1.0f / 30.0f, 1.0f / 144.0f}) {
+    std::optional<ReplayOutcome> outcome;
+    traces.push_back(Replay(code, dt, outcome));
+    ASSERT_TRUE(outcome.has_value()) << "the replay ended at 1/" << 1.0f / dt << " s";
+    EXPECT_TRUE(outcome->won);
+    EXPECT_TRUE(outcome->same) << outcome->summary;
+  }
+  size_t common = 0;
+  for (const auto& [t, row] : traces[1]) {
+    const auto same = traces[0].find(t);
+    if (same == traces[0].end()) continue;
+    ++common;
+    ASSERT_EQ(row, same->second) << "the replays part at t = " << t;
+  }
+  EXPECT_GT(common, 300u) << "the replays share most of their steps";
+  EXPECT_NE(traces[0].rbegin()->second.find("\"state\":\"Win\""), std::string::npos);
+}
+
+TEST_F(SharedRun, AChangedCodeOrACodeOfOtherLevelsDoesNotPlay) {
+  const std::vector<std::string> codes = PlayAndShare(1);
+  ASSERT_EQ(codes.size(), 1u);
+  runs::SharedRun run;
+  ASSERT_EQ(runs::DecodeRunCode(codes[0], run), runs::RunCodeStatus::kOk);
+  run.content_version += 1;
+  std::string changed = codes[0];
+  changed[changed.size() / 3] = changed[changed.size() / 3] == 'x' ? 'y' : 'x';
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {runs::EncodeRunCode(run), std::string(runs::kOtherVersionMessage)},
+      {changed, std::string(runs::RunCodeMessage(runs::RunCodeStatus::kDamaged))},
+  };
+  for (const auto& [code, message] : cases) {
+    AppOptions options = Options();
+    options.replay = code;
+    GameApp app(options);
+    std::string error;
+    EXPECT_FALSE(app.Boot(MS_RESOURCES_DIR, error));
+    EXPECT_EQ(error, message);
+  }
+}
+
+TEST_F(SharedRun, TheWinScreenSharesTheRunJustWonAndNotInAReplay) {
+  BotOptions bot;
+  bot.answer_results = false;
+  BootWithBot(Options(), bot);
+  ASSERT_TRUE(RunUntil([] { return State() == Game::State::Win; }, 200.0));
+  Frames(2);
+  ASSERT_TRUE(engine::ScreenCentreOf(World(), "ShareBtn").has_value());
+  testing::internal::CaptureStdout();
+  Click("ShareBtn");
+  const std::string printed = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(printed.rfind("Share run: ", 0), 0u) << printed;
+  const std::string code = printed.substr(11, printed.find('\n') - 11);
+  runs::SharedRun run;
+  ASSERT_EQ(runs::DecodeRunCode(code, run), runs::RunCodeStatus::kOk);
+  EXPECT_EQ(run.level, 1);
+  EXPECT_EQ(State(), Game::State::Win) << "sharing leaves the win screen as it is";
+  app_.reset();
+
+  // The replay's win screen offers no sharing: its run is not the viewer's.
+  AppOptions options = Options();
+  options.replay = code;
+  Boot(options);  // at the step the run was recorded at
+  ASSERT_TRUE(RunUntil([&] { return app_->ReplayResult().has_value(); }, 200.0));
+  EXPECT_TRUE(app_->ReplayResult()->same) << app_->ReplayResult()->summary;
+  Frames(2);
+  EXPECT_FALSE(engine::ScreenCentreOf(World(), "ShareBtn").has_value());
+}
+
+}  // namespace
+}  // namespace e2e
