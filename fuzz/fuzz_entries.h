@@ -33,6 +33,14 @@ std::string TemplateText(std::string_view input, const EntryContext& context);
 // The preference file: the input as prefs.json, opened by FilePreferenceStore.
 std::string PreferenceFile(std::string_view input, const EntryContext& context);
 
+// The sound clips: DecodeOggVorbis and DecodeWav on the input as the clip file's bytes.
+std::string OggClip(std::string_view input, const EntryContext& context);
+std::string WavClip(std::string_view input, const EntryContext& context);
+// A sprite's picture: DecodePng.
+std::string PngImage(std::string_view input, const EntryContext& context);
+// The baked font atlas file: ParseFontAtlas, and the atlas written back.
+std::string FontAtlasFile(std::string_view input, const EntryContext& context);
+
 struct Target {
   std::string_view name;  // the folder name under fuzz/corpus and fuzz/regressions
   Entry entry;

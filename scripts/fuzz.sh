@@ -4,7 +4,8 @@
 #
 # Usage: scripts/fuzz.sh [seconds-per-target] [target...]
 #   seconds-per-target  how long each target runs (default 60; CI runs `scripts/fuzz.sh 60`)
-#   target              level_table, saved_record, template, preference_file (default: all)
+#   target              level_table, saved_record, template, preference_file, ogg_clip,
+#                       wav_clip, png_image, font_atlas (default: all)
 #
 # Builds fuzz/CMakeLists.txt into build/fuzz (MS_FUZZ_BUILD_DIR overrides), then runs each
 # target from its seeds (fuzz/corpus/<target>/) and its kept regression inputs
@@ -25,7 +26,7 @@ if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -eq 0 ]; then
   exit 2
 fi
 shift $(( $# > 0 ? 1 : 0 ))
-all_targets=(level_table saved_record template preference_file)
+all_targets=(level_table saved_record template preference_file ogg_clip wav_clip png_image font_atlas)
 if [ $# -gt 0 ]; then targets=("$@"); else targets=("${all_targets[@]}"); fi
 
 for tool in clang clang++ cmake ninja; do

@@ -61,7 +61,11 @@ struct Report {
     Report saved{user.Data().level, user.Data().money};
     if (::write(reports, &saved, sizeof saved) != sizeof saved) ::_exit(5);
   }
-  ::_exit(0);
+  // A save refused while the other copy held the lock is tried again as the game plays on.
+  for (int frame = 0; user.SaveRetryDue() && frame < 60 * 60; ++frame) {
+    world.Tick(1.0f / 60.0f);
+  }
+  ::_exit(user.SaveRetryDue() ? 6 : 0);
 }
 
 struct Copy {
