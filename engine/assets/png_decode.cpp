@@ -31,10 +31,19 @@ std::string CheckChunks(const std::vector<uint8_t>& bytes, std::vector<uint8_t>*
   constexpr size_t kSignature = 8;
   constexpr size_t kChunkOverhead = 12;  // length, type, CRC
   cleaned->clear();
-  if (bytes.size() < kSignature) return "";  // the decoder says it is no PNG
+  constexpr uint8_t kPng[kSignature] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (bytes.size() < kSignature || !std::equal(kPng, kPng + kSignature, bytes.begin())) {
+    return "";  // the decoder says that it is no PNG
+  }
   size_t copied = 0;
   size_t at = kSignature;
-  for (; bytes.size() - at >= kChunkOverhead;) {
+  bool ended = false;
+  while (!ended) {
+    // The decoder would read past the end as zeros, and copy an empty chunk found there.
+    if (bytes.size() - at < kChunkOverhead) {
+      return "cannot decode (the file ends at byte " + std::to_string(bytes.size()) +
+             " before its IEND chunk)";
+    }
     const uint32_t length = BigEndian32(bytes.data() + at);
     const auto type = bytes.begin() + static_cast<ptrdiff_t>(at + 4);
     if (length > bytes.size() - at - kChunkOverhead) {
@@ -49,7 +58,7 @@ std::string CheckChunks(const std::vector<uint8_t>& bytes, std::vector<uint8_t>*
       copied = at + kChunkOverhead;
     }
     at += kChunkOverhead + length;
-    if (std::equal(kEnd.begin(), kEnd.end(), type)) break;
+    ended = std::equal(kEnd.begin(), kEnd.end(), type);
   }
   if (copied > 0) {
     cleaned->insert(cleaned->end(), bytes.begin() + static_cast<ptrdiff_t>(copied), bytes.end());

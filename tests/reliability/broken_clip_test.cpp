@@ -1,0 +1,91 @@
+// A clip that does not decode is silence: the level that names it as its music is created and
+// played, and a sound effect that does not decode plays nothing, with one line naming the file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/game_app.h"
+#include "engine/platform/log.h"
+#include "game/game.h"
+#include "reliability_support.h"
+#include "tools/bot.h"
+#include "ui/game_win_ui.h"
+#include "ui/ui_root.h"
+
+namespace reliability {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+void CutFile(const fs::path& file, size_t size) {
+  std::string bytes = ReadFile(file);
+  ASSERT_GT(bytes.size(), size) << file;
+  bytes.resize(size);
+  WriteFile(file, bytes);
+}
+
+struct BrokenClip {
+  const char* name;
+  size_t keep;  // bytes of each clip kept
+};
+
+void PrintTo(const BrokenClip& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class BrokenClipTest : public ::testing::TestWithParam<BrokenClip> {
+ protected:
+  TempFolder copy_{"broken_clip"};
+  TempFolder data_{"broken_clip_data"};
+};
+
+TEST_P(BrokenClipTest, TheLevelIsPlayedAndWonInSilence) {
+  const fs::path resources = copy_.path() / "resources";
+  fs::copy(MS_RESOURCES_DIR, resources, fs::copy_options::recursive);
+  // The first level's music and every effect that plays on the way to its win.
+  for (const char* clip : {"Music1", "Button", "Diamond", "GateGrow", "Win", "Egg"}) {
+    CutFile(resources / "Audio" / (std::string(clip) + ".ogg"), GetParam().keep);
+  }
+
+  engine::ScopedLogCapture log;
+  AppOptions options;
+  options.headless = true;
+  options.dt = kFrame;
+  options.seed = 7;
+  options.resources = resources;
+  options.data_dir = data_.path();
+  GameApp app(options);
+  std::string error;
+  ASSERT_TRUE(app.Boot(resources, error)) << error;
+  app.World().SetStepLength(kFrame);
+  app.SetFrameHook(MakeBotHook(BotOptions{}));
+
+  const auto won = [] {
+    if (!UIRoot::HasInstance()) return false;
+    const GameWinUI* screen = UIRoot::Instance().FindUI<GameWinUI>();
+    return screen != nullptr && screen->Owner().ActiveInHierarchy();
+  };
+  bool created = false;
+  for (int frame = 0; frame < 90 * 60 && !won(); ++frame) {
+    app.Frame(kFrame);
+    created = created || Game::Instance() != nullptr;
+  }
+  EXPECT_TRUE(created) << "no game was created";
+  EXPECT_TRUE(won()) << "the level was not won within 90 s";
+  EXPECT_TRUE(LinesWith(log.Lines(), "no game is created").empty());
+  // Each broken clip is named once, by its file.
+  for (const char* file : {"Audio/Music1.ogg: ", "Audio/Diamond.ogg: "}) {
+    EXPECT_EQ(LinesWith(log.Lines(), file).size(), 1u) << file;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Clips, BrokenClipTest,
+                         ::testing::Values(BrokenClip{"CutAfterTheFirstPage", 100},
+                                           BrokenClip{"CutInTheSetupHeader", 2000}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace reliability
