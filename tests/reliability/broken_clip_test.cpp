@@ -20,17 +20,15 @@ namespace fs = std::filesystem;
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-void CutFile(const fs::path& file, size_t size) {
-  std::string bytes = ReadFile(file);
-  ASSERT_GT(bytes.size(), size) << file;
-  bytes.resize(size);
-  WriteFile(file, bytes);
-}
-
 struct BrokenClip {
   const char* name;
-  size_t keep;  // bytes of each clip kept
+  std::string (*broken)(std::string clip);  // what becomes of each clip's bytes
 };
+
+// A 3.6 KB clip with a damaged setup header, which once crashed the decoder.
+std::string DamagedSetupHeader(std::string) {
+  return ReadFile(RepositoryDir() / "fuzz/regressions/ogg_clip/broken_setup_header.ogg");
+}
 
 void PrintTo(const BrokenClip& c, std::ostream* out) {
   *out << c.name;
@@ -47,7 +45,8 @@ TEST_P(BrokenClipTest, TheLevelIsPlayedAndWonInSilence) {
   fs::copy(MS_RESOURCES_DIR, resources, fs::copy_options::recursive);
   // The first level's music and every effect that plays on the way to its win.
   for (const char* clip : {"Music1", "Button", "Diamond", "GateGrow", "Win", "Egg"}) {
-    CutFile(resources / "Audio" / (std::string(clip) + ".ogg"), GetParam().keep);
+    const fs::path file = resources / "Audio" / (std::string(clip) + ".ogg");
+    WriteFile(file, GetParam().broken(ReadFile(file)));
   }
 
   engine::ScopedLogCapture log;
@@ -82,10 +81,13 @@ TEST_P(BrokenClipTest, TheLevelIsPlayedAndWonInSilence) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Clips, BrokenClipTest,
-                         ::testing::Values(BrokenClip{"CutAfterTheFirstPage", 100},
-                                           BrokenClip{"CutInTheSetupHeader", 2000}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Clips, BrokenClipTest,
+    ::testing::Values(
+        BrokenClip{"CutAfterTheFirstPage", [](std::string c) { return c.substr(0, 100); }},
+        BrokenClip{"CutInTheSetupHeader", [](std::string c) { return c.substr(0, 2000); }},
+        BrokenClip{"DamagedSetupHeader", DamagedSetupHeader}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace reliability

@@ -186,6 +186,15 @@ INSTANTIATE_TEST_SUITE_P(
                       {},
                       {"no audio clip loads from \"Audio/Button\"; Audio/Button.ogg: "},
                       CutTo(200)},
+        BrokenContent{"MalformedSoundEffect",
+                      "Audio/Button.ogg",
+                      {},
+                      {"no audio clip loads from \"Audio/Button\"; Audio/Button.ogg: the Ogg "
+                       "Vorbis data has a broken Vorbis header"},
+                      [](std::string& bytes) {
+                        bytes = ReadBytes(RepositoryDir() /
+                                          "fuzz/regressions/ogg_clip/broken_setup_header.ogg");
+                      }},
         BrokenContent{"TruncatedMusic",
                       "Audio/Music1.ogg",
                       {},
