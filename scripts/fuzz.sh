@@ -7,7 +7,8 @@
 #   target              level_table, saved_record, template, preference_file, ogg_clip,
 #                       wav_clip, png_image, font_atlas (default: all)
 #
-# Builds fuzz/CMakeLists.txt into build/fuzz (MS_FUZZ_BUILD_DIR overrides), then runs each
+# Builds fuzz/CMakeLists.txt into build/fuzz (MS_FUZZ_BUILD_DIR overrides; its first
+# configure fetches Debian's libogg and libvorbis sources, see cmake/Vorbis.cmake), then runs each
 # target from its seeds (fuzz/corpus/<target>/) and its kept regression inputs
 # (fuzz/regressions/<target>/, replayed first). New inputs the run finds go to
 # build/fuzz/corpus/<target>/, never into the repository. Exits non-zero when a target

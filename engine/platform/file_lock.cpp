@@ -98,8 +98,15 @@ bool FileLock::TryChange(Mode mode) {
   if (!Held()) return false;
   if (mode == mode_) return true;
   if (Flock(fd_, LockOperation(mode, false)) != 0) {
-    // A refused change has already dropped the old lock (Linux): take it back.
-    held_ = Flock(fd_, LockOperation(mode_, true)) == 0;
+    // A refused change has already dropped the old lock (Linux): take it back, waiting a
+    // few milliseconds at most (another holder may have taken it meanwhile).
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(3);
+    held_ = false;
+    while (!held_) {
+      held_ = Flock(fd_, LockOperation(mode_, false)) == 0;
+      if (held_ || errno != EWOULDBLOCK || std::chrono::steady_clock::now() > give_up) break;
+      std::this_thread::sleep_for(std::chrono::microseconds(250));
+    }
     return false;
   }
   mode_ = mode;

@@ -33,8 +33,9 @@ class FileLock {
   // way (false: the file could not be opened or locked at all).
   bool Busy() const { return busy_; }
   // Changes the mode of a held lock without waiting; false (mode unchanged) when another
-  // holder prevents it (the old mode is then taken again, waiting for it). Not atomic: between
-  // the two modes the lock is briefly released.
+  // holder prevents it (the old mode is then taken again, waiting a few milliseconds at most:
+  // Held() tells whether it was). Not atomic: between the two modes the lock is briefly
+  // released.
   bool TryChange(Mode mode);
 
  private:
