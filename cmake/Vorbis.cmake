@@ -1,8 +1,9 @@
 # The Ogg Vorbis decoder: libvorbisfile, the reference decoder, hardened against bad input.
 #
-# Desktop and sanitizer builds link Debian's installed library (libvorbis-dev). Builds that
-# cannot (emscripten sees no system library) or should not (the fuzz build instruments the
-# decoder like our own code) compile Debian's sources of libogg and libvorbis instead:
+# Desktop builds link Debian's installed library (libvorbis-dev). Builds that cannot
+# (emscripten sees no system library) or should not (the fuzz and sanitizer builds instrument
+# the decoder like our own code, and free what it leaks on damaged files, see
+# engine/audio/vorbis_memory.h) compile Debian's sources of libogg and libvorbis instead:
 # MS_VORBIS_SOURCE_DIR names the folder that scripts/vorbis_source.sh fills, and
 # MS_FETCH_VORBIS_SOURCE (default ON there) runs that script at configure time.
 #
