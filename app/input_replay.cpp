@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 
 #include <nlohmann/json.hpp>
 
@@ -11,16 +12,49 @@
 #include "engine/scene/world.h"
 #include "engine/ui/pointer_input.h"
 
+namespace {
+
+// The next line of `in` without its end, or false at the end of the file. A line longer
+// than `limit` stops the reading there with *too_long set: nothing more is read into memory.
+// `buffer` has room for one character more than the limit and getline's terminating zero.
+bool ReadBoundedLine(std::istream& in, std::vector<char>& buffer, std::string* line,
+                     bool* too_long) {
+  *too_long = false;
+  const size_t limit = buffer.size() - 2;
+  in.getline(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+  const auto got = static_cast<size_t>(in.gcount());
+  if (in.fail() && !in.eof() && got == limit + 1) {  // filled without finding the line's end
+    *too_long = true;
+    return false;
+  }
+  if (got == 0 && (in.eof() || in.fail())) return false;
+  // gcount counts the extracted line end, which getline does not store.
+  line->assign(buffer.data(), in.eof() ? got : got - 1);
+  return true;
+}
+
+}  // namespace
+
 bool InputReplay::Load(const std::filesystem::path& file) {
-  std::ifstream in(file);
+  std::ifstream in(file, std::ios::binary);
   if (!in) {
     engine::Log("input file \"" + file.string() + "\" cannot be read");
     return false;
   }
+  // Read whole, then sorted once: inserting each event in time order costs the square of
+  // their number when the file is not in time order.
+  std::vector<InputEvent> loaded;
   std::string line;
   int number = 0;
-  while (std::getline(in, line)) {
+  bool too_long = false;
+  std::vector<char> buffer(kMaxLineBytes + 2);
+  while (ReadBoundedLine(in, buffer, &line, &too_long)) {
     ++number;
+    if (loaded.size() == kMaxEvents) {
+      engine::Log(file.filename().string() + ": more than " + std::to_string(kMaxEvents) +
+                  " events; the input file is refused");
+      return false;
+    }
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
     const std::string where = file.filename().string() + ":" + std::to_string(number) + ": ";
     nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
@@ -62,11 +96,33 @@ bool InputReplay::Load(const std::filesystem::path& file) {
       e.type = InputEvent::Type::Network;
       e.online = j["online"].get<bool>();
     } else {
-      engine::Log(where + "unknown event type \"" + type + "\"; line skipped");
+      engine::Log(where + "unknown event type \"" + type.substr(0, 64) + "\"; line skipped");
       continue;
     }
-    Add(std::move(e));
+    loaded.push_back(std::move(e));
   }
+  if (too_long) {
+    engine::Log(file.filename().string() + ":" + std::to_string(number + 1) +
+                ": the line is longer than " + std::to_string(kMaxLineBytes) +
+                " bytes; the input file is refused");
+    return false;
+  }
+  if (in.bad()) {
+    engine::Log("input file \"" + file.string() + "\": read failed");
+    return false;
+  }
+  // Equal times keep the file's order; all of them come after the events already queued.
+  std::stable_sort(loaded.begin(), loaded.end(),
+                   [](const InputEvent& a, const InputEvent& b) { return a.t < b.t; });
+  std::vector<InputEvent> merged;
+  merged.reserve(events_.size() + loaded.size());
+  merged.insert(merged.end(), std::make_move_iterator(events_.begin()),
+                std::make_move_iterator(events_.begin() + static_cast<std::ptrdiff_t>(queued_)));
+  std::merge(std::make_move_iterator(events_.begin() + static_cast<std::ptrdiff_t>(queued_)),
+             std::make_move_iterator(events_.end()), std::make_move_iterator(loaded.begin()),
+             std::make_move_iterator(loaded.end()), std::back_inserter(merged),
+             [](const InputEvent& a, const InputEvent& b) { return a.t < b.t; });
+  events_ = std::move(merged);
   return true;
 }
 

@@ -23,8 +23,12 @@ struct InputEvent {
 
 class InputReplay {
  public:
-  // Reads JSON lines; a bad line is skipped with one log line naming the file and line.
+  // Reads JSON lines; a bad line is skipped with one log line naming the file and line. A
+  // line longer than kMaxLineBytes, or more than kMaxEvents events, refuses the whole file
+  // (false, with a line saying which): an input file is a recording, never that large.
   bool Load(const std::filesystem::path& file);
+  static constexpr size_t kMaxLineBytes = 64 * 1024;
+  static constexpr size_t kMaxEvents = 1'000'000;
   void Add(InputEvent event);
   // Hands every event to the world's timed input: each is applied to the pointer or the
   // device at the start of the first step that begins at or after its time (seconds of

@@ -12,10 +12,14 @@
 #include <nlohmann/json.hpp>
 
 #include "app/game_app.h"
+#include "engine/assets/png_decode.h"
+#include "engine/audio/audio_clip.h"
 #include "engine/platform/file_preference_store.h"
 #include "engine/platform/json_record.h"
 #include "engine/platform/log.h"
 #include "engine/platform/preference_store.h"
+#include "engine/render/font_atlas_file.h"
+#include "engine/render/rgba_image.h"
 #include "engine/resources/resources.h"
 #include "engine/resources/template.h"
 #include "engine/runtime/runtime.h"
@@ -320,14 +324,97 @@ std::string GhostBookText(std::string_view input, const EntryContext& /*context*
   return "";
 }
 
+// ---- decoders of binary files ----
+
+namespace {
+
+std::span<const uint8_t> BytesOf(std::string_view input) {
+  return {reinterpret_cast<const uint8_t*>(input.data()), input.size()};
+}
+
+using AudioDecoder = bool (*)(std::span<const uint8_t>, engine::AudioClip&, std::string&);
+
+// Either a refusal that says why, leaving the clip as it was, or a clip the mixer can play.
+std::string AudioClipOf(std::string_view input, AudioDecoder decode) {
+  Faults faults;
+  engine::AudioClip clip;
+  clip.SetResourcePath("Audio/Fuzz");
+  std::string error;
+  if (!decode(BytesOf(input), clip, error)) {
+    faults.Require(!error.empty(), "a refused clip gives no reason");
+    faults.Require(clip.samples.empty() && clip.channels == 0 && clip.sampleRate == 0,
+                   "a refused clip changed the clip");
+    return faults.Take();
+  }
+  faults.Require(error.empty(), "a decoded clip came with an error: " + error);
+  faults.Require(clip.channels == 1 || clip.channels == 2,
+                 "a clip of " + std::to_string(clip.channels) + " channels");
+  faults.Require(clip.sampleRate > 0 && clip.sampleRate <= 768000,
+                 "a clip at " + std::to_string(clip.sampleRate) + " frames a second");
+  faults.Require(!clip.samples.empty(), "a decoded clip has no samples");
+  faults.Require(clip.channels > 0 && clip.samples.size() % size_t(clip.channels) == 0,
+                 "the samples are not whole frames");
+  faults.Require(clip.ResourcePath() == "Audio/Fuzz", "decoding lost the clip's path");
+  return faults.Take();
+}
+
+}  // namespace
+
+std::string OggClip(std::string_view input, const EntryContext& /*context*/) {
+  return AudioClipOf(input, &engine::DecodeOggVorbis);
+}
+
+std::string WavClip(std::string_view input, const EntryContext& /*context*/) {
+  return AudioClipOf(input, &engine::DecodeWav);
+}
+
+std::string PngImage(std::string_view input, const EntryContext& /*context*/) {
+  Faults faults;
+  const std::vector<uint8_t> bytes(input.begin(), input.end());
+  engine::RgbaImage image;
+  std::string error;
+  if (!engine::DecodePng(bytes, image, error)) {
+    faults.Require(!error.empty(), "a refused picture gives no reason");
+    return faults.Take();
+  }
+  faults.Require(image.width > 0 && image.height > 0, "a decoded picture has no pixels");
+  faults.Require(image.rgba.size() == size_t(image.width) * size_t(image.height) * 4u,
+                 "the pixels are not width * height RGBA");
+  return faults.Take();
+}
+
+std::string FontAtlasFile(std::string_view input, const EntryContext& /*context*/) {
+  Faults faults;
+  std::string error;
+  const std::optional<engine::FontAtlas> atlas =
+      engine::ParseFontAtlas(BytesOf(input), "fonts/fuzz.msfont", &error);
+  if (!atlas) {
+    faults.Require(StartsWith(error, "fonts/fuzz.msfont: "),
+                   "a refused atlas's message must begin with the file name: " + error);
+    return faults.Take();
+  }
+  faults.Require(atlas->distance.size() == size_t(atlas->width) * size_t(atlas->height),
+                 "the distance data is not width * height bytes");
+  // Every field is read as written, so writing the atlas back gives the same bytes.
+  const std::vector<uint8_t> again = engine::SerializeFontAtlas(*atlas);
+  faults.Require(
+      std::string_view(reinterpret_cast<const char*>(again.data()), again.size()) == input,
+      "the atlas written back differs from the file");
+  return faults.Take();
+}
+
 std::span<const Target> Targets() {
-  static constexpr std::array<Target, 6> kTargets = {{
+  static constexpr std::array<Target, 10> kTargets = {{
       {"level_table", &LevelTable},
       {"saved_record", &SavedRecord},
       {"template", &TemplateText},
       {"preference_file", &PreferenceFile},
       {"run_code", &RunCode},
       {"ghost_book", &GhostBookText},
+      {"ogg_clip", &OggClip},
+      {"wav_clip", &WavClip},
+      {"png_image", &PngImage},
+      {"font_atlas", &FontAtlasFile},
   }};
   return kTargets;
 }

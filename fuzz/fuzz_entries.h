@@ -37,6 +37,13 @@ std::string PreferenceFile(std::string_view input, const EntryContext& context);
 std::string RunCode(std::string_view input, const EntryContext& context);
 // The stored book of ghosts: GhostBook::Parse; what it writes it reads back the same.
 std::string GhostBookText(std::string_view input, const EntryContext& context);
+// The sound clips: DecodeOggVorbis and DecodeWav on the input as the clip file's bytes.
+std::string OggClip(std::string_view input, const EntryContext& context);
+std::string WavClip(std::string_view input, const EntryContext& context);
+// A sprite's picture: DecodePng.
+std::string PngImage(std::string_view input, const EntryContext& context);
+// The baked font atlas file: ParseFontAtlas, and the atlas written back.
+std::string FontAtlasFile(std::string_view input, const EntryContext& context);
 
 struct Target {
   std::string_view name;  // the folder name under fuzz/corpus and fuzz/regressions

@@ -76,10 +76,18 @@ void User::save() {
   } else if (!_saveRefusalTold) {
     _saveRefusedUntold = true;
   }
+  _saveRetryDue = !result.saved;
+  _sinceRefusal = 0.0f;
   if (!unreadable_why.empty()) {
     KeepUnreadable(key, unreadable_text, unreadable_why);
     engine::Preferences().Flush();
   }
+}
+
+void User::OnUpdate() {
+  if (!_saveRetryDue) return;
+  _sinceRefusal += GetWorld().FrameTime();
+  if (_sinceRefusal >= kRetrySeconds) save();
 }
 
 std::string User::TakeSaveNotice() {

@@ -25,8 +25,12 @@ class User final : public MonoSingleton<User> {
 
   // The current record itself: callers change it in place, then save().
   GameData& Data() { return _data; }
-  // Stores the record under the save key and flushes the store at once.
+  // Stores the record under the save key and flushes the store at once. A save the store
+  // refuses (another program holds its lock) is tried again every kRetrySeconds of play
+  // until one succeeds; the gains wait in this copy's record meanwhile.
   void save();
+  bool SaveRetryDue() const { return _saveRetryDue; }
+  static constexpr float kRetrySeconds = 0.5f;
   // Replaces the record with the stored one (the initial record when nothing is stored).
   // Fields absent from the stored object keep their initial values; a stored text that
   // cannot be read in full is kept under key + kUnreadableSuffix (never overwriting an
@@ -48,6 +52,7 @@ class User final : public MonoSingleton<User> {
 
  protected:
   void OnCreate() override;
+  void OnUpdate() override;
 
  private:
   std::string _key() const;
@@ -59,4 +64,6 @@ class User final : public MonoSingleton<User> {
   GameData _base;  // the stored record _data grew from
   bool _saveRefusedUntold = false;
   bool _saveRefusalTold = false;  // since the last save that succeeded
+  bool _saveRetryDue = false;     // the last save was refused
+  float _sinceRefusal = 0.0f;     // seconds of play since then
 };

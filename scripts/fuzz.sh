@@ -5,9 +5,10 @@
 # Usage: scripts/fuzz.sh [seconds-per-target] [target...]
 #   seconds-per-target  how long each target runs (default 60; CI runs `scripts/fuzz.sh 60`)
 #   target              level_table, saved_record, template, preference_file, run_code,
-#                       ghost_book (default: all)
+#                       ghost_book, ogg_clip, wav_clip, png_image, font_atlas (default: all)
 #
-# Builds fuzz/CMakeLists.txt into build/fuzz (MS_FUZZ_BUILD_DIR overrides), then runs each
+# Builds fuzz/CMakeLists.txt into build/fuzz (MS_FUZZ_BUILD_DIR overrides; its first
+# configure fetches Debian's libogg and libvorbis sources, see cmake/Vorbis.cmake), then runs each
 # target from its seeds (fuzz/corpus/<target>/) and its kept regression inputs
 # (fuzz/regressions/<target>/, replayed first). New inputs the run finds go to
 # build/fuzz/corpus/<target>/, never into the repository. Exits non-zero when a target
@@ -26,7 +27,8 @@ if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -eq 0 ]; then
   exit 2
 fi
 shift $(( $# > 0 ? 1 : 0 ))
-all_targets=(level_table saved_record template preference_file run_code ghost_book)
+all_targets=(level_table saved_record template preference_file run_code ghost_book
+  ogg_clip wav_clip png_image font_atlas)
 if [ $# -gt 0 ]; then targets=("$@"); else targets=("${all_targets[@]}"); fi
 
 for tool in clang clang++ cmake ninja; do

@@ -11,7 +11,7 @@ packages=(
   clang lld libclang-rt-14-dev clang-format
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   nlohmann-json3-dev libglm-dev libstb-dev
-  libglfw3-dev libgles-dev libegl-dev libopenal-dev
+  libglfw3-dev libgles-dev libegl-dev libopenal-dev libvorbis-dev dpkg-dev
   xvfb xauth mesa-utils libgl1-mesa-dri
   fonts-dejavu-core
 )

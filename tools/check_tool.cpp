@@ -9,9 +9,11 @@
 #include "app/game_app.h"
 #include "device/sound_cues.h"
 #include "effects/effect.h"
+#include "engine/assets/sprite.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/platform/device.h"
 #include "engine/platform/log.h"
+#include "engine/render/font_atlas_file.h"
 #include "engine/resources/resources.h"
 #include "engine/resources/template.h"
 #include "engine/resources/unset_references.h"
@@ -202,7 +204,30 @@ class Checker {
     // The closing performance that a won level shows.
     WinPerform::Instance().Show();
     play.Tick(kPlayFrame);
-    return log.Lines();
+    std::vector<std::string> lines = log.Lines();
+    DecodeSprites(play);
+    return lines;
+  }
+
+  // Pictures are decoded when first drawn, not when loaded: decode every sprite that `world`
+  // has loaded, so that a picture the game would draw as a white square is reported.
+  void DecodeSprites(engine::World& world) {
+    engine::Resources::Of(world).ForEachLoaded<engine::Sprite>(
+        [&](const std::string& path, const std::shared_ptr<engine::Sprite>& sprite) {
+          if (!sprite || !decoded_.insert(path).second) return;
+          engine::ScopedLogCapture log;
+          if (sprite->Pixels() != nullptr) return;
+          for (const std::string& line : log.Lines()) Error("sprite \"" + path + "\": " + line);
+          if (log.Lines().empty())
+            Error("sprite \"" + path + "\": " + path + ".png does not decode");
+        });
+  }
+
+  // The labels' font, loaded as the game and the window load it.
+  void Font() {
+    const std::string path = (root_ / "fonts" / "ui.msfont").string();
+    std::string error;
+    if (!engine::LoadFontAtlas(path, &error)) Error("the labels' font: " + error);
   }
 
   // Every sound effect's clip, loaded as Sound loads it when the cue plays. The cues run
@@ -212,7 +237,11 @@ class Checker {
       const std::string path(SoundCuePath(static_cast<SoundCue>(i)));
       engine::ScopedLogCapture log;
       if (engine::Resources::Of(world_).Load<engine::AudioClip>(path) == nullptr) {
-        Error("sound cue " + std::to_string(i) + ": no audio clip loads from \"" + path + "\"");
+        // The loader's line names the file and what is wrong with it.
+        std::string why;
+        for (const std::string& line : log.Lines()) why += "; " + line;
+        Error("sound cue " + std::to_string(i) + ": no audio clip loads from \"" + path + "\"" +
+              why);
       }
     }
   }
@@ -295,6 +324,8 @@ class Checker {
       Template("Effect/" + Effect::Name(t), "effect");
     }
     SoundCues();
+    DecodeSprites(world_);
+    Font();
     if (!engine::Resources::Of(world_).ReadText("Project", {".json"})) {
       Error("the publisher settings \"Project\" (Project.json) are missing");
     }
@@ -311,7 +342,8 @@ class Checker {
   engine::World world_;
   std::set<std::string> checked_;
   std::set<std::string> reported_;
-  std::set<std::string> logged_;  // lines of the levels' layouts reported so far
+  std::set<std::string> logged_;   // lines of the levels' layouts reported so far
+  std::set<std::string> decoded_;  // sprites decoded so far
   int errors_ = 0;
   int warnings_ = 0;
   float member_radius_ = 0.0f;

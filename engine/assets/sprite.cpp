@@ -17,8 +17,6 @@ namespace {
 constexpr std::array<uint8_t, 8> kPngSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 // Signature (8), IHDR length (4), "IHDR" (4), width (4), height (4).
 constexpr size_t kPngHeaderBytes = 24;
-// stb_image refuses larger pictures; so do we, before anything is allocated for them.
-constexpr uint32_t kMaxPngSide = 1u << 24;
 
 uint32_t BigEndian32(const std::vector<uint8_t>& bytes, size_t at) {
   return (uint32_t{bytes[at]} << 24) | (uint32_t{bytes[at + 1]} << 16) |
@@ -51,7 +49,7 @@ bool ReadPngSize(const std::vector<uint8_t>& header, int& width, int& height, st
   }
   const uint32_t w = BigEndian32(header, 16);
   const uint32_t h = BigEndian32(header, 20);
-  if (w == 0 || h == 0 || w > kMaxPngSide || h > kMaxPngSide) {
+  if (w == 0 || h == 0 || w > uint32_t{kMaxPngSide} || h > uint32_t{kMaxPngSide}) {
     error = "unsupported PNG size " + std::to_string(w) + "x" + std::to_string(h);
     return false;
   }

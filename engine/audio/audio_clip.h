@@ -19,6 +19,8 @@ class Resources;
 class AudioClip {
  public:
   static constexpr std::string_view kAssetKind = "audio clip";
+  // A clip that does not load is silence: the template that names it still instantiates.
+  static constexpr bool kUnsetWhenNotLoaded = true;
   // nullptr after logging "<file>: <what is wrong>" when nothing loads.
   static std::shared_ptr<AudioClip> LoadAsset(Resources& resources, const std::string& path);
 

@@ -29,13 +29,23 @@ constexpr const char* kMeshNames[] = {"none",     "box",   "sphere",     "capsul
 }  // namespace
 
 void MeshRenderer::VisitFields(FieldVisitor& v) {
-  // Authored by name ("box", "sphere", …); an unknown name draws nothing.
+  // Authored by name ("box", "sphere", …); an unknown name draws nothing, and says so.
   const auto index = static_cast<size_t>(mesh);
   std::string name = index < std::size(kMeshNames) ? kMeshNames[index] : "none";
   v.Field("mesh", name);
   mesh = MeshShape::None;
+  bool known = false;
   for (size_t i = 0; i < std::size(kMeshNames); ++i) {
-    if (name == kMeshNames[i]) mesh = static_cast<MeshShape>(i);
+    if (name == kMeshNames[i]) {
+      mesh = static_cast<MeshShape>(i);
+      known = true;
+    }
+  }
+  if (!known) {
+    std::string names;
+    for (const char* n : kMeshNames) names += std::string(names.empty() ? "" : ", ") + n;
+    v.Unknown("mesh", "no mesh is named \"" + name.substr(0, 64) + "\" (the names: " + names +
+                          "); nothing is drawn");
   }
   v.Field("material", sharedMaterial);
   v.Field("layer", layer);

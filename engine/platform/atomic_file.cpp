@@ -10,9 +10,11 @@
 #include "engine/platform/file_read.h"
 
 // Why the sequence is crash-safe (at any instant, SIGKILL or power loss):
-//  1. The new contents go to <target>.tmp and are fsync'ed before anything else changes, so
-//     no name ever points at blocks that are not yet on the disk. A crash here leaves a stray
-//     .tmp, which loading ignores and the next write truncates.
+//  1. The new contents go to <target>.tmp-<pid> and are fsync'ed before anything else
+//     changes, so no name ever points at blocks that are not yet on the disk. The name is
+//     this process's own, so copies sharing the folder never write into each other's file,
+//     and it is created exclusively, never through a link planted at that name. A crash here
+//     leaves a stray temporary file, which loading ignores.
 //  2. The backup is a second hard link to the current <target> (or a flushed copy where the
 //     file system has no hard links). <target> itself is not touched; a crash between
 //     removing the old backup and linking the new one loses only the backup.
@@ -20,7 +22,7 @@
 //  4. fsync of the folder makes the rename durable; until then a power loss may bring back
 //     the old name, which is still a complete previous version.
 // A failure (full disk, I/O error, an obstacle at a path) stops the sequence before step 3
-// can change <target>, and the .tmp is removed.
+// can change <target>, and the temporary file is removed.
 
 namespace engine {
 namespace {
@@ -41,13 +43,35 @@ bool WriteAll(int fd, std::string_view contents) {
   return true;
 }
 
-// Creates or truncates `path` with `contents`, flushed to the disk. On failure the file is
-// removed and *error says why.
+bool g_disk_full_for_testing = false;
+
+// Creates `path` as a new file of this process. Whatever already has the name (only a stale
+// file of a dead process with the same id, or something planted there) is unlinked first:
+// unlinking a link removes the link, never its target. Returns the descriptor or -1.
+int CreateExclusively(const std::filesystem::path& path, std::string* error) {
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  int fd = ::open(path.c_str(), kFlags, 0644);
+  if (fd < 0 && errno == EEXIST) {
+    if (::unlink(path.c_str()) != 0) {
+      *error = Reason("creating", path, errno);
+      return -1;
+    }
+    fd = ::open(path.c_str(), kFlags, 0644);
+  }
+  if (fd < 0) *error = Reason("creating", path, errno);
+  return fd;
+}
+
+// Creates `path` with `contents`, flushed to the disk. On failure the file is removed and
+// *error says why.
 bool WriteDurableFile(const std::filesystem::path& path, std::string_view contents,
                       std::string* error) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    *error = Reason("creating", path, errno);
+  const int fd = CreateExclusively(path, error);
+  if (fd < 0) return false;
+  if (g_disk_full_for_testing) {
+    ::close(fd);
+    ::unlink(path.c_str());
+    *error = Reason("writing", path, ENOSPC);
     return false;
   }
   // A full disk may show only at fsync or close (delayed allocation), so check all three.
@@ -104,8 +128,43 @@ std::string SyncFolder(const std::filesystem::path& folder) {
 
 std::filesystem::path TempPathOf(const std::filesystem::path& target) {
   std::filesystem::path path = target;
-  path += ".tmp";
+  path += ".tmp-" + std::to_string(::getpid());
   return path;
+}
+
+bool IsTempPathOf(const std::filesystem::path& file, const std::filesystem::path& target) {
+  const std::string prefix = target.filename().string() + ".tmp-";
+  const std::string name = file.filename().string();
+  return file.parent_path() == target.parent_path() && name.size() > prefix.size() &&
+         name.compare(0, prefix.size(), prefix) == 0 &&
+         name.find_first_not_of("0123456789", prefix.size()) == std::string::npos;
+}
+
+bool WriteNewFile(const std::filesystem::path& path, std::string_view contents, std::string* error,
+                  bool* exists) {
+  *exists = false;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    *exists = errno == EEXIST;
+    *error = Reason("creating", path, errno);
+    return false;
+  }
+  bool ok = !g_disk_full_for_testing && WriteAll(fd, contents);
+  if (!ok) *error = Reason("writing", path, g_disk_full_for_testing ? ENOSPC : errno);
+  if (ok && ::fsync(fd) != 0) {
+    ok = false;
+    *error = Reason("flushing", path, errno);
+  }
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    *error = Reason("closing", path, errno);
+  }
+  if (!ok) ::unlink(path.c_str());
+  return ok;
+}
+
+void SimulateFullDiskForTesting(bool full) {
+  g_disk_full_for_testing = full;
 }
 
 std::filesystem::path BackupPathOf(const std::filesystem::path& target) {

@@ -11,7 +11,7 @@ namespace engine {
 
 // The moments of WriteFileAtomically, in order.
 enum class AtomicWriteStep {
-  TempWritten,      // <target>.tmp holds the new contents, flushed to the disk
+  TempWritten,      // TempPathOf(<target>) holds the new contents, flushed to the disk
   BackupKept,       // <target>.bak is the previous <target> (when it was kept)
   Renamed,          // <target> is the new contents
   DirectorySynced,  // the rename itself is on the disk
@@ -28,7 +28,19 @@ struct AtomicWriteResult {
   std::string warning;     // when ok: a non-fatal problem, e.g. the backup could not be kept
 };
 
+// This process's temporary file for `target`: <target>.tmp-<process id>, so that copies of
+// the program sharing a folder never share one.
 std::filesystem::path TempPathOf(const std::filesystem::path& target);
+// Whether `file` is a temporary file of `target`, of any process.
+bool IsTempPathOf(const std::filesystem::path& file, const std::filesystem::path& target);
+
+// Creates `path` holding `contents`, flushed to the disk, only when nothing has that name yet
+// (never through a link). False with *error saying why ("exists" when the name is taken).
+bool WriteNewFile(const std::filesystem::path& path, std::string_view contents, std::string* error,
+                  bool* exists);
+
+// Tests: every write fails as on a full disk (ENOSPC) while set.
+void SimulateFullDiskForTesting(bool full);
 std::filesystem::path BackupPathOf(const std::filesystem::path& target);
 
 // Writes `contents` to `target`. When `keep_backup` is set and `target` is a regular file,

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <thread>
 #include <utility>
 
 namespace engine {
@@ -26,21 +27,50 @@ int Flock(int fd, int operation) {
 
 }  // namespace
 
+// Opens the lock file without following a link planted at its name, or the folder itself.
+void FileLock::Open(const std::filesystem::path& file, std::string* error) {
+  fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd_ < 0 && errno == EISDIR) fd_ = ::open(file.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ < 0 && error) *error = "cannot open " + file.string() + ": " + std::strerror(errno);
+}
+
 FileLock::FileLock(const std::filesystem::path& file, Mode mode, bool wait, std::string* error)
     : mode_(mode) {
-  fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd_ < 0) {
-    if (error) *error = "cannot open " + file.string() + ": " + std::strerror(errno);
-    return;
-  }
+  Open(file, error);
+  if (fd_ < 0) return;
   if (Flock(fd_, LockOperation(mode, wait)) != 0) {
+    busy_ = errno == EWOULDBLOCK;
     if (error) {
-      *error = errno == EWOULDBLOCK ? "another copy holds " + file.string()
-                                    : "cannot lock " + file.string() + ": " + std::strerror(errno);
+      *error = busy_ ? "another copy holds " + file.string()
+                     : "cannot lock " + file.string() + ": " + std::strerror(errno);
     }
     return;
   }
   held_ = true;
+}
+
+FileLock::FileLock(const std::filesystem::path& file, Mode mode, std::chrono::microseconds patience,
+                   std::string* error)
+    : mode_(mode) {
+  Open(file, error);
+  if (fd_ < 0) return;
+  // flock has no time limit of its own: ask without waiting, a few times, until the end.
+  const auto give_up = std::chrono::steady_clock::now() + patience;
+  constexpr auto kPause = std::chrono::microseconds(250);
+  for (;;) {
+    if (Flock(fd_, LockOperation(mode, false)) == 0) {
+      held_ = true;
+      return;
+    }
+    if (errno != EWOULDBLOCK) {
+      if (error) *error = "cannot lock " + file.string() + ": " + std::strerror(errno);
+      return;
+    }
+    if (std::chrono::steady_clock::now() + kPause > give_up) break;
+    std::this_thread::sleep_for(kPause);
+  }
+  busy_ = true;
+  if (error) *error = "another copy holds " + file.string();
 }
 
 FileLock::~FileLock() {
@@ -50,6 +80,7 @@ FileLock::~FileLock() {
 FileLock::FileLock(FileLock&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       held_(std::exchange(other.held_, false)),
+      busy_(std::exchange(other.busy_, false)),
       mode_(other.mode_) {}
 
 FileLock& FileLock::operator=(FileLock&& other) noexcept {
@@ -57,6 +88,7 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept {
     Release();
     fd_ = std::exchange(other.fd_, -1);
     held_ = std::exchange(other.held_, false);
+    busy_ = std::exchange(other.busy_, false);
     mode_ = other.mode_;
   }
   return *this;
@@ -66,8 +98,15 @@ bool FileLock::TryChange(Mode mode) {
   if (!Held()) return false;
   if (mode == mode_) return true;
   if (Flock(fd_, LockOperation(mode, false)) != 0) {
-    // A refused change has already dropped the old lock (Linux): take it back.
-    held_ = Flock(fd_, LockOperation(mode_, true)) == 0;
+    // A refused change has already dropped the old lock (Linux): take it back, waiting a
+    // few milliseconds at most (another holder may have taken it meanwhile).
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(3);
+    held_ = false;
+    while (!held_) {
+      held_ = Flock(fd_, LockOperation(mode_, false)) == 0;
+      if (held_ || errno != EWOULDBLOCK || std::chrono::steady_clock::now() > give_up) break;
+      std::this_thread::sleep_for(std::chrono::microseconds(250));
+    }
     return false;
   }
   mode_ = mode;

@@ -13,7 +13,8 @@ FileReadStatus ReadWholeFile(const std::filesystem::path& path, std::string* tex
   text->clear();
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    if (errno == ENOENT) return FileReadStatus::Missing;
+    // ENOTDIR: a part of the path is a file, so nothing can be there.
+    if (errno == ENOENT || errno == ENOTDIR) return FileReadStatus::Missing;
     *error = std::strerror(errno);
     return FileReadStatus::Failed;
   }

@@ -32,12 +32,25 @@ struct ComponentRefAccess {
   Need need = Need::Required;
 };
 
+// T::kUnsetWhenNotLoaded, where T declares it.
+template <class T>
+constexpr bool AssetUnsetWhenNotLoaded() {
+  if constexpr (requires { T::kUnsetWhenNotLoaded; }) {
+    return T::kUnsetWhenNotLoaded;
+  } else {
+    return false;
+  }
+}
+
 // How a visitor reaches an asset field (a resource loaded by path).
 struct AssetRefAccess {
   std::string_view kind;                                     // "template", "material"…
   std::function<bool(Resources&, const std::string&)> load;  // false when nothing loads
   std::function<std::string()> current_path;                 // "" when unset
   Need need = Need::Required;
+  // A path that loads nothing leaves the field unset instead of failing the template (the
+  // loader has logged why): for assets whose absence the game can play without.
+  bool unset_when_not_loaded = false;
 };
 
 // Each component declares its authored fields once, in VisitFields; the same
@@ -58,6 +71,10 @@ class FieldVisitor {
   // An object of the same template, named by its path from the template's root.
   virtual void Field(std::string_view name, Ref<SceneObject>& value,
                      Need need = Need::Required) = 0;
+
+  // The value just read under `name` names nothing known (`what` says so): a reader of
+  // authored content logs it with the file and the place; the object is still made.
+  virtual void Unknown(std::string_view /*name*/, const std::string& /*what*/) {}
 
   // Enumerations are authored as their integer values.
   template <class E>
@@ -98,6 +115,7 @@ class FieldVisitor {
                              },
                              [&value]() { return value ? value->ResourcePath() : std::string(); },
                              need,
+                             AssetUnsetWhenNotLoaded<std::remove_const_t<T>>(),
                          });
   }
 

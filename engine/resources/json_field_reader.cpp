@@ -238,10 +238,20 @@ void JsonFieldReader::AssetReference(std::string_view name, const AssetRefAccess
   if (!j->is_string())
     return Error(at, "expected a resource path (a string), found " + Describe(*j));
   const std::string path = j->get<std::string>();
-  if (!access.load(resources_, path)) {
-    Error(at, "no " + std::string(access.kind) + " loads from resource path \"" +
-                  ShortenForMessage(path) + "\"");
+  if (access.load(resources_, path)) return;
+  const std::string what = "no " + std::string(access.kind) + " loads from resource path \"" +
+                           ShortenForMessage(path) + "\"";
+  if (access.unset_when_not_loaded) {
+    Log(source_ + ": " + at + ": " + what + "; it is left unset");
+  } else {
+    Error(at, what);
   }
+}
+
+void JsonFieldReader::Unknown(std::string_view name, const std::string& what) {
+  std::string at;
+  if (Lookup(name, &at) == nullptr) return;  // not authored here: nothing to say
+  Log(source_ + ": " + at + ": " + what);
 }
 
 bool JsonFieldReader::BeginList(std::string_view name, size_t& count) {

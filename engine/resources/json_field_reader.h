@@ -47,6 +47,7 @@ class JsonFieldReader final : public FieldVisitor {
  protected:
   void ComponentReference(std::string_view name, const ComponentRefAccess& access) override;
   void AssetReference(std::string_view name, const AssetRefAccess& access) override;
+  void Unknown(std::string_view name, const std::string& what) override;
   bool BeginList(std::string_view name, size_t& count) override;
   void EndList() override;
 

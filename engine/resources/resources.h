@@ -35,6 +35,16 @@ class Resources {
   template <class T>
   std::shared_ptr<T> Load(std::string_view path);
 
+  // Calls `visit` with the path and the asset of every load of a T so far (null: nothing
+  // loaded), in no particular order. For tools that check what a run has loaded.
+  template <class T, class Visit>
+  void ForEachLoaded(const Visit& visit) const {
+    for (const auto& [key, asset] : cache_) {
+      if (key.type == std::type_index(typeid(T)))
+        visit(key.path, std::static_pointer_cast<T>(asset));
+    }
+  }
+
   // Drops every cached asset (tools and tests).
   void ClearCache() { cache_.clear(); }
   // How many loads are cached (misses included): it stops growing once a run has met all

@@ -1,8 +1,13 @@
 #include "engine/services/json_lines_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <ctime>
-#include <fstream>
+#include <string_view>
 #include <system_error>
 
 #include "engine/platform/json_record.h"
@@ -21,6 +26,25 @@ std::string UtcNow() {
   return text;
 }
 
+// Appends `text` to `path`, a regular file of the folder: never through a link planted at
+// its name (that would write wherever the link points, with this program's rights), never
+// into a pipe or device (which could block the frame).
+bool AppendToRegularFile(const std::filesystem::path& path, std::string_view text) {
+  const int fd = ::open(path.c_str(),
+                        O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  struct stat info = {};
+  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  while (ok && !text.empty()) {
+    const ssize_t written = ::write(fd, text.data(), text.size());
+    if (written < 0 && errno == EINTR) continue;
+    ok = written > 0;
+    if (ok) text.remove_prefix(static_cast<size_t>(written));
+  }
+  if (::close(fd) != 0) ok = false;
+  return ok;
+}
+
 }  // namespace
 
 std::filesystem::path JsonLinesFile::Path() const {
@@ -35,10 +59,8 @@ void JsonLinesFile::Append(const nlohmann::ordered_json& record) {
 
   std::error_code ec;
   std::filesystem::create_directories(folder_, ec);
-  std::ofstream out(Path(), std::ios::binary | std::ios::app);
-  if (out) out << ToJsonText(line) << '\n';
-  out.flush();
-  if (!out && !failure_logged_) {
+  const bool written = AppendToRegularFile(Path(), ToJsonText(line) + "\n");
+  if (!written && !failure_logged_) {
     failure_logged_ = true;
     Log(Path().string() + ": cannot append a service record; records are dropped");
   }

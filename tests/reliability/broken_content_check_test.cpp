@@ -44,9 +44,36 @@ ordered_json* FirstWithKey(ordered_json& j, const std::string& key) {
 struct BrokenContent {
   std::string name;
   std::string file;                            // below resources/, with its extension
-  std::function<void(ordered_json&)> breakIt;  // none: the file is removed
+  std::function<void(ordered_json&)> breakIt;  // none (and no breakBytes): the file is removed
   std::vector<std::string> reported;           // each is part of one error line
+  std::function<void(std::string&)> breakBytes = {};  // for files that are not JSON
 };
+
+std::string ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const fs::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::function<void(std::string&)> CutTo(size_t size) {
+  return [size](std::string& bytes) {
+    ASSERT_GT(bytes.size(), size);
+    bytes.resize(size);
+  };
+}
+
+// A PNG whose header claims `side` x `side` pixels (its data is a few bytes).
+std::function<void(std::string&)> ClaimSide(uint32_t side) {
+  return [side](std::string& bytes) {
+    ASSERT_GT(bytes.size(), 24u);
+    for (size_t at : {16u, 20u}) {
+      for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(side >> (24 - 8 * i));
+    }
+  };
+}
 
 void PrintTo(const BrokenContent& c, std::ostream* out) {
   *out << c.name;
@@ -77,7 +104,11 @@ TEST_P(BrokenContentCheck, IsReportedAsAnError) {
   const BrokenContent& c = GetParam();
   const fs::path resources = copy_.path() / "resources";
   fs::copy(MS_RESOURCES_DIR, resources, fs::copy_options::recursive);
-  if (c.breakIt) {
+  if (c.breakBytes) {
+    std::string bytes = ReadBytes(resources / c.file);
+    c.breakBytes(bytes);
+    WriteBytes(resources / c.file, bytes);
+  } else if (c.breakIt) {
     ordered_json j = ReadJson(resources / c.file);
     c.breakIt(j);
     WriteJson(resources / c.file, j);
@@ -150,6 +181,54 @@ INSTANTIATE_TEST_SUITE_P(
                       "Audio/Diamond.ogg",
                       {},
                       {"no audio clip loads from \"Audio/Diamond\""}},
+        BrokenContent{"TruncatedSoundEffect",
+                      "Audio/Button.ogg",
+                      {},
+                      {"no audio clip loads from \"Audio/Button\"; Audio/Button.ogg: "},
+                      CutTo(200)},
+        BrokenContent{"MalformedSoundEffect",
+                      "Audio/Button.ogg",
+                      {},
+                      {"no audio clip loads from \"Audio/Button\"; Audio/Button.ogg: the Ogg "
+                       "Vorbis data has a broken Vorbis header"},
+                      [](std::string& bytes) {
+                        bytes = ReadBytes(RepositoryDir() /
+                                          "fuzz/regressions/ogg_clip/broken_setup_header.ogg");
+                      }},
+        BrokenContent{"TruncatedMusic",
+                      "Audio/Music1.ogg",
+                      {},
+                      {"Scenes/Morrowseed_1.json: logs: Audio/Music1.ogg: "},
+                      CutTo(100)},
+        BrokenContent{"TruncatedPicture",
+                      "Sprites/Diamond.png",
+                      {},
+                      {"sprite \"Sprites/Diamond\": Sprites/Diamond.png: cannot decode"},
+                      CutTo(120)},
+        BrokenContent{"PictureTooLargeToLoad",
+                      "Sprites/Diamond.png",
+                      {},
+                      {"Sprites/Diamond.png: unsupported PNG size 20000x20000"},
+                      ClaimSide(20000)},
+        BrokenContent{"TruncatedFont",
+                      "fonts/ui.msfont",
+                      {},
+                      {"the labels' font: ", "fonts/ui.msfont: "},
+                      CutTo(1000)},
+        BrokenContent{"RandomFont",
+                      "fonts/ui.msfont",
+                      {},
+                      {"the labels' font: ", "fonts/ui.msfont: "},
+                      [](std::string& bytes) {
+                        for (size_t i = 0; i < bytes.size(); ++i) {
+                          bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
+                        }
+                      }},
+        BrokenContent{"MissingFont", "fonts/ui.msfont", {}, {"the labels' font: ", "ui.msfont"}},
+        BrokenContent{"UnknownMesh",
+                      "Prefab/RunwayFloor.json",
+                      SetFirst("mesh", "boxx"),
+                      {"Prefab/RunwayFloor.json: ", "/mesh: no mesh is named \"boxx\""}},
         BrokenContent{"MissingMusic",
                       "Scenes/Morrowseed_1.json",
                       SetFirst("Clip", "Audio/NoSuchMusic"),

@@ -128,7 +128,9 @@ TEST(CrashSafeProgress, AKillAtAnyMomentOfASaveLeavesTheLastConfirmedRecordOrANe
     const int32_t confirmed = reports.empty() ? previous : reports.back();
 
     const fs::path file = data_dir / engine::FilePreferenceStore::kFileName;
-    if (fs::exists(engine::TempPathOf(file))) ++mid_save_kills;
+    for (const auto& entry : fs::directory_iterator(data_dir.path())) {
+      if (engine::IsTempPathOf(entry.path(), file)) ++mid_save_kills;
+    }
     ASSERT_TRUE(IsWholeOrAbsent(file));
     ASSERT_TRUE(IsWholeOrAbsent(engine::BackupPathOf(file)));
 
@@ -159,13 +161,16 @@ void PrintTo(const Obstacle& o, std::ostream* out) {
 }
 
 const Obstacle kObstacles[] = {
-    {"DiskFull", [](const fs::path& temp) { fs::create_symlink("/dev/full", temp); },
+    {"DiskFull", [](const fs::path&) { engine::SimulateFullDiskForTesting(true); },
      "No space left on device"},
     {"TemporaryPathTaken", [](const fs::path& temp) { fs::create_directory(temp); },
      "Is a directory"},
 };
 
-class FailingSaveTest : public ::testing::TestWithParam<Obstacle> {};
+class FailingSaveTest : public ::testing::TestWithParam<Obstacle> {
+ protected:
+  void TearDown() override { engine::SimulateFullDiskForTesting(false); }
+};
 
 TEST_P(FailingSaveTest, KeepsTheLastSavedProgressAndLogsOneLine) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
@@ -193,6 +198,7 @@ TEST_P(FailingSaveTest, KeepsTheLastSavedProgressAndLogsOneLine) {
   EXPECT_EQ(LoadAsTheGameDoes(data_dir.path()).data.level, 5);
 
   // Once the write can succeed, the next save stores the newer record.
+  engine::SimulateFullDiskForTesting(false);
   fs::remove_all(engine::TempPathOf(file));
   log.Clear();
   user.save();

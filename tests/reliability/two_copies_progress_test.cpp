@@ -62,7 +62,11 @@ struct Report {
     Report saved{user.Data().level, user.Data().money};
     if (::write(reports, &saved, sizeof saved) != sizeof saved) ::_exit(5);
   }
-  ::_exit(0);
+  // A save refused while the other copy held the lock is tried again as the game plays on.
+  for (int frame = 0; user.SaveRetryDue() && frame < 60 * 60; ++frame) {
+    world.Tick(1.0f / 60.0f);
+  }
+  ::_exit(user.SaveRetryDue() ? 6 : 0);
 }
 
 struct Copy {
@@ -158,11 +162,12 @@ INSTANTIATE_TEST_SUITE_P(Orders, InterleavedWinsTest,
                          [](const auto& info) { return test_support::CaseName(info.param); });
 
 // Both copies win as fast as they can, so that their saves overlap: the lock keeps every
-// reward.
-TEST(TwoCopiesRacing, KeepEveryRewardOfEitherCopy) {
+// reward. `prepare` leaves the data folder as a case finds it.
+void RaceTwoCopies(void (*prepare)(const fs::path& data_dir)) {
   constexpr int kWins = 150;
   TempFolder data_dir("two_copies_race");
   SaveStart(data_dir.path());
+  prepare(data_dir.path());
   Copy copies[2];
   for (int c = 0; c < 2; ++c) {
     copies[c] = StartCopy(data_dir.path(), kWins, kRewards[c], false);
@@ -178,6 +183,20 @@ TEST(TwoCopiesRacing, KeepEveryRewardOfEitherCopy) {
   EXPECT_EQ(loaded.money, 7 + kWins * (kRewards[0] + kRewards[1]));
   EXPECT_EQ(loaded.level, furthest);
   EXPECT_GE(loaded.level, 1 + kWins);
+}
+
+TEST(TwoCopiesRacing, KeepEveryRewardOfEitherCopy) {
+  RaceTwoCopies([](const fs::path&) {});
+}
+
+// Neither copy can open prefs.lock (a link planted there): the folder's own lock still
+// keeps every reward once.
+TEST(TwoCopiesRacing, KeepEveryRewardWhenTheLockFileCannotBeOpened) {
+  RaceTwoCopies([](const fs::path& data_dir) {
+    fs::remove(data_dir / engine::FilePreferenceStore::kWriteLockName);
+    fs::create_symlink("/nonexistent/prefs.lock",
+                       data_dir / engine::FilePreferenceStore::kWriteLockName);
+  });
 }
 
 }  // namespace

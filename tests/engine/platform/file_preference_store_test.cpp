@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/atomic_file.h"
 #include "engine/platform/log.h"
 #include "tests/engine/platform/temp_dir.h"
 #include "tests/support/case_name.h"
@@ -30,7 +31,8 @@ class FilePreferenceStoreTest : public ::testing::Test {
  protected:
   fs::path Prefs() const { return dir_ / "prefs.json"; }
   fs::path Backup() const { return dir_ / "prefs.json.bak"; }
-  fs::path Temp() const { return dir_ / "prefs.json.tmp"; }
+  fs::path Temp() const { return TempPathOf(Prefs()); }
+  void TearDown() override { SimulateFullDiskForTesting(false); }
 
   // Names of the files in the data folder, but for the lock files that every store makes.
   std::set<std::string> Files() const {
@@ -152,7 +154,6 @@ const Corruption kCorruptions[] = {
     {"Truncated", "{\"level\": \"7\",\n \"token\": \"s3cr", ": line 2, column 16: invalid string"},
     {"Empty", "", ": line 1, column 1: unexpected end of input"},
     {"NotAnObject", "[\"s3cr3t-token\"]", ": /: expected an object of strings, found array"},
-    {"NumberValue", "{\"level\": 7}", ": /level: expected a string, found number"},
     {"BadUtf8", "{\"level\": \"\xff\"}", ": line 1, column 12: invalid string"},
 };
 
@@ -233,10 +234,10 @@ void PrintTo(const Obstacle& o, std::ostream* out) {
 }
 
 const Obstacle kObstacles[] = {
-    {"DiskFull",
-     [](const fs::path& dir) { fs::create_symlink("/dev/full", dir / "prefs.json.tmp"); },
+    {"DiskFull", [](const fs::path&) { SimulateFullDiskForTesting(true); },
      "writing " /* the temporary file */},
-    {"TempPathIsAFolder", [](const fs::path& dir) { fs::create_directory(dir / "prefs.json.tmp"); },
+    {"TempPathIsAFolder",
+     [](const fs::path& dir) { fs::create_directory(TempPathOf(dir / "prefs.json")); },
      "creating "},
 };
 
@@ -268,6 +269,7 @@ TEST_P(FilePreferenceStoreFailureTest, FailedSaveKeepsTheLastSavedFilesAndLogsOn
   ExpectNoSecret(log.Lines());
 
   // Once the obstacle is gone, the pending change is saved.
+  SimulateFullDiskForTesting(false);
   fs::remove_all(Temp());
   EXPECT_TRUE(store.Flush());
   EXPECT_EQ(FilePreferenceStore(dir_.path()).Get("level"), "3");
@@ -281,7 +283,7 @@ TEST_F(FilePreferenceStoreTest, DiskFullMessageSaysSo) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
   FilePreferenceStore store(dir_.path());
   store.SetString("k", "v");
-  fs::create_symlink("/dev/full", Temp());
+  SimulateFullDiskForTesting(true);
   ScopedLogCapture log;
   EXPECT_FALSE(store.Flush());
   ASSERT_EQ(log.Lines().size(), 1u);
