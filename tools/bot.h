@@ -22,6 +22,7 @@ class World;
 class Diamonds;
 class Door;
 class Game;
+class Hymen;
 class Obstacle;
 class ShoalSperm;
 class Tentacle;
@@ -35,6 +36,12 @@ struct BotOptions {
   int retries = 1;
   // The fastest drag, in screen pixels per second (a quick swipe crosses a phone in ~0.4 s).
   float max_drag_speed = 2000.0f;
+  // How far ahead of the swarm's front gates and barriers are read, and hazards and diamonds.
+  float gate_lookahead = 11.0f;
+  float hazard_lookahead = 6.0f;
+  // Aim where moving rows, walls and sweeping hazards will be when the swarm reaches them
+  // (from their tweens); false: where they are now.
+  bool predict_motion = true;
 };
 
 // The result of a gate's operation on a swarm of `count` members, as the gate computes it
@@ -63,6 +70,12 @@ struct Hazard {
   Footprint where;
   bool kills_all = true;  // an obstacle kills every member it touches, a tentacle one
 };
+// A barrier takes its toll from the whole swarm once any member touches it; a swarm of no
+// more members than the toll is lost there.
+struct Barrier {
+  Footprint where;
+  int toll = 0;
+};
 // What lies ahead of the swarm this frame.
 struct TrackAhead {
   std::vector<Member> members;
@@ -73,6 +86,7 @@ struct TrackAhead {
   std::vector<Gate> row;      // the nearest row of armed gates (a choice)
   float row_z = 0.0f;         // its near side; infinity without one
   std::vector<Hazard> hazards;
+  std::vector<Barrier> barriers;  // barriers ahead, before and behind the row
   std::vector<Footprint> gems;
   float clear_after = 0.0f;  // seconds until the swarm has passed the hazards alongside
 };
@@ -90,11 +104,27 @@ Option Evaluate(const TrackAhead& ahead, float offset, float shift, float lead);
 
 }  // namespace autoplay
 
+// What the bot would steer for this frame: every candidate offset with its worth, and how
+// a drag maps onto the offset.
+struct SteerPlan {
+  std::vector<autoplay::Option> options;
+  bool can_wait = false;  // the next gate row leaves time to pass the hazards alongside
+  float anchor_x = 0.0f;  // the current offset
+  float max_offset = 0.0f;
+  float pixels_per_unit = 0.0f;  // pointer movement per unit of offset
+  float swarm_speed = 0.0f;
+};
+
 class AutoplayBot {
  public:
   explicit AutoplayBot(BotOptions options = {});
 
   void Step(engine::World& world);
+
+  // The candidates while the swarm can be steered in `game`; empty otherwise.
+  std::optional<SteerPlan> Plan(Game& game);
+  // The offset the bot's own rule picks among the plan's candidates.
+  autoplay::Option Pick(const SteerPlan& plan) const;
 
   // The offset (the swarm anchor's local x) the bot steered toward in the last frame it
   // steered; empty before.
@@ -110,6 +140,7 @@ class AutoplayBot {
     std::vector<engine::Ref<Obstacle>> obstacles;
     std::vector<engine::Ref<Tentacle>> tentacles;
     std::vector<engine::Ref<Diamonds>> diamonds;
+    std::vector<engine::Ref<Hymen>> barriers;
   };
 
   void Observe(Game& game);
