@@ -1,8 +1,9 @@
 #pragma once
 // The autoplay player: presses to start a level, steers the swarm with the pointer as a
 // player's finger would, and answers the result screens. It reads the current game's track
-// ahead of the swarm (the gates' labels and places, hazards, diamonds) and drags toward the
-// lateral offset that leaves the most members, within the speed of a quick finger.
+// ahead of the swarm (the gates' labels and places, hazards, diamonds, barriers' tolls), puts
+// moving things where their tweens will have carried them when the swarm arrives, and drags
+// toward the lateral offset that leaves the most members, within the speed of a quick finger.
 //
 // It runs as GameApp's frame hook, before the frame's input and tick, and only writes the
 // pointer (engine::PointerInput): the game sees nothing but presses, drags and clicks.
