@@ -49,7 +49,8 @@ Usage:
                                     and its proof (the bot's wins, the idle player, the
                                     durations); the same date gives the same level anywhere
   morrowseed soak [options]         play many levels in one process and report crashes
-                                    and memory (--levels N, --player bot|random, --json)
+                                    and memory (--levels N, --player bot|human|random,
+                                    --skill S, --json)
   morrowseed --help
 
 Options:
@@ -91,8 +92,11 @@ Options:
 Sim options:
   --levels A-B        saved level numbers to play (default 1-30)
   --runs N            runs per level (default 10)
-  --player P[,P...]   the strategies: bot, idle (press once, never steer), random
-                      (random presses and drags); several give one table each
+  --player P[,P...]   the strategies: bot, human (a person's view, reaction time and
+                      finger), idle (press once, never steer), random (random presses
+                      and drags); several give one table each
+  --skill S[,S...]    the human player's skill from 0 to 1 (default 0.5); several give
+                      one table each
   --plot FILE         write the curve (win rates, rewards, durations per level) as SVG
   --jobs N            play the levels in N processes side by side (default 1)
   --json              print JSON instead of a table
@@ -154,6 +158,18 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args,
       if (a == "--seed") o.seed = static_cast<uint64_t>(n);
       if (a == "--runs") o.runs = static_cast<int>(std::min<int64_t>(n, 1000000));
       if (a == "--jobs") o.jobs = static_cast<int>(std::clamp<int64_t>(n, 1, 64));
+    } else if (a == "--skill") {
+      auto v = value(a);
+      if (!v) return std::nullopt;
+      o.skills.clear();
+      for (const std::string& item : SplitPlayers(*v)) {
+        float skill = 0.0f;
+        if (!ParseFloat(item, skill) || !(skill >= 0.0f && skill <= 1.0f)) {
+          error = "--skill needs skills from 0 to 1, separated by commas, not \"" + *v + "\"";
+          return std::nullopt;
+        }
+        o.skills.push_back(skill);
+      }
     } else if (a == "--dt") {
       auto v = value(a);
       if (!v) return std::nullopt;
@@ -203,14 +219,14 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args,
     }
   }
   const bool soak = o.command == AppOptions::Command::Soak;
-  if (soak && o.player != "bot" && o.player != "random") {
-    error = "--player is bot or random";
+  if (soak && o.player != "bot" && o.player != "human" && o.player != "random") {
+    error = "--player is bot, human or random";
     return std::nullopt;
   }
   if (!soak) {
     for (const std::string& player : SplitPlayers(o.player)) {
-      if (player != "bot" && player != "idle" && player != "random") {
-        error = "--player is bot, idle or random (or several, separated by commas), not \"" +
+      if (player != "bot" && player != "human" && player != "idle" && player != "random") {
+        error = "--player is bot, human, idle or random (or several, separated by commas), not \"" +
                 o.player + "\"";
         return std::nullopt;
       }

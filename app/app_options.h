@@ -27,13 +27,15 @@ struct AppOptions {
   bool size_given = false;  // --size: also the window's size
   bool offline = false;
   bool bot = false;
-  // sim: bot, idle or random, or several separated by commas; soak: bot or random
+  // sim: bot, human, idle or random, or several separated by commas; soak: bot, human or random
   std::string player = "bot";
   std::string levels = "1-30";
   int runs = 10;
   bool json = false;
   std::filesystem::path plot;  // sim: the curve as an SVG picture
   int jobs = 1;                // sim: processes that play levels side by side
+  // The human player's skills, each from 0 to 1 (sim: one table per skill).
+  std::vector<float> skills{0.5f};
 };
 
 // The players of a comma-separated --player list, in order (an empty name stays empty).

@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 
+#include "core/tween.h"
 #include "engine/colliders/collider.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
@@ -20,6 +21,7 @@
 #include "track/door.h"
 #include "track/gate_label.h"
 #include "track/gate_rule.h"
+#include "track/hymen.h"
 #include "track/obstacle.h"
 #include "track/tentacle.h"
 #include "ui/game_lose_ui.h"
@@ -27,6 +29,7 @@
 #include "ui/gaming_ui.h"
 #include "ui/ui_root.h"
 
+using autoplay::Barrier;
 using autoplay::Footprint;
 using autoplay::FootprintOf;
 using autoplay::Gate;
@@ -41,9 +44,6 @@ using engine::Vec3;
 
 namespace {
 
-// How far ahead of the swarm's front the bot reads gates, and hazards and diamonds.
-constexpr float kGateLookahead = 11.0f;
-constexpr float kHazardLookahead = 6.0f;
 // Gates whose near faces lie this close along the track form one row (one choice).
 constexpr float kRowSpan = 1.0f;
 // Candidate offsets are tried this far apart across the steering range.
@@ -96,6 +96,29 @@ float Gap(const Member& m, float shift, const Footprint& f) {
   return 0.0f;
 }
 
+// How far the position tween on `object` or on its nearest ancestor carries it across the
+// track (game-space x) over the next `seconds`; 0 when nothing moves it.
+float MotionShiftX(const SceneObject& object, const SceneObject& space, float seconds) {
+  for (const SceneObject* o = &object; o != nullptr; o = o->Parent()) {
+    const Tween* tween = o->GetComponent<Tween>();
+    if (tween == nullptr || !tween->Enabled() || tween->TweenMode != Tween::Mode::Position ||
+        tween->Curve.Empty() || !(tween->TimeScale > 0.0f)) {
+      continue;
+    }
+    const float now = tween->NormalTime();
+    const auto at = [tween](float t) {
+      return engine::Lerp(tween->StartPos, tween->EndPos,
+                          tween->Curve.Evaluate(t / tween->TimeScale));
+    };
+    Vec3 delta = at(now + seconds) - at(now);
+    if (tween->TweenSpoce == Tween::Spoce::Local && o->Parent() != nullptr) {
+      delta = Vec3(o->Parent()->LocalToWorld() * engine::Vec4(delta, 0.0f));
+    }
+    return Vec3(glm::inverse(space.LocalToWorld()) * engine::Vec4(delta, 0.0f)).x;
+  }
+  return 0.0f;
+}
+
 template <class T>
 void Collect(SceneObject& object, std::vector<Ref<T>>& out) {
   if (T* found = object.GetComponent<T>()) out.emplace_back(found);
@@ -142,6 +165,7 @@ void AutoplayBot::Observe(Game& game) {
       Collect(object, track_.obstacles);
       Collect(object, track_.tentacles);
       Collect(object, track_.diamonds);
+      Collect(object, track_.barriers);
     });
   }
 }
@@ -188,14 +212,17 @@ void AutoplayBot::PressToStart(engine::World& world) {
   started_ = Game::Instance();
 }
 
-void AutoplayBot::Steer(engine::World& world, Game& game) {
+std::optional<SteerPlan> AutoplayBot::Plan(Game& game) {
+  Observe(game);
   ShoalSperm* shoal = game.GetShoalSperm();
-  if (shoal == nullptr || !shoal->CanOpt || shoal->SpermCount() <= 0) return;
+  if (shoal == nullptr || !shoal->CanOpt || shoal->SpermCount() <= 0) return std::nullopt;
   SceneObject* anchor = shoal->ShoalAnchor.Get();
-  if (anchor == nullptr || UIRoot::Instance().FindUI<GamingUI>() == nullptr) return;
+  if (anchor == nullptr || UIRoot::Instance().FindUI<GamingUI>() == nullptr) return std::nullopt;
   const float step_per_pixel = shoal->MaxOffset * shoal->OffsetSpeed / 375.0f;
-  if (!(step_per_pixel > 0.0f)) return;
-  const float pixels_per_unit = 1.0f / step_per_pixel;
+  if (!(step_per_pixel > 0.0f)) return std::nullopt;
+  SteerPlan plan;
+  plan.pixels_per_unit = 1.0f / step_per_pixel;
+  plan.max_offset = shoal->MaxOffset;
   const SceneObject& space = game.Owner();
   const SceneObject& swarm = shoal->Owner();
   // The game-space shift of every member per unit of the anchor's local x.
@@ -203,26 +230,36 @@ void AutoplayBot::Steer(engine::World& world, Game& game) {
   const Vec3 axis = Vec3(
       to_space *
       engine::Vec4(swarm.TransformPoint(Vec3(1, 0, 0)) - swarm.TransformPoint(Vec3(0.0f)), 0.0f));
-  const float anchor_x = anchor->LocalPosition().x;
+  plan.anchor_x = anchor->LocalPosition().x;
   const std::optional<TrackAhead> ahead = ReadAhead(space, *shoal);
-  if (!ahead) return;
+  if (!ahead) return std::nullopt;
   // Seconds to slide the swarm by one unit, and the track it covers meanwhile.
-  const float seconds_per_unit = pixels_per_unit / options_.max_drag_speed;
+  const float seconds_per_unit = plan.pixels_per_unit / options_.max_drag_speed;
   const float speed = std::max(shoal->Speed, 0.1f);
+  plan.swarm_speed = speed;
 
-  std::vector<Option> options;
   for (float c = -shoal->MaxOffset; c <= shoal->MaxOffset + 1e-4f; c += kCandidateStep) {
-    const float move = std::abs(c - anchor_x);
-    options.push_back(
-        Evaluate(*ahead, c, (c - anchor_x) * axis.x, speed * seconds_per_unit * move));
-    options.back().score -= kMoveWeight * move;
+    const float move = std::abs(c - plan.anchor_x);
+    plan.options.push_back(
+        Evaluate(*ahead, c, (c - plan.anchor_x) * axis.x, speed * seconds_per_unit * move));
+    plan.options.back().score -= kMoveWeight * move;
   }
   const float full_slide = 2.0f * shoal->MaxOffset * seconds_per_unit;
-  const bool can_wait =
+  plan.can_wait =
       ahead->row_z - ahead->front > speed * (ahead->clear_after + full_slide) + kWaitSlack;
-  const Option best = Choose(options, can_wait);
+  return plan;
+}
+
+Option AutoplayBot::Pick(const SteerPlan& plan) const {
+  return Choose(plan.options, plan.can_wait);
+}
+
+void AutoplayBot::Steer(engine::World& world, Game& game) {
+  const std::optional<SteerPlan> plan = Plan(game);
+  if (!plan) return;
+  const Option best = Pick(*plan);
   target_ = best.offset;
-  DragToward(world, best.offset, anchor_x, pixels_per_unit);
+  DragToward(world, best.offset, plan->anchor_x, plan->pixels_per_unit);
 }
 
 Option AutoplayBot::Choose(const std::vector<Option>& options, bool can_wait) const {
@@ -279,6 +316,15 @@ std::optional<TrackAhead> AutoplayBot::ReadAhead(const SceneObject& space,
         Vec3(glm::inverse(space.LocalToWorld()) * engine::Vec4(anchor->Position(), 1.0f)).x;
   }
   const auto still_ahead = [&](const Footprint& f) { return back < f.z1; };
+  // Moving things are placed where they will be when the swarm's front reaches them.
+  const float speed = std::max(shoal.Speed, 0.1f);
+  const auto predict = [&](const SceneObject& object, Footprint& f) {
+    if (!options_.predict_motion) return;
+    const float seconds = std::max(0.0f, f.z0 - ahead.front) / speed;
+    const float dx = MotionShiftX(object, space, seconds);
+    f.x0 += dx;
+    f.x1 += dx;
+  };
 
   // The nearest row of armed gates that some member has still to pass.
   std::vector<Gate> armed;
@@ -290,7 +336,8 @@ std::optional<TrackAhead> AutoplayBot::ReadAhead(const SceneObject& space,
     const engine::TextLabel* text = door->LabelText.Get();
     if (volume == nullptr || text == nullptr || !volume->Enabled()) continue;
     Gate gate{FootprintOf(*volume, space), text->Text()};
-    if (!still_ahead(gate.where) || gate.where.z0 > ahead.front + kGateLookahead) continue;
+    if (!still_ahead(gate.where) || gate.where.z0 > ahead.front + options_.gate_lookahead) continue;
+    predict(door->Owner(), gate.where);
     armed.push_back(gate);
     ahead.row_z = std::min(ahead.row_z, gate.where.z0);
   }
@@ -302,7 +349,8 @@ std::optional<TrackAhead> AutoplayBot::ReadAhead(const SceneObject& space,
   auto add_hazard = [&](const engine::Collider* volume, bool kills_all) {
     if (volume == nullptr || !volume->Enabled() || !volume->Owner().ActiveInHierarchy()) return;
     Footprint f = FootprintOf(*volume, space);
-    if (!still_ahead(f) || f.z0 > ahead.front + kHazardLookahead) return;
+    if (!still_ahead(f) || f.z0 > ahead.front + options_.hazard_lookahead) return;
+    predict(volume->Owner(), f);
     f.x0 -= kHazardMargin;
     f.x1 += kHazardMargin;
     ahead.hazards.push_back(Hazard{f, kills_all});
@@ -324,7 +372,20 @@ std::optional<TrackAhead> AutoplayBot::ReadAhead(const SceneObject& space,
     const auto* volume = d->Owner().GetComponent<engine::SphereCollider>();
     if (volume == nullptr) continue;
     const Footprint f = FootprintOf(*volume, space);
-    if (still_ahead(f) && f.z0 <= ahead.front + kHazardLookahead) ahead.gems.push_back(f);
+    if (still_ahead(f) && f.z0 <= ahead.front + options_.hazard_lookahead) ahead.gems.push_back(f);
+  }
+  for (const Ref<Hymen>& ref : track_.barriers) {
+    const Hymen* barrier = ref.Get();
+    if (barrier == nullptr || barrier->Processing() || !barrier->Enabled() ||
+        !barrier->Owner().ActiveInHierarchy()) {
+      continue;
+    }
+    const auto* volume = barrier->Owner().GetComponent<engine::BoxCollider>();
+    if (volume == nullptr || !volume->Enabled()) continue;
+    Footprint f = FootprintOf(*volume, space);
+    if (!still_ahead(f) || f.z0 > ahead.front + options_.gate_lookahead) continue;
+    predict(barrier->Owner(), f);
+    ahead.barriers.push_back(Barrier{f, std::max(0, static_cast<int>(barrier->Num))});
   }
   return ahead;
 }
@@ -417,15 +478,35 @@ Option Evaluate(const TrackAhead& ahead, float offset, float shift, float lead) 
   }
   std::sort(fired.begin(), fired.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
-  const int start = std::max(0, static_cast<int>(members.size()) - lost_before);
+  // A barrier before the row takes its toll from the swarm the gates then work on; one
+  // behind it from what the gates leave, if the swarm (grown or shrunk) still spans it.
+  int toll_before = 0;
+  std::vector<const Barrier*> behind;
+  for (const Barrier& b : ahead.barriers) {
+    if (b.where.z0 >= ahead.row_z) {
+      behind.push_back(&b);
+    } else if (std::any_of(members.begin(), members.end(),
+                           [&](const Member& m) { return Overlaps(m, shift, lead, b.where); })) {
+      toll_before += b.toll;
+    }
+  }
+  int start = std::max(0, static_cast<int>(members.size()) - lost_before);
+  const bool emptied = toll_before > 0 && start <= toll_before;
+  start = std::max(0, start - toll_before);
   const float centre = ahead.centre_x + shift;
-  int count = RunRow(ahead, fired, start, centre);
+  int count = emptied ? 0 : RunRow(ahead, fired, start, centre);
   // Gates reached at about the same moment may fire either way round: count on the worse.
-  if (fired.size() >= 2 && fired[1].first - fired[0].first < kOrderSlack) {
+  if (!emptied && fired.size() >= 2 && fired[1].first - fired[0].first < kOrderSlack) {
     std::swap(fired[0], fired[1]);
     count = std::min(count, RunRow(ahead, fired, start, centre));
   }
   count -= lost_after;
+  if (count > 0) {
+    const float reach = ShoalSperm::FormationRadius(count) + kMemberReach;
+    for (const Barrier* b : behind) {
+      if (centre + reach > b->where.x0 && centre - reach < b->where.x1) count -= b->toll;
+    }
+  }
   int taken = 0;
   for (const Footprint& gem : ahead.gems) {
     if (std::any_of(members.begin(), members.end(),

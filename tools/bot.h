@@ -1,8 +1,9 @@
 #pragma once
 // The autoplay player: presses to start a level, steers the swarm with the pointer as a
 // player's finger would, and answers the result screens. It reads the current game's track
-// ahead of the swarm (the gates' labels and places, hazards, diamonds) and drags toward the
-// lateral offset that leaves the most members, within the speed of a quick finger.
+// ahead of the swarm (the gates' labels and places, hazards, diamonds, barriers' tolls), puts
+// moving things where their tweens will have carried them when the swarm arrives, and drags
+// toward the lateral offset that leaves the most members, within the speed of a quick finger.
 //
 // It runs as GameApp's frame hook, before the frame's input and tick, and only writes the
 // pointer (engine::PointerInput): the game sees nothing but presses, drags and clicks.
@@ -22,6 +23,7 @@ class World;
 class Diamonds;
 class Door;
 class Game;
+class Hymen;
 class Obstacle;
 class ShoalSperm;
 class Tentacle;
@@ -36,6 +38,12 @@ struct BotOptions {
   // The fastest drag, in the play area's reference pixels per second (750 across the screen;
   // a quick swipe crosses a phone in ~0.4 s).
   float max_drag_speed = 2000.0f;
+  // How far ahead of the swarm's front gates and barriers are read, and hazards and diamonds.
+  float gate_lookahead = 11.0f;
+  float hazard_lookahead = 6.0f;
+  // Aim where moving rows, walls and sweeping hazards will be when the swarm reaches them
+  // (from their tweens); false: where they are now.
+  bool predict_motion = true;
 };
 
 // The result of a gate's operation on a swarm of `count` members, as the gate computes it
@@ -64,6 +72,12 @@ struct Hazard {
   Footprint where;
   bool kills_all = true;  // an obstacle kills every member it touches, a tentacle one
 };
+// A barrier takes its toll from the whole swarm once any member touches it; a swarm of no
+// more members than the toll is lost there.
+struct Barrier {
+  Footprint where;
+  int toll = 0;
+};
 // What lies ahead of the swarm this frame.
 struct TrackAhead {
   std::vector<Member> members;
@@ -74,6 +88,7 @@ struct TrackAhead {
   std::vector<Gate> row;      // the nearest row of armed gates (a choice)
   float row_z = 0.0f;         // its near side; infinity without one
   std::vector<Hazard> hazards;
+  std::vector<Barrier> barriers;  // barriers ahead, before and behind the row
   std::vector<Footprint> gems;
   float clear_after = 0.0f;  // seconds until the swarm has passed the hazards alongside
 };
@@ -91,11 +106,27 @@ Option Evaluate(const TrackAhead& ahead, float offset, float shift, float lead);
 
 }  // namespace autoplay
 
+// What the bot would steer for this frame: every candidate offset with its worth, and how
+// a drag maps onto the offset.
+struct SteerPlan {
+  std::vector<autoplay::Option> options;
+  bool can_wait = false;  // the next gate row leaves time to pass the hazards alongside
+  float anchor_x = 0.0f;  // the current offset
+  float max_offset = 0.0f;
+  float pixels_per_unit = 0.0f;  // pointer movement per unit of offset
+  float swarm_speed = 0.0f;
+};
+
 class AutoplayBot {
  public:
   explicit AutoplayBot(BotOptions options = {});
 
   void Step(engine::World& world);
+
+  // The candidates while the swarm can be steered in `game`; empty otherwise.
+  std::optional<SteerPlan> Plan(Game& game);
+  // The offset the bot's own rule picks among the plan's candidates.
+  autoplay::Option Pick(const SteerPlan& plan) const;
 
   // The offset (the swarm anchor's local x) the bot steered toward in the last frame it
   // steered; empty before.
@@ -111,6 +142,7 @@ class AutoplayBot {
     std::vector<engine::Ref<Obstacle>> obstacles;
     std::vector<engine::Ref<Tentacle>> tentacles;
     std::vector<engine::Ref<Diamonds>> diamonds;
+    std::vector<engine::Ref<Hymen>> barriers;
   };
 
   void Observe(Game& game);

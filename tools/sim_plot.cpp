@@ -15,7 +15,8 @@ constexpr double kTop = 30.0;
 constexpr double kGap = 50.0;
 
 const char* ColourOf(size_t index) {
-  static const char* const kColours[] = {"#1f77b4", "#d62728", "#7f7f7f", "#2ca02c", "#9467bd"};
+  static const char* const kColours[] = {"#1f77b4", "#d62728", "#7f7f7f", "#2ca02c",
+                                         "#9467bd", "#ff7f0e", "#8c564b"};
   return kColours[index % (sizeof kColours / sizeof kColours[0])];
 }
 

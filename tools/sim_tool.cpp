@@ -26,6 +26,7 @@
 #include "swarm/shoal_sperm.h"
 #include "tools/bot.h"
 #include "tools/commands.h"
+#include "tools/human_player.h"
 #include "tools/sim_plot.h"
 #include "tools/soak_tool.h"
 
@@ -89,8 +90,15 @@ std::string SaveKey() {
 }
 
 // Boots a world of its own whose saved progress is level `level` with no money, and plays
-// the level with the bot until its result screen shows.
-std::optional<RunResult> PlayOnce(const AppOptions& options, const std::string& player,
+// the level with `player` until its result screen shows.
+// One player of the tables: a strategy, and the skill of the human one.
+struct SimPlayer {
+  std::string name;  // as the tables and the plot show it
+  std::string strategy;
+  float skill = 0.5f;
+};
+
+std::optional<RunResult> PlayOnce(const AppOptions& options, const SimPlayer& player,
                                   const std::filesystem::path& resources,
                                   const std::filesystem::path& data_dir, int level, uint64_t seed,
                                   int& entry, std::string& error) {
@@ -113,9 +121,11 @@ std::optional<RunResult> PlayOnce(const AppOptions& options, const std::string& 
   engine::ServiceClients::Of(world).SetDataDir({});
   if (User::HasInstance()) User::Instance().load();
   BotOptions bot;
-  bot.steer = player == "bot";
+  bot.steer = player.strategy == "bot";
   bot.answer_results = false;
-  if (player == "random") {
+  if (player.strategy == "human") {
+    app.SetFrameHook(MakeHumanHook(player.skill, seed));
+  } else if (player.strategy == "random") {
     // Random presses and drags while the level runs; the bot only presses to start it.
     app.SetFrameHook(MakeRandomInputHook(seed, MakeBotHook(bot)));
   } else {
@@ -199,10 +209,10 @@ nlohmann::ordered_json SummaryJson(const LevelSummary& s) {
   return j;
 }
 
-void PrintTable(const AppOptions& options, const std::string& player,
+void PrintTable(const AppOptions& options, const SimPlayer& player,
                 const std::vector<LevelSummary>& levels) {
-  std::printf("morrowseed sim: player %s, %d runs per level, seeds %llu + run\n", player.c_str(),
-              options.runs, static_cast<unsigned long long>(options.seed));
+  std::printf("morrowseed sim: player %s, %d runs per level, seeds %llu + run\n",
+              player.name.c_str(), options.runs, static_cast<unsigned long long>(options.seed));
   std::printf(
       "level entry   wins  win%%  swarm diamonds endless  reward  duration s (min-max)  won s "
       "(min-max)\n");
@@ -227,7 +237,7 @@ void PrintTable(const AppOptions& options, const std::string& player,
 }
 
 // Plays every run of `levels` with `player`; false with `error` set when a run cannot boot.
-bool PlayLevels(const AppOptions& options, const std::string& player,
+bool PlayLevels(const AppOptions& options, const SimPlayer& player,
                 const std::filesystem::path& resources, const std::filesystem::path& data_dir,
                 std::vector<LevelSummary>& levels, std::string& error) {
   engine::ScopedLogCapture quiet;  // the game's own log lines are not the tool's output
@@ -247,7 +257,7 @@ bool PlayLevels(const AppOptions& options, const std::string& player,
 // The same as PlayLevels in `jobs` child processes, each playing every jobs-th level and
 // sending its results back as one JSON document. Falls back to one process when the
 // system cannot fork.
-bool PlayLevelsInJobs(const AppOptions& options, const std::string& player,
+bool PlayLevelsInJobs(const AppOptions& options, const SimPlayer& player,
                       const std::filesystem::path& resources, const std::filesystem::path& data_dir,
                       std::vector<LevelSummary>& levels, std::string& error) {
   const int jobs = std::min<int>(options.jobs, static_cast<int>(levels.size()));
@@ -332,9 +342,9 @@ bool PlayLevelsInJobs(const AppOptions& options, const std::string& player,
   return ok;
 }
 
-SimCurve CurveOf(const std::string& player, const std::vector<LevelSummary>& levels) {
+SimCurve CurveOf(const SimPlayer& player, const std::vector<LevelSummary>& levels) {
   SimCurve curve;
-  curve.player = player;
+  curve.player = player.name;
   for (const LevelSummary& s : levels) {
     const nlohmann::ordered_json j = SummaryJson(s);
     curve.points.push_back(SimCurvePoint{s.level, j["win_rate"].get<double>(),
@@ -364,9 +374,21 @@ int RunSim(const AppOptions& options, const std::filesystem::path& resources) {
   std::error_code ec;
   const std::filesystem::path data_dir =
       std::filesystem::temp_directory_path(ec) / ("morrowseed-sim-" + std::to_string(::getpid()));
-  const std::vector<std::string> players = SplitPlayers(options.player);
+  // The human player plays once per skill.
+  std::vector<SimPlayer> players;
+  for (const std::string& strategy : SplitPlayers(options.player)) {
+    if (strategy != "human") {
+      players.push_back(SimPlayer{strategy, strategy});
+      continue;
+    }
+    for (float skill : options.skills) {
+      char name[32];
+      std::snprintf(name, sizeof name, "human %.2g", static_cast<double>(skill));
+      players.push_back(SimPlayer{options.skills.size() == 1 ? "human" : name, strategy, skill});
+    }
+  }
   std::vector<std::vector<LevelSummary>> results;
-  for (const std::string& player : players) {
+  for (const SimPlayer& player : players) {
     std::vector<LevelSummary> levels;
     for (int level = first; level <= last; ++level) levels.push_back(LevelSummary{level, 0, {}});
     std::string error;
@@ -389,7 +411,7 @@ int RunSim(const AppOptions& options, const std::filesystem::path& resources) {
     if (players.size() == 1) {
       out = table(results.front());
     } else {
-      for (size_t p = 0; p < players.size(); ++p) out[players[p]] = table(results[p]);
+      for (size_t p = 0; p < players.size(); ++p) out[players[p].name] = table(results[p]);
     }
     std::printf("%s\n", out.dump(2).c_str());
   } else {

@@ -49,6 +49,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include "game/game_data.h"
 #include "services/project.h"
 #include "tools/bot.h"
+#include "tools/human_player.h"
 
 namespace {
 
@@ -296,8 +297,8 @@ std::function<void(engine::World&)> MakeRandomInputHook(
 
 SoakReport RunSoak(const SoakOptions& options) {
   SoakReport report;
-  if (options.player != "bot" && options.player != "random") {
-    report.error = "the soak player is bot or random, not \"" + options.player + "\"";
+  if (options.player != "bot" && options.player != "human" && options.player != "random") {
+    report.error = "the soak player is bot, human or random, not \"" + options.player + "\"";
     return report;
   }
   if (options.levels < 1 || !(options.dt > 0.0f)) {
@@ -322,6 +323,8 @@ SoakReport RunSoak(const SoakOptions& options) {
   // The bot retries a lost level once, then skips it: levels keep coming either way.
   if (options.player == "bot") {
     app.SetFrameHook(MakeBotHook(bot));
+  } else if (options.player == "human") {
+    app.SetFrameHook(MakeHumanHook(options.skill, options.seed, true));
   } else {
     bot.steer = false;
     app.SetFrameHook(MakeRandomInputHook(options.seed, MakeBotHook(bot)));
@@ -461,6 +464,7 @@ int RunSoakCommand(const AppOptions& app_options, const std::filesystem::path& r
   }
   options.seed = app_options.seed;
   options.player = app_options.player;
+  options.skill = app_options.skills.empty() ? 0.5f : app_options.skills.front();
   options.dt = app_options.dt;
   options.resources = resources;
   options.data_dir = app_options.data_dir;

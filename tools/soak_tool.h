@@ -48,9 +48,11 @@ struct SoakLevelStart {
 struct SoakOptions {
   int levels = 100;  // results (wins and losses, retries included) to play
   uint64_t seed = 1;
-  // "bot": the autoplay player; "random": random presses, drags and releases while a level
-  // runs, and the autoplay player's answers to the result screens.
+  // "bot": the autoplay player; "human": a person's play at `skill` (0 to 1); "random":
+  // random presses, drags and releases while a level runs, and the autoplay player's
+  // answers to the result screens.
   std::string player = "bot";
+  float skill = 0.5f;
   float dt = 1.0f / 60.0f;
   std::filesystem::path resources;
   // Where the progress is saved; empty: a fresh temporary folder, removed at the end.
@@ -117,7 +119,8 @@ size_t ResidentSetBytes();
 std::string SoakReportText(const SoakOptions& options, const SoakReport& report);
 std::string SoakReportJson(const SoakOptions& options, const SoakReport& report);
 
-// `morrowseed soak`: --levels N (a count), --player bot|random, --seed, --dt, --data-dir,
+// `morrowseed soak`: --levels N (a count), --player bot|human|random, --skill S, --seed, --dt,
+// --data-dir,
 // --json. Exit status 0 when the run was clean and its memory flat, 1 when it could not
 // start, 3 when it crashed, stuck or logged failures, 4 when its memory grew.
 int RunSoakCommand(const AppOptions& options, const std::filesystem::path& resources);

@@ -68,7 +68,8 @@ TEST_P(SoakTest, LevelsInOneWorldLeaveNothingBehind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Players, SoakTest,
-                         ::testing::Values(SoakCase{"bot", 7}, SoakCase{"random", 7}),
+                         ::testing::Values(SoakCase{"bot", 7}, SoakCase{"human", 7},
+                                           SoakCase{"random", 7}),
                          [](const ::testing::TestParamInfo<SoakCase>& info) {
                            return std::string(info.param.player);
                          });
