@@ -47,10 +47,16 @@ void GameWinUI::Show() {
   const int32_t level = User::Instance().Data().level;
   _reward = SaturatingMultiply(SaturatingAdd(diamonds, level), endless);
   RewardText->SetText(RewardLabel(_reward));
+  // The screen may be drawn before its first every-frame step: both amounts are filled now.
+  ShowMultipliedReward();
 }
 
 void GameWinUI::OnUpdate() {
   ScreenComponent::OnUpdate();
+  ShowMultipliedReward();
+}
+
+void GameWinUI::ShowMultipliedReward() {
   const int m = Multiplier(RewardTween->Owner().LocalPosition().x);
   AdRewardText->SetText(RewardLabel(SaturatingMultiply(_reward, m)));
 }
