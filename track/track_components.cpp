@@ -5,6 +5,7 @@
 #include "track/diamonds.h"
 #include "track/door.h"
 #include "track/egg.h"
+#include "track/gate_flash.h"
 #include "track/end_less_trigger.h"
 #include "track/hymen.h"
 #include "track/obstacle.h"
@@ -12,6 +13,7 @@
 
 void RegisterTrackComponents(engine::ComponentRegistry& registry) {
   registry.Register<Door>();
+  registry.Register<GateFlash>();
   registry.Register<Hymen>();
   registry.Register<Tentacle>();
   registry.Register<Obstacle>();
