@@ -3,24 +3,25 @@
 // screen of level 1 played by the autoplay bot, and the lose screen of level 3 played by a
 // single press that never steers.
 //
-//   node tests/e2e/web/every_screen_e2e.mjs <bundle dir> <screenshot dir>
+//   node tests/e2e/web/every_screen_e2e.mjs <bundle dir> <screenshot dir> [size,...]
 import {writeFile} from 'node:fs/promises';
 import {join} from 'node:path';
 import {Browser, serve} from './chromium.mjs';
 import {sleep, touch, until} from './game_page.mjs';
 
-const [dist, shots] = process.argv.slice(2);
+const [dist, shots, only] = process.argv.slice(2);
 if (!dist || !shots) {
-  console.error('usage: node every_screen_e2e.mjs <bundle dir> <screenshot dir>');
+  console.error('usage: node every_screen_e2e.mjs <bundle dir> <screenshot dir> [size,...]');
   process.exit(2);
 }
 
-const SHAPES = [
+const ALL_SHAPES = [
   {name: '390x844', width: 390, height: 844, ratio: 3},
   {name: '320x568', width: 320, height: 568, ratio: 2},
   {name: '844x390', width: 844, height: 390, ratio: 3},
   {name: '1920x1080', width: 1920, height: 1080, ratio: 1},
 ];
+const SHAPES = only ? ALL_SHAPES.filter((s) => only.split(',').includes(s.name)) : ALL_SHAPES;
 // The saved record under the web store's key, as an earlier session leaves it.
 const SAVE_KEY = 'morrowseed:Morrowseed_SAVE_DATA';
 let failures = 0;
