@@ -1,5 +1,5 @@
-// The win screen as the renderer gets it, from the first frame it is drawn: both amounts are
-// filled, and every text on it is tall enough to read at a phone's size.
+// The win screen as the renderer gets it, from the first frame it is drawn: both amounts and
+// the wallet are filled, and every text on it is tall enough to read at a phone's size.
 #include <algorithm>
 #include <ostream>
 #include <string>
@@ -71,7 +71,7 @@ class WinScreen : public WholeGame, public ::testing::WithParamInterface<WinShap
   engine::RenderFrame frame_;
 };
 
-TEST_P(WinScreen, FirstFrameShowsBothAmounts) {
+TEST_P(WinScreen, FirstFrameShowsEveryNumber) {
   PlayToWinScreen();
   const int reward = Shown<GameWinUI>()->Reward();
   ASSERT_GT(reward, 0) << "the bot passed no endless marker";
@@ -80,6 +80,7 @@ TEST_P(WinScreen, FirstFrameShowsBothAmounts) {
                           HasText("+" + std::to_string(reward * 4)) ||
                           HasText("+" + std::to_string(reward * 5));
   EXPECT_TRUE(multiplied) << "the collect button shows no amount in the first frame";
+  EXPECT_TRUE(HasText("50")) << "the wallet shows no money in the first frame";
 }
 
 TEST_P(WinScreen, EveryTextIsTallEnoughToRead) {
