@@ -6,12 +6,14 @@
 #include "track/door.h"
 #include "track/egg.h"
 #include "track/end_less_trigger.h"
+#include "track/gate_flash.h"
 #include "track/hymen.h"
 #include "track/obstacle.h"
 #include "track/tentacle.h"
 
 void RegisterTrackComponents(engine::ComponentRegistry& registry) {
   registry.Register<Door>();
+  registry.Register<GateFlash>();
   registry.Register<Hymen>();
   registry.Register<Tentacle>();
   registry.Register<Obstacle>();

@@ -67,6 +67,8 @@ void GameWinUI::Show() {
   _reward = SaturatingMultiply(SaturatingAdd(diamonds, level), endless);
   RewardText->SetText(RewardLabel(_reward));
   if (engine::Button* share = ShareBtn.Get()) share->Owner().SetActive(RunSharable());
+  // The screen may be drawn before its first every-frame step: both amounts are filled now.
+  ShowMultipliedReward();
 }
 
 void GameWinUI::OnUpdate() {
@@ -77,6 +79,10 @@ void GameWinUI::OnUpdate() {
     const bool sharable = RunSharable();
     if (share->Owner().ActiveSelf() != sharable) share->Owner().SetActive(sharable);
   }
+  ShowMultipliedReward();
+}
+
+void GameWinUI::ShowMultipliedReward() {
   const int m = Multiplier(RewardTween->Owner().LocalPosition().x);
   AdRewardText->SetText(RewardLabel(SaturatingMultiply(_reward, m)));
 }

@@ -31,6 +31,9 @@ class GameWinUI final : public ScreenComponent {
   void OnUpdate() override;
 
  private:
+  // AdRewardText := the base reward times the multiplier under the needle now.
+  void ShowMultipliedReward();
+
   int32_t _reward = 0;
   bool _adComplate = true;
   engine::Ref<MonoTimer> _timer;

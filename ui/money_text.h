@@ -6,5 +6,11 @@ class MoneyText final : public engine::TextLabel {
   MS_COMPONENT(MoneyText)
 
  protected:
+  // Also when it becomes live: a screen shown within a frame is drawn before its first
+  // every-frame step, and shows the number from its first frame on.
+  void OnEnable() override;
   void OnUpdate() override;
+
+ private:
+  void ShowSaved();
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <optional>
 
@@ -124,6 +125,25 @@ LocalBox WorldLabelBox(const TextDraw3D& text, const FontAtlas& font) {
   return box;
 }
 
+bool CoversViewport(const ViewportRect& outer, const ViewportRect& inner) {
+  return outer.x <= inner.x && outer.y <= inner.y &&
+         outer.x + outer.width >= inner.x + inner.width &&
+         outer.y + outer.height >= inner.y + inner.height;
+}
+
+// Whether a camera drawn after `index` clears the colour over all of its viewport: nothing
+// that `index` draws is left on the screen then. Cameras draw in ascending depth, ties in
+// list order.
+bool PaintedOver(const RenderFrame& frame, std::size_t index) {
+  const CameraView& camera = frame.cameras[index];
+  for (std::size_t j = 0; j < frame.cameras.size(); ++j) {
+    const CameraView& later = frame.cameras[j];
+    const bool after = later.depth > camera.depth || (later.depth == camera.depth && j > index);
+    if (after && later.clearColor && CoversViewport(later.viewport, camera.viewport)) return true;
+  }
+  return false;
+}
+
 void AddWorldBoxes(const RenderFrame& frame, const FontAtlas& font, int widthPx, int heightPx,
                    std::vector<ScreenTextBox>& boxes) {
   for (std::uint32_t i = 0; i < frame.texts.size(); ++i) {
@@ -131,8 +151,9 @@ void AddWorldBoxes(const RenderFrame& frame, const FontAtlas& font, int widthPx,
     if (!Drawable(text)) continue;
     const LocalBox box = WorldLabelBox(text, font);
     if (box.Empty()) continue;
-    for (const CameraView& camera : frame.cameras) {
-      if (!LayerVisible(camera.cullingMask, text.layer)) continue;
+    for (std::size_t c = 0; c < frame.cameras.size(); ++c) {
+      const CameraView& camera = frame.cameras[c];
+      if (!LayerVisible(camera.cullingMask, text.layer) || PaintedOver(frame, c)) continue;
       const Mat4 model = text.billboard ? BillboardModel(text.model, camera.view) : text.model;
       const auto projection = Project(box, model, camera, widthPx, heightPx);
       if (!projection) continue;
@@ -181,8 +202,9 @@ void KeepOverlaysOnScreen(RenderFrame& frame, const FontAtlas& font, int widthPx
     if (!text.overlay || !Drawable(text)) continue;
     const LocalBox box = WorldLabelBox(text, font);
     if (box.Empty()) continue;
-    for (const CameraView& camera : frame.cameras) {
-      if (!LayerVisible(camera.cullingMask, text.layer)) continue;
+    for (std::size_t c = 0; c < frame.cameras.size(); ++c) {
+      const CameraView& camera = frame.cameras[c];
+      if (!LayerVisible(camera.cullingMask, text.layer) || PaintedOver(frame, c)) continue;
       const Mat4 model = text.billboard ? BillboardModel(text.model, camera.view) : text.model;
       const auto projection = Project(box, model, camera, widthPx, heightPx);
       if (!projection) break;
@@ -219,17 +241,34 @@ void DeclutterWorldTexts(RenderFrame& frame, const FontAtlas& font, int widthPx,
   }
   std::vector<ScreenTextBox> boxes = ScreenTextBoxes(frame, font, widthPx, heightPx);
   std::vector<ScreenTextBox> labels;
+  std::vector<ScreenTextBox> overlays;
+  std::vector<ScreenRect> uiTexts;
   for (const ScreenTextBox& box : boxes) {
-    if (box.source == ScreenTextBox::Source::Ui || frame.texts[box.index].overlay) {
+    if (box.source == ScreenTextBox::Source::Ui) {
       kept.push_back(box.rect);
+      uiTexts.push_back(box.rect);
+    } else if (frame.texts[box.index].overlay) {
+      overlays.push_back(box);
     } else {
       labels.push_back(box);
+    }
+  }
+  std::vector<bool> drop(frame.texts.size(), false);
+  // A screen's text is drawn over the scene: an overlay label under one would make both
+  // unreadable, so it goes for as long as they meet.
+  for (const ScreenTextBox& overlay : overlays) {
+    const bool underText = std::any_of(uiTexts.begin(), uiTexts.end(), [&](const ScreenRect& r) {
+      return RectsOverlap(overlay.rect, r, kLabelGapPx);
+    });
+    if (underText) {
+      drop[overlay.index] = true;
+    } else {
+      kept.push_back(overlay.rect);
     }
   }
   std::stable_sort(
       labels.begin(), labels.end(),
       [](const ScreenTextBox& a, const ScreenTextBox& b) { return a.depth < b.depth; });
-  std::vector<bool> drop(frame.texts.size(), false);
   for (const ScreenTextBox& label : labels) {
     if (drop[label.index]) continue;
     if (label.cutAtSide) {

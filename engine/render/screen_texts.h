@@ -3,7 +3,8 @@
 //
 // A text's box is the pixel rectangle around its glyph quads (ink plus the font's small
 // distance-field margin): UI texts where the UI list places them, world labels as every
-// camera that draws them projects them, clipped to that camera's viewport.
+// camera that draws them projects them, clipped to that camera's viewport. A camera whose
+// whole viewport a later camera clears leaves nothing on the screen and places no box.
 
 #include <cstdint>
 #include <vector>
@@ -38,7 +39,7 @@ bool RectsOverlap(const ScreenRect& a, const ScreenRect& b, float slack = 0.0f);
 // - other UI quads at least a third opaque (the top bar, buttons, icons) hide the labels
 //   under them;
 // - overlay labels (the swarm's count) are moved inside the screen where they would leave
-//   it, stay, and hide what they cover;
+//   it, stay, and hide what they cover, unless a UI text meets them: then they go;
 // - labels cut by the screen's left or right edge go (a cut "x10" reads "x1");
 // - among the other labels the nearer one stays.
 // Cost: pairs of visible boxes; a frame holds a few dozen labels.

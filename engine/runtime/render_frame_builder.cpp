@@ -191,7 +191,7 @@ void CollectUiElements(World& world, RenderFrame& frame) {
 
 }  // namespace
 
-void BuildRenderFrame(World& world, Vec2 screen, RenderFrame& frame, float alpha) {
+void BuildRenderFrame(World& world, Vec2 screen, RenderFrame& frame, float alpha, bool declutter) {
   // Texts and UI elements are refilled in place, the other lists are plain values.
   frame.cameras.clear();
   frame.meshes.clear();
@@ -201,7 +201,8 @@ void BuildRenderFrame(World& world, Vec2 screen, RenderFrame& frame, float alpha
   CollectMeshes(world, poses, alpha, frame);
   CollectWorldTexts(world, poses, alpha, frame);
   CollectUiElements(world, frame);
-  if (const FontAtlas* font = FrameFont::Of(world).atlas.get()) {
+  const FontAtlas* font = FrameFont::Of(world).atlas.get();
+  if (declutter && font != nullptr) {
     DeclutterWorldTexts(frame, *font, static_cast<int>(screen.x), static_cast<int>(screen.y));
   }
 

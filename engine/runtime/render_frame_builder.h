@@ -11,7 +11,9 @@ class World;
 // the framebuffer size in pixels. `alpha` places the drawn scene between the end of the
 // previous simulation step (0) and the end of the last one (1, the state as it is; see
 // RenderInterpolation). The frame's lists are refilled in place: once they have their
-// size, building a frame allocates nothing.
-void BuildRenderFrame(World& world, Vec2 screen, RenderFrame& frame, float alpha = 1.0f);
+// size, building a frame allocates nothing. `declutter` off keeps every world label where
+// it stands, also those that the declutter pass would take out (for tests of the layout).
+void BuildRenderFrame(World& world, Vec2 screen, RenderFrame& frame, float alpha = 1.0f,
+                      bool declutter = true);
 
 }  // namespace engine

@@ -81,6 +81,35 @@ TEST(ScreenTexts, AnOverlayLabelStaysOverANearerOne) {
   EXPECT_EQ(Texts(frame), (std::vector<std::string>{"2"}));
 }
 
+TEST(ScreenTexts, AnOverlayLabelUnderAUiTextGoes) {
+  RenderFrame frame = FrameWithCamera();
+  frame.texts.push_back(Label("1", {0, 0, 10}, /*overlay=*/true));
+  frame.texts.push_back(Label("2", {0, -4, 10}, /*overlay=*/true));  // clear of the text
+  UiText text;
+  text.utf8 = "12";
+  text.rect = {150, 180, 100, 40};
+  text.fontSizePx = 30.0f;
+  text.color = {1, 1, 1, 1};
+  frame.ui.emplace_back(text);
+  DeclutterWorldTexts(frame, BoxFont(), kSize, kSize);
+  EXPECT_EQ(Texts(frame), (std::vector<std::string>{"2"}));
+}
+
+TEST(ScreenTexts, ACameraClearedOverByALaterOneShowsNoLabel) {
+  RenderFrame frame = FrameWithCamera();
+  frame.texts.push_back(Label("1", {0, 0, 10}));
+  CameraView later;  // a set piece's camera drawn after the first, over the whole screen
+  later.depth = 5;
+  later.cullingMask = LayerMask{1} << 5;
+  frame.cameras.push_back(later);
+  EXPECT_TRUE(ScreenTextBoxes(frame, BoxFont(), kSize, kSize).empty());
+  frame.cameras[1].clearColor = false;  // drawn on top without clearing: the label shows
+  EXPECT_EQ(ScreenTextBoxes(frame, BoxFont(), kSize, kSize).size(), 1u);
+  frame.cameras[1].clearColor = true;
+  frame.cameras[1].viewport = {0.5f, 0.0f, 0.5f, 1.0f};  // clears only the right half
+  EXPECT_EQ(ScreenTextBoxes(frame, BoxFont(), kSize, kSize).size(), 1u);
+}
+
 TEST(ScreenTexts, UiTextsAndSolidUiQuadsHideTheLabelsUnderThem) {
   RenderFrame frame = FrameWithCamera();
   frame.texts.push_back(Label("1", {0, 0, 10}));     // the centre, under the UI text
