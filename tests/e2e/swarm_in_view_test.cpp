@@ -37,7 +37,11 @@ class SwarmInView : public WholeGame, public ::testing::WithParamInterface<Shape
   // What leaves the screen in this frame, or "" when the whole swarm and its count are on it.
   std::string Outside(ShoalSperm& shoal) {
     const Shape shape = GetParam();
-    engine::BuildRenderFrame(World(), engine::Vec2(shape.width, shape.height), frame_);
+    // The framing is judged on every label where it stands: on a landscape start screen the
+    // declutter pass drops the plate where it meets "Guide the swarm!", which says nothing
+    // about the camera.
+    engine::BuildRenderFrame(World(), engine::Vec2(shape.width, shape.height), frame_, 1.0f,
+                             /*declutter=*/false);
     const engine::CameraView* level_camera = nullptr;
     for (const engine::CameraView& view : frame_.cameras) {
       if (view.depth == CameraCtrl::kCameraDepth) level_camera = &view;
