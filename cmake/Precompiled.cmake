@@ -20,7 +20,9 @@ function(ms_pch_create_host)
   if(NOT MS_PCH)
     return()
   endif()
-  file(WRITE ${CMAKE_BINARY_DIR}/ms_pch_host.cpp "// The precompiled header's own unit.\n")
+  # Written only when it changes: a new configure does not rebuild the host.
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/ms_pch_host.cpp
+       CONTENT "// The precompiled header's own unit.\n")
   add_library(ms_pch_host STATIC ${CMAKE_BINARY_DIR}/ms_pch_host.cpp)
   target_link_libraries(ms_pch_host PRIVATE ms_thirdparty)
   ms_warnings(ms_pch_host)
