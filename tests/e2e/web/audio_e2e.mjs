@@ -93,7 +93,8 @@ try {
   await browser.send('Page.navigate', {url: server.url + '?bot=1'});
   const played = await until(browser, (r) => r.state === 'Runing' && r.z > 40, 60000);
   check('the bot plays without a gesture', !!played, played ? `z ${played.z.toFixed(1)}` : '');
-  await sleep(1500);
+  // Another second and a half of the game's time, through more gates.
+  if (played) await until(browser, (r) => r.t >= played.t + 1.5, 15000);
   check('no audio context before the first gesture', await probe(browser, 'p.contexts.length') === 0);
   check('no vibrate call before the first gesture', await probe(browser, 'p.vibrates.length') === 0,
         `${await probe(browser, 'p.vibrates.length')} calls`);
@@ -106,10 +107,11 @@ try {
   await browser.send('Page.navigate', {url: server.url});
   const ready = await until(browser, (r) => r.state === 'Ready', 30000);
   check('the level becomes ready', !!ready);
-  await sleep(300);
+  if (ready) await until(browser, (r) => r.t >= ready.t + 0.3, 5000);  // the start screen waits
   check('still no audio context while "Tap to play" waits', await probe(browser, 'p.contexts.length') === 0);
   check('the loading screen asks for a tap', await tapToPlay(browser));
-  await sleep(300);
+  const tapped = await trace(browser);
+  await until(browser, (r) => r.t >= tapped.t + 0.3, 5000);
   const beforeRun = await probe(browser, 'p.contexts.map((c) => ({state: c.ctx.state, activated: c.activated}))');
   const stillReady = await trace(browser);
   check('the audio context runs before the run starts', stillReady.state === 'Ready' && beforeRun.length === 1 &&
@@ -117,7 +119,7 @@ try {
   await touch(browser, 'touchStart', WIDTH / 2, HEIGHT * 0.6);
   const running = await until(browser, (r) => r.state === 'Runing', 5000);
   check('the first press, held, starts the run', !!running);
-  await sleep(1000);
+  if (running) await until(browser, (r) => r.t >= running.t + 1.0, 10000);  // a second of play
   const contexts = await probe(browser, 'p.contexts.map((c) => ({state: c.ctx.state, atCreation: c.stateAtCreation, activated: c.activated, time: c.ctx.currentTime}))');
   check('one audio context, made inside the gesture', contexts.length === 1 && contexts[0].activated,
         JSON.stringify(contexts));
@@ -135,8 +137,11 @@ try {
     await touch(browser, 'touchStart', WIDTH / 2, HEIGHT * 0.7);
     await sleep(30);
     await touch(browser, 'touchEnd');
-    await sleep(300);
-    const resumed = await probe(browser, 'p.contexts[0].ctx.state');
+    let resumed = await probe(browser, 'p.contexts[0].ctx.state');
+    for (let i = 0; i < 60 && resumed !== 'running'; i++) {
+      await sleep(50);
+      resumed = await probe(browser, 'p.contexts[0].ctx.state');
+    }
     check(`a suspended audio context resumes at the next tap (${round})`,
           suspended === 'suspended' && resumed === 'running', `${suspended} -> ${resumed}`);
   }

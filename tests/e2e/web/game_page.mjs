@@ -3,6 +3,20 @@
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+// A script for Page.addScriptToEvaluateOnNewDocument that runs the game's clock `speed` times
+// the wall clock; the page's msGameClockSpeed(s) changes the rate from then on. The host reads
+// performance.now each display frame, and the world runs the same fixed simulation steps, only
+// more of them per frame (a frame longer than the world's clamp is cut: a slow machine plays
+// slower, never differently). Date.now is untouched.
+export function gameClock(speed) {
+  return `(() => {
+    const wall = performance.now.bind(performance);
+    let base = wall(), at = base, rate = ${speed};
+    window.msGameClockSpeed = (s) => { const w = wall(); at += (w - base) * rate; base = w; rate = s; };
+    performance.now = () => at + (wall() - base) * rate;
+  })();`;
+}
+
 // The game's QA trace record of the last display frame, or null before the game runs.
 export async function trace(browser) {
   const text = await browser.evaluate(

@@ -72,7 +72,8 @@ try {
     const lost = await until(browser, (r) => r.screens.includes('GameLoseUI'), 90000);
     check(`round ${round}: the swarm is lost and the lose screen shows`, !!lost, lost ? `t ${lost.t.toFixed(2)}` : '');
     if (!lost) break;
-    await sleep(1000);  // the screen has settled
+    // The screen has settled: a second of the game's own time since it showed.
+    await until(browser, (r) => r.t >= lost.t + 1.0, 10000);
 
     const retry = await centreOf(browser, 'RetryBtn');
     check(`round ${round}: the Retry button is on the screen`, !!retry, retry ? `at ${retry.x.toFixed(0)}, ${retry.y.toFixed(0)}` : '');

@@ -4,7 +4,7 @@
 //
 //   node tests/e2e/web/save_refused_e2e.mjs <bundle dir>
 import {Browser, serve} from './chromium.mjs';
-import {sleep, trace} from './game_page.mjs';
+import {gameClock, sleep, trace} from './game_page.mjs';
 
 const [dist] = process.argv.slice(2);
 if (!dist) {
@@ -73,6 +73,8 @@ try {
   await browser.send('Page.enable');
   await browser.send('Emulation.setDeviceMetricsOverride', {width: WIDTH, height: HEIGHT, deviceScaleFactor: 1, mobile: true});
   await browser.send('Page.addScriptToEvaluateOnNewDocument', {source: REFUSE_WRITES});
+  // The bot's two levels on a game clock four times the wall clock.
+  await browser.send('Page.addScriptToEvaluateOnNewDocument', {source: gameClock(4)});
   await browser.send('Page.navigate', {url: server.url + '?bot=1&seed=5'});
   const first = await until(browser, (r) => r.frame >= 1, 60000);
   check('the game starts', !!first);

@@ -6,10 +6,13 @@
 //
 // A page is held still with the debugger (its script paused) while the other plays; the bot
 // (?bot=1) plays each level and collects the reward, logging "奖励：N" for each.
+// While the pages are set up the game runs on the wall clock; a page let go to win runs its
+// game's clock GAME_SPEED times faster (gameClock); the pages' copy detection counts with
+// Date.now and is not touched.
 //
 //   node tests/e2e/web/two_tabs_e2e.mjs <bundle dir>
 import {Browser, serve} from './chromium.mjs';
-import {sleep} from './game_page.mjs';
+import {gameClock, sleep} from './game_page.mjs';
 
 const [dist] = process.argv.slice(2);
 if (!dist) {
@@ -19,6 +22,7 @@ if (!dist) {
 
 const WIDTH = 390, HEIGHT = 844, RATIO = 1;
 const SHARED_NOTICE = 'Also open elsewhere: progress from both is kept';
+const GAME_SPEED = 4;
 let failures = 0;
 function check(what, ok, detail = '') {
   console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${detail ? ': ' + detail : ''}`);
@@ -60,6 +64,7 @@ async function openGame(browser, url) {
   await tab.send('Runtime.enable');
   await tab.send('Page.enable');
   await tab.send('Debugger.enable');
+  await tab.send('Page.addScriptToEvaluateOnNewDocument', {source: gameClock(1)});
   await tab.send('Emulation.setDeviceMetricsOverride', {width: WIDTH, height: HEIGHT, deviceScaleFactor: RATIO, mobile: true});
   await tab.send('Page.navigate', {url});
   return tab;
@@ -73,6 +78,11 @@ async function pause(tab) {
 }
 async function resume(tab) {
   if (tab.paused) await tab.send('Debugger.resume');
+}
+// Lets the page run, its game on the fast clock.
+async function play(tab) {
+  await resume(tab);
+  await tab.evaluate(`msGameClockSpeed(${GAME_SPEED})`);
 }
 const sum = (list) => list.reduce((a, b) => a + b, 0);
 
@@ -99,8 +109,11 @@ async function scenario(server, bWinsFirst) {
     const notice = await until(a, (r) => r.state === 'Ready' && r.notice === SHARED_NOTICE, 30000);
     check('the second page says on its start screen that another copy is open', !!notice,
         notice ? notice.notice : JSON.stringify(await trace(a).catch(() => null)));
+    // The new document's load, not the old one's start screen, ends the wait.
+    const aLoaded = browser.waitFor('page A loaded',
+        (e) => e.sessionId === a.session && e.method === 'Page.loadEventFired', 60000);
     await a.send('Page.navigate', {url});
-    await sleep(300);
+    await aLoaded;
     const aReady = await until(a, (r) => r.state === 'Ready' || r.state === 'Runing', 60000);
     check('page A starts at level 1', !!aReady && aReady.level === 1, aReady ? `level ${aReady.level}` : '');
     await pause(b);
@@ -110,13 +123,14 @@ async function scenario(server, bWinsFirst) {
     let furthest = 1;
     if (bWinsFirst) {
       await pause(a);
-      await resume(b);
+      await play(b);
       furthest = Math.max(furthest, (await winUntil(b, 'B', 2))?.level ?? 0);
-      await resume(a);
+      await play(a);
       furthest = Math.max(furthest, (await winUntil(a, 'A', 3))?.level ?? 0);
     } else {
+      await play(a);
       furthest = Math.max(furthest, (await winUntil(a, 'A', 3))?.level ?? 0);
-      await resume(b);
+      await play(b);
       // B saves once: its level becomes the furthest of both, or its own next one.
       const bSaved = await until(b, (r) => r.level > 1, 240000);
       await pause(b);
