@@ -93,15 +93,13 @@ async function firstFrame(server, link) {
     const first = await until(browser, (r) => r.frame >= 1, 60000);
     const ms = first ? Date.now() - started : null;
     const before = bytes;  // what the first frame waited for
-    const ready = await until(browser, (r) => r.state === 'Ready', 60000);
-    const startScreen = ready ? Date.now() - started : null;
-    // The files that come after the first frame (the levels' music).
-    let arrived = null;
-    for (const end = Date.now() + 60000; Date.now() < end; await sleep(20)) {
-      if (await browser.evaluate('Module.morrowseedFilesArriving !== true').catch(() => false)) {
-        arrived = Date.now() - started;
-        break;
-      }
+    // The start screen, and the last of the files that come after the first frame.
+    let startScreen = null, arrived = null;
+    for (const end = Date.now() + 60000; Date.now() < end && (startScreen === null || arrived === null); await sleep(20)) {
+      const [state, arriving] = JSON.parse(await browser.evaluate(
+          `JSON.stringify([JSON.parse(Module.ccall('morrowseed_trace', 'string')).state, Module.morrowseedFilesArriving === true])`).catch(() => '[null, true]'));
+      if (startScreen === null && state === 'Ready') startScreen = Date.now() - started;
+      if (arrived === null && !arriving) arrived = Date.now() - started;
     }
     return {ms, transferred: before, startScreen, arrived};
   } finally {
