@@ -99,6 +99,8 @@ bool GameApp::Boot(const std::filesystem::path& resources, std::string& error) {
   engine::ServiceClients::Of(world).SetDataDir(data_dir);
 
   engine::Resources::Of(world).SetRoot(resources);
+  // On the web the music comes after the first frame: silent until then, never a fault.
+  engine::Resources::Of(world).SetArrivingCheck(engine::PlatformFilesArriving);
   // The texts' font, to keep labels apart when frames are built; without it they still draw.
   std::string font_error;
   if (!engine::FrameFont::Of(world).Load((resources / "fonts" / "ui.msfont").string(),

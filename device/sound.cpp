@@ -44,13 +44,22 @@ float Sound::Volume() const {
 
 void Sound::PlaySound(const std::string& resourcesPath, float volume, size_t maxVoices) {
   auto clip = engine::Resources::Of(GetWorld()).Load<engine::AudioClip>(resourcesPath);
-  if (!clip) return;  // a path that names no clip plays nothing
+  if (!clip || clip->Arriving()) return;  // a path that names no clip (yet) plays nothing
   Audio().PlayOneShot(_soundSource, clip, volume, maxVoices);
 }
 
 void Sound::SetBGM(const std::string& bgmResourcesPath) {
   auto clip = engine::Resources::Of(GetWorld()).Load<engine::AudioClip>(bgmResourcesPath);
+  _bgmArriving = clip && clip->Arriving();
+  if (_bgmArriving) clip = nullptr;
   Audio().SetClip(_bgmSource, clip);  // none: the music source stays silent
-  _bgmPath = clip ? bgmResourcesPath : std::string();
+  _bgmPath = clip || _bgmArriving ? bgmResourcesPath : std::string();
   if (clip) Audio().Play(_bgmSource);
+}
+
+void Sound::OnUpdate() {
+  if (_bgmArriving && !engine::Resources::Of(GetWorld()).FilesArriving()) {
+    const std::string path = _bgmPath;  // SetBGM replaces it
+    SetBGM(path);
+  }
 }

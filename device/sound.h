@@ -17,9 +17,11 @@ class Sound final : public MonoSingleton<Sound> {
   // Plays the clip at `resourcesPath` once, over whatever is playing; with `maxVoices` above
   // 0, at most that many of this clip sound at once (the oldest gives way).
   void PlaySound(const std::string& resourcesPath, float volume, size_t maxVoices = 0);
-  // Makes the clip at `bgmResourcesPath` the looping music, from its start.
+  // Makes the clip at `bgmResourcesPath` the looping music, from its start. A clip whose
+  // file is still arriving is silence until it comes, then starts from its start.
   void SetBGM(const std::string& bgmResourcesPath);
-  // The path of the music clip set last; "" when the last SetBGM found no clip.
+  // The path of the music clip set last, also while its file is arriving; "" when the last
+  // SetBGM found no clip.
   const std::string& BgmPath() const { return _bgmPath; }
 
   engine::AudioSourceId BgmSource() const { return _bgmSource; }
@@ -28,10 +30,12 @@ class Sound final : public MonoSingleton<Sound> {
  protected:
   void OnCreate() override;
   void OnDestroy() override;
+  void OnUpdate() override;
 
  private:
   engine::AudioSourceId _bgmSource;
   engine::AudioSourceId _soundSource;
   bool _mute = false;
   std::string _bgmPath;
+  bool _bgmArriving = false;  // the music's file has not come yet: silence until it does
 };

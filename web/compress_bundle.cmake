@@ -4,7 +4,8 @@
 # every text and code file of the bundle a brotli (.br) and a gzip (.gz) copy, which the
 # servers send to browsers that accept them (Content-Encoding). Pictures are compressed
 # already and are left alone.
-set(compressible ${TARGET}.js ${TARGET}.wasm ${TARGET}.data sw.js manifest.webmanifest)
+set(compressible ${TARGET}.js ${TARGET}.wasm ${TARGET}.data ${TARGET}-late.data
+                 ${TARGET}-late.json sw.js manifest.webmanifest)
 
 function(compress file)
   execute_process(COMMAND ${BROTLI} --force --best --output=${DIST}/${file}.br ${DIST}/${file}

@@ -1,18 +1,23 @@
-# ms_web_bundle(<target> [DIST <dir>] [PRELOAD <source>@<path-in-bundle> ...])
+# ms_web_bundle(<target> [DIST <dir>] [PRELOAD <source>@<path-in-bundle> ...]
+#               [LATE <source glob> ...])
 #
 # Turns an Emscripten executable into a playable web bundle in DIST (default
 # ${CMAKE_BINARY_DIR}/dist): <target>.js, <target>.wasm, <target>.data when something is
 # preloaded, index.html, manifest.webmanifest, icons/ and a service worker (sw.js) whose cache
 # name is a hash of the bundle, so that a new build replaces the cached one and an unchanged
 # build plays offline.
+# The preloaded files that a LATE glob matches (full source paths, inside a PRELOAD folder)
+# are left out of <target>.data and packed into <target>-late.data with its index
+# <target>-late.json instead, which the page fetches after the game's first frame.
 # Every text and code file also gets a brotli and a gzip copy (compress_bundle.cmake).
 # Cached so that the function works from any directory that calls it.
 set(MS_WEB_DIR ${CMAKE_CURRENT_LIST_DIR} CACHE INTERNAL "the web shell folder")
 find_program(MS_BROTLI brotli REQUIRED)
 find_program(MS_GZIP gzip REQUIRED)
+find_program(MS_PYTHON python3 REQUIRED)
 
 function(ms_web_bundle target)
-  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "DIST" "PRELOAD")
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "DIST" "PRELOAD;LATE")
   if(NOT ARG_DIST)
     set(ARG_DIST ${CMAKE_BINARY_DIR}/dist)
   endif()
@@ -24,12 +29,53 @@ function(ms_web_bundle target)
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${source})
   endforeach()
 
+  # The later package: its files as <source>@<path-in-bundle>, under the PRELOAD folder that
+  # holds each.
+  set(late_files "")
+  foreach(pattern ${ARG_LATE})
+    target_link_options(${target} PRIVATE "SHELL:--exclude-file ${pattern}")
+    file(GLOB matches CONFIGURE_DEPENDS ${pattern})
+    if(NOT matches)
+      message(FATAL_ERROR "ms_web_bundle: the later package's ${pattern} matches no file")
+    endif()
+    foreach(file ${matches})
+      set(placed "")
+      foreach(entry ${ARG_PRELOAD})
+        string(REGEX REPLACE "@.*$" "" source "${entry}")
+        string(REGEX REPLACE "^[^@]*@" "" bundled "${entry}")
+        cmake_path(IS_PREFIX source "${file}" NORMALIZE inside)
+        if(inside)
+          file(RELATIVE_PATH relative ${source} ${file})
+          set(placed "${bundled}/${relative}")
+        endif()
+      endforeach()
+      if(NOT placed)
+        message(FATAL_ERROR "ms_web_bundle: ${file} is in no PRELOAD folder")
+      endif()
+      list(APPEND late_files "${file}@${placed}")
+    endforeach()
+  endforeach()
+
   set(MS_WEB_SCRIPT ${target}.js)
   set(MS_WASM_FILE ${target}.wasm)
   set(MS_DATA_FILE ${target}.data)
   set(staging ${CMAKE_CURRENT_BINARY_DIR}/${target}-web)
+  set(MS_LATE_DATA_FILE "")
+  set(late_commands "")
+  if(late_files)
+    set(MS_LATE_DATA_FILE ${target}-late.data)
+    # The packager writes a loader script we do not use (the page has its own) and the
+    # package's index (file, start, end), which the page reads.
+    set(late_commands
+        COMMAND ${MS_PYTHON} ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py
+                ${ARG_DIST}/${MS_LATE_DATA_FILE} --preload ${late_files}
+                --js-output=${staging}/late-loader.js --separate-metadata
+        COMMAND ${CMAKE_COMMAND} -E copy ${staging}/late-loader.js.metadata
+                ${ARG_DIST}/${target}-late.json)
+  endif()
   configure_file(${MS_WEB_DIR}/index.html ${staging}/index.html @ONLY)
   add_custom_command(TARGET ${target} POST_BUILD
+    ${late_commands}
     COMMAND ${CMAKE_COMMAND} -E copy ${staging}/index.html ${MS_WEB_DIR}/manifest.webmanifest ${ARG_DIST}
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${MS_WEB_DIR}/icons ${ARG_DIST}/icons
     COMMAND ${CMAKE_COMMAND} -DDIST=${ARG_DIST} -DTEMPLATE=${MS_WEB_DIR}/sw.js.in

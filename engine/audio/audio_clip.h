@@ -21,7 +21,9 @@ class AudioClip {
   static constexpr std::string_view kAssetKind = "audio clip";
   // A clip that does not load is silence: the template that names it still instantiates.
   static constexpr bool kUnsetWhenNotLoaded = true;
-  // nullptr after logging "<file>: <what is wrong>" when nothing loads.
+  // nullptr after logging "<file>: <what is wrong>" when nothing loads; while the
+  // resources' files are still arriving, a missing file gives a silent stand-in instead
+  // (Arriving), which the resources load again once they have come.
   static std::shared_ptr<AudioClip> LoadAsset(Resources& resources, const std::string& path);
 
   int sampleRate = 0;            // frames per second
@@ -35,8 +37,13 @@ class AudioClip {
   const std::string& ResourcePath() const { return resource_path_; }
   void SetResourcePath(std::string path) { resource_path_ = std::move(path); }
 
+  // A stand-in with no sound: its file had not arrived when it was loaded.
+  bool Arriving() const { return arriving_; }
+  void SetArriving(bool arriving) { arriving_ = arriving; }
+
  private:
   std::string resource_path_;
+  bool arriving_ = false;
 };
 
 // RIFF/WAVE with integer PCM, 8 or 16 bits, mono or stereo (WAVE_FORMAT_EXTENSIBLE with a

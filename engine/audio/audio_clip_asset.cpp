@@ -8,6 +8,12 @@ namespace engine {
 
 std::shared_ptr<AudioClip> AudioClip::LoadAsset(Resources& resources, const std::string& path) {
   const auto file = resources.Locate(path, {".ogg", ".wav", ""});
+  if (!file && resources.FilesArriving()) {
+    auto standIn = std::make_shared<AudioClip>();
+    standIn->SetResourcePath(path);
+    standIn->SetArriving(true);
+    return standIn;
+  }
   if (!file) {
     Log("audio clip \"" + path + "\" not found");
     return nullptr;

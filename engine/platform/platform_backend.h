@@ -19,6 +19,10 @@ std::shared_ptr<VibrationHost> PlatformVibrationHost();
 // Desktop: a file in DefaultDataDir(). Web: the browser's local storage.
 std::unique_ptr<PreferenceStore> PlatformPreferenceStore();
 
+// Whether files of the resources are still on their way. Desktop: never. Web: while the page
+// fetches the package that comes after the first frame (the page's own flag).
+bool PlatformFilesArriving();
+
 // Sets the device's network probe and vibration host to this platform's.
 void UsePlatformServices(Device& device);
 

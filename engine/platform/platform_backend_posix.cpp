@@ -18,6 +18,10 @@ std::unique_ptr<PreferenceStore> PlatformPreferenceStore() {
   return std::make_unique<FilePreferenceStore>(DefaultDataDir());
 }
 
+bool PlatformFilesArriving() {
+  return false;  // every file is there from the start
+}
+
 }  // namespace engine
 
 #endif  // __EMSCRIPTEN__

@@ -19,6 +19,11 @@ EM_JS(void, ms_navigator_vibrate, (int milliseconds), {
     navigator.vibrate(milliseconds);
   }
 });
+// The page sets Module.morrowseedFilesArriving while it fetches the later package and clears
+// it once every file of it is in the file system (or the fetch has failed).
+EM_JS(int, ms_files_arriving, (), {
+  return (typeof Module != 'undefined' && Module['morrowseedFilesArriving'] == true) ? 1 : 0;
+});
 // clang-format on
 
 namespace engine {
@@ -44,6 +49,10 @@ std::shared_ptr<VibrationHost> PlatformVibrationHost() {
 
 std::unique_ptr<PreferenceStore> PlatformPreferenceStore() {
   return std::make_unique<LocalStoragePreferenceStore>();
+}
+
+bool PlatformFilesArriving() {
+  return ms_files_arriving() != 0;
 }
 
 }  // namespace engine

@@ -22,6 +22,13 @@ class Resources {
   void SetRoot(std::filesystem::path root) { root_ = std::move(root); }
   const std::filesystem::path& Root() const { return root_; }
 
+  // Whether some files of the root are still on their way (a web page fetches the ones that
+  // its first frames do not need after those frames); none by default. An asset whose file
+  // is missing while they are may stand in for it (see AudioClip::Arriving) instead of being
+  // a fault; a cached stand-in is loaded again by the first Load after they have come.
+  void SetArrivingCheck(std::function<bool()> arriving) { arriving_ = std::move(arriving); }
+  bool FilesArriving() const { return arriving_ && arriving_(); }
+
   // The text of "<root>/<path><extension>" for the first extension that exists.
   // `extensions` lists candidates such as ".json"; "" means the path as it is.
   std::optional<std::string> ReadText(std::string_view path,
@@ -53,6 +60,7 @@ class Resources {
 
  private:
   std::filesystem::path root_ = "resources";
+  std::function<bool()> arriving_;
   struct Key {
     std::type_index type;
     std::string path;
@@ -70,7 +78,17 @@ template <class T>
 std::shared_ptr<T> Resources::Load(std::string_view path) {
   Key key{std::type_index(typeid(T)), std::string(path)};
   auto it = cache_.find(key);
-  if (it != cache_.end()) return std::static_pointer_cast<T>(it->second);
+  if (it != cache_.end()) {
+    auto cached = std::static_pointer_cast<T>(it->second);
+    if constexpr (requires(const T& asset) { asset.Arriving(); }) {
+      // A stand-in for a file that was still on its way: once the files are in, look again.
+      if (cached && cached->Arriving() && !FilesArriving()) {
+        cached = T::LoadAsset(*this, key.path);
+        it->second = cached;
+      }
+    }
+    return cached;
+  }
   std::shared_ptr<T> loaded = T::LoadAsset(*this, key.path);
   // Misses are cached too, so a missing file is looked up and logged once.
   cache_.emplace(std::move(key), loaded);

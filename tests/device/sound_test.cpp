@@ -83,6 +83,44 @@ TEST_F(SoundTest, MusicRestartsAndAMissingClipLeavesItSilent) {
   EXPECT_TRUE(device->OneShotsStarted().empty());
 }
 
+TEST_F(SoundTest, MusicWhoseFileIsArrivingIsSilentThenStartsWhenItComes) {
+  bool arriving = true;
+  engine::Resources::Of(world).SetArrivingCheck([&arriving] { return arriving; });
+  Sound& sound = Sound::Instance();
+  sound.SetBGM("Audio/music");
+  sound.SetBGM("Audio/late");
+  EXPECT_EQ(sound.BgmPath(), "Audio/late");  // a level of the same music does not set it again
+  EXPECT_EQ(device->Find(sound.BgmSource())->clip, nullptr);  // the earlier music stops
+  EXPECT_EQ(device->PlayingClipPath(sound.BgmSource()), "");
+  sound.PlaySound("Audio/late", 1.0f);
+  EXPECT_TRUE(device->OneShotsStarted().empty());
+  world.Tick(0.02f);
+  EXPECT_EQ(device->PlayingClipPath(sound.BgmSource()), "");
+
+  WriteWav(dir / "Audio/late.wav", 8000);
+  world.Tick(0.02f);  // written, but the page has not said that all have come
+  EXPECT_EQ(device->PlayingClipPath(sound.BgmSource()), "");
+  arriving = false;
+  world.Tick(0.02f);
+  EXPECT_EQ(device->PlayingClipPath(sound.BgmSource()), "Audio/late");
+  EXPECT_FALSE(device->Find(sound.BgmSource())->clip->Arriving());
+  EXPECT_EQ(device->Find(sound.BgmSource())->playCount, 2);  // once each for music and late
+  world.Tick(0.02f);
+  EXPECT_EQ(device->Find(sound.BgmSource())->playCount, 2);
+}
+
+TEST_F(SoundTest, MusicThatNeverArrivesStaysSilentAndIsForgotten) {
+  bool arriving = true;
+  engine::Resources::Of(world).SetArrivingCheck([&arriving] { return arriving; });
+  Sound& sound = Sound::Instance();
+  sound.SetBGM("Audio/none");
+  EXPECT_EQ(sound.BgmPath(), "Audio/none");
+  arriving = false;
+  world.Tick(0.02f);
+  EXPECT_EQ(sound.BgmPath(), "");
+  EXPECT_EQ(device->PlayingClipPath(sound.BgmSource()), "");
+}
+
 TEST_F(SoundTest, VolumeIsTheGlobalListenerVolume) {
   Sound::Instance().SetVolume(0.5f);
   EXPECT_FLOAT_EQ(device->ListenerVolume(), 0.5f);

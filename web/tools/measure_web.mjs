@@ -2,7 +2,9 @@
 //   frame time (median, 95th percentile of the animation-frame intervals) while the bot plays
 //   a level at device scales 1, 2 and 3 and at scale 3 under 4x CPU throttling; the time of the
 //   game's frame function inside the page (when the build reports it); the time to the first
-//   frame locally and on a 1.6 Mbit/s, 150 ms link; the bundle's size compressed.
+//   frame (and the bytes fetched before it), to the start screen and to the last file that
+//   comes after the first frame, locally and on a 1.6 Mbit/s, 150 ms link; the bundle's size
+//   compressed.
 //
 //   node web/tools/measure_web.mjs <bundle dir> [frames|load|size|all]
 import {readdir, readFile, stat} from 'node:fs/promises';
@@ -89,7 +91,17 @@ async function firstFrame(server, link) {
     const started = Date.now();
     await browser.send('Page.navigate', {url: server.url});
     const first = await until(browser, (r) => r.frame >= 1, 60000);
-    return {ms: first ? Date.now() - started : null, transferred: bytes};
+    const ms = first ? Date.now() - started : null;
+    const before = bytes;  // what the first frame waited for
+    // The start screen, and the last of the files that come after the first frame.
+    let startScreen = null, arrived = null;
+    for (const end = Date.now() + 60000; Date.now() < end && (startScreen === null || arrived === null); await sleep(20)) {
+      const [state, arriving] = JSON.parse(await browser.evaluate(
+          `JSON.stringify([JSON.parse(Module.ccall('morrowseed_trace', 'string')).state, Module.morrowseedFilesArriving === true])`).catch(() => '[null, true]'));
+      if (startScreen === null && state === 'Ready') startScreen = Date.now() - started;
+      if (arrived === null && !arriving) arrived = Date.now() - started;
+    }
+    return {ms, transferred: before, startScreen, arrived};
   } finally {
     browser.close();
   }
@@ -130,9 +142,10 @@ try {
   }
   if (what === 'all' || what === 'load') {
     const local = await firstFrame(server, null);
-    console.log(`first frame locally: ${local.ms} ms (${local.transferred} B)`);
-    const slow = await firstFrame(server, {latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 1.6e6 / 8});
-    console.log(`first frame on 1.6 Mbit/s, 150 ms: ${slow.ms} ms (${slow.transferred} B)`);
+    const report = (where, r) => console.log(`first frame ${where}: ${r.ms} ms (${r.transferred} B before it); ` +
+                                            `start screen ${r.startScreen} ms; every file in ${r.arrived} ms`);
+    report('locally', local);
+    report('on 1.6 Mbit/s, 150 ms', await firstFrame(server, {latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 1.6e6 / 8}));
   }
 } finally {
   await server.close().catch(() => {});

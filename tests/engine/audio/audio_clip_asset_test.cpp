@@ -65,5 +65,36 @@ TEST_F(AudioClipAssetTest, BrokenOrMissingFilesLogTheirResourceNameAndLoadNothin
                                                    "audio clip \"sfx/none\" not found"}));
 }
 
+// A page fetches some files after its first frames: a clip missing until then is a silent
+// stand-in, not a fault, and the first load after they have come finds the real one (or
+// reports it missing then).
+TEST_F(AudioClipAssetTest, AClipWhoseFileIsArrivingStandsInSilentlyUntilTheFilesHaveCome) {
+  bool arriving = true;
+  resources.SetArrivingCheck([&arriving] { return arriving; });
+  WriteFile(root / "sfx" / "here.wav", TinyWav());
+  ScopedLogCapture log;
+  EXPECT_FALSE(resources.Load<AudioClip>("sfx/here")->Arriving());
+  for (const char* path : {"sfx/late", "sfx/never"}) {
+    const auto standIn = resources.Load<AudioClip>(path);
+    ASSERT_NE(standIn, nullptr) << path;
+    EXPECT_TRUE(standIn->Arriving()) << path;
+    EXPECT_EQ(standIn->FrameCount(), 0u) << path;
+    EXPECT_EQ(standIn->ResourcePath(), path);
+  }
+  EXPECT_TRUE(resources.Load<AudioClip>("sfx/late")->Arriving());  // still on its way
+  EXPECT_TRUE(log.Lines().empty());
+
+  WriteFile(root / "sfx" / "late.wav", TinyWav());
+  arriving = false;
+  const auto late = resources.Load<AudioClip>("sfx/late");
+  ASSERT_NE(late, nullptr);
+  EXPECT_FALSE(late->Arriving());
+  EXPECT_EQ(late->samples, (std::vector<int16_t>{1, -1}));
+  EXPECT_EQ(resources.Load<AudioClip>("sfx/late"), late);  // cached from now on
+  EXPECT_EQ(resources.Load<AudioClip>("sfx/never"), nullptr);
+  EXPECT_EQ(resources.Load<AudioClip>("sfx/never"), nullptr);
+  EXPECT_EQ(log.Lines(), (std::vector<std::string>{"audio clip \"sfx/never\" not found"}));
+}
+
 }  // namespace
 }  // namespace engine
