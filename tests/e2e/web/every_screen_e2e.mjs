@@ -7,7 +7,7 @@
 import {writeFile} from 'node:fs/promises';
 import {join} from 'node:path';
 import {Browser, serve} from './chromium.mjs';
-import {sleep, touch, until} from './game_page.mjs';
+import {sleep, tapToPlay, touch, until} from './game_page.mjs';
 
 const [dist, shots, only] = process.argv.slice(2);
 if (!dist || !shots) {
@@ -58,6 +58,7 @@ try {
       await browser.send('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 5});
 
       check(at('level 1 is ready'), (await load(browser, server, 1, '')) !== null);
+      await tapToPlay(browser);  // the loading's "Tap to play" opens the sound, then the start screen
       await sleep(600);
       await shoot(browser, `web-start-${shape.name}.png`);
 
@@ -78,6 +79,8 @@ try {
       }
 
       check(at('level 3 is ready'), (await load(browser, server, 3, '')) !== null);
+      // A touch page ends its loading with "Tap to play" (it opens the sound); then one press.
+      await tapToPlay(browser);
       const x = Math.round(shape.width / 2), y = Math.round(shape.height * 0.6);
       await touch(browser, 'touchStart', x, y);
       await sleep(100);
