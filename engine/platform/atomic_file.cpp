@@ -45,6 +45,25 @@ bool WriteAll(int fd, std::string_view contents) {
 
 bool g_disk_full_for_testing = false;
 
+// Writes `contents` to the new file `fd` at `path`, flushes it to the disk and closes it. On
+// failure the file is removed and *error says why. A full disk may show only at fsync or
+// close (delayed allocation), so all three are checked.
+bool WriteFlushAndClose(int fd, const std::filesystem::path& path, std::string_view contents,
+                        std::string* error) {
+  bool ok = !g_disk_full_for_testing && WriteAll(fd, contents);
+  if (!ok) *error = Reason("writing", path, g_disk_full_for_testing ? ENOSPC : errno);
+  if (ok && ::fsync(fd) != 0) {
+    ok = false;
+    *error = Reason("flushing", path, errno);
+  }
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    *error = Reason("closing", path, errno);
+  }
+  if (!ok) ::unlink(path.c_str());
+  return ok;
+}
+
 // Creates `path` as a new file of this process. Whatever already has the name (only a stale
 // file of a dead process with the same id, or something planted there) is unlinked first:
 // unlinking a link removes the link, never its target. Returns the descriptor or -1.
@@ -67,26 +86,7 @@ int CreateExclusively(const std::filesystem::path& path, std::string* error) {
 bool WriteDurableFile(const std::filesystem::path& path, std::string_view contents,
                       std::string* error) {
   const int fd = CreateExclusively(path, error);
-  if (fd < 0) return false;
-  if (g_disk_full_for_testing) {
-    ::close(fd);
-    ::unlink(path.c_str());
-    *error = Reason("writing", path, ENOSPC);
-    return false;
-  }
-  // A full disk may show only at fsync or close (delayed allocation), so check all three.
-  bool ok = WriteAll(fd, contents);
-  if (!ok) *error = Reason("writing", path, errno);
-  if (ok && ::fsync(fd) != 0) {
-    ok = false;
-    *error = Reason("flushing", path, errno);
-  }
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    *error = Reason("closing", path, errno);
-  }
-  if (!ok) ::unlink(path.c_str());
-  return ok;
+  return fd >= 0 && WriteFlushAndClose(fd, path, contents, error);
 }
 
 bool IsRegularFile(const std::filesystem::path& path) {
@@ -149,18 +149,7 @@ bool WriteNewFile(const std::filesystem::path& path, std::string_view contents, 
     *error = Reason("creating", path, errno);
     return false;
   }
-  bool ok = !g_disk_full_for_testing && WriteAll(fd, contents);
-  if (!ok) *error = Reason("writing", path, g_disk_full_for_testing ? ENOSPC : errno);
-  if (ok && ::fsync(fd) != 0) {
-    ok = false;
-    *error = Reason("flushing", path, errno);
-  }
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    *error = Reason("closing", path, errno);
-  }
-  if (!ok) ::unlink(path.c_str());
-  return ok;
+  return WriteFlushAndClose(fd, path, contents, error);
 }
 
 void SimulateFullDiskForTesting(bool full) {

@@ -12,13 +12,6 @@
 namespace e2e {
 namespace {
 
-std::string ReadAll(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 void VisitTree(engine::SceneObject& object, const std::function<void(engine::SceneObject&)>& f) {
   f(object);
   for (size_t i = 0; i < object.ChildCount(); ++i) VisitTree(*object.Child(i), f);

@@ -13,13 +13,6 @@
 namespace e2e {
 namespace {
 
-std::string ReadAll(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 TEST_F(WholeGame, SameSeedAndInputGiveTheSameTraceFrameForFrame) {
   // Press, drag right and left across the first gates and the obstacle, let go, press again.
   const std::filesystem::path input = data_dir_ / "input.jsonl";

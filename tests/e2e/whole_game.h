@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,14 @@
 #include "ui/ui_root.h"
 
 namespace e2e {
+
+// The whole file as text ("" when it cannot be read): a trace the game wrote.
+inline std::string ReadAll(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 // The save key of the shipped settings (GameName "Morrowseed").
 inline constexpr const char* kSaveKey = "Morrowseed_SAVE_DATA";
