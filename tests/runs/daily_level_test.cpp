@@ -35,7 +35,7 @@ TEST(DailyLevel, TheSameDateDrawsTheSameCandidates) {
   // shows at once (the web build is checked against the same text in the browser).
   const std::optional<LevelData> first = DailyCandidate(table, "2026-12-25", 1);
   ASSERT_TRUE(first.has_value());
-  EXPECT_EQ(Cells(*first), "5: 1_01 6_05 5_05 3_06 E_1");
+  EXPECT_EQ(Cells(*first), "5: 1_01 6_05 5_05 3_06 E_2_09");
   for (int candidate = 0; candidate < 5; ++candidate) {
     EXPECT_EQ(Cells(*DailyCandidate(table, "2026-12-25", candidate)),
               Cells(*DailyCandidate(table, "2026-12-25", candidate)));

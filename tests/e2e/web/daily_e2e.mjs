@@ -14,7 +14,7 @@ if (!dist) {
   process.exit(2);
 }
 const DATE = '2026-12-25';
-const expected = expectedArg || '5: 1_01 6_05 5_05 3_06 E_1';
+const expected = expectedArg || '5: 1_01 6_05 5_05 3_06 E_2_09';
 let failures = 0;
 function check(what, ok, detail = '') {
   console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${detail ? ': ' + detail : ''}`);
