@@ -1,4 +1,6 @@
 // The autoplay player: its reading of the gates, and its play on the real track.
+#include <filesystem>
+
 #include "game/runway.h"
 #include "game/user.h"
 #include "swarm/shoal_sperm.h"
@@ -64,6 +66,65 @@ TEST_F(BotOnTrack, TakesTheBetterGateAndKeepsClearOfTheObstacle) {
 
 TEST_F(BotOnTrack, IdlePlayerPassesBetweenTheGates) {
   EXPECT_EQ(MembersAtSecondCell(false), 1);
+}
+
+// A row that stands still until the swarm is a few frames away (its tween starts when the
+// swarm crosses the cell's first third), then jumps its "+9" gate over to the left and
+// puts its "-9" gate where the "+9" stood. A swarm of one that aims where the
+// "+9" is now meets the "-9" and is lost; the bot that reads the row's tween is already on
+// the left when the row arrives, and wins.
+class BotBeforeAMovingRow : public WholeGame {
+ protected:
+  BotBeforeAMovingRow() {
+    std::filesystem::copy(MS_RESOURCES_DIR, Resources(), std::filesystem::copy_options::recursive);
+    std::filesystem::copy(std::filesystem::path(MS_TEST_DATA_DIR) / "e2e" / "moving_row",
+                          Resources(),
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::overwrite_existing);
+  }
+  ~BotBeforeAMovingRow() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(Resources(), ignored);
+  }
+  std::filesystem::path Resources() const {
+    return std::filesystem::temp_directory_path() /
+           ("ms_e2e_moving_row_" + std::to_string(::getpid()));
+  }
+
+  struct Outcome {
+    Game::State result = Game::State::None;
+    int after_row = 0;  // members once the swarm has passed the row (0: lost there)
+  };
+  Outcome Play(bool predict_motion) {
+    SaveBeforeBoot(R"({"money":0,"level":1})");
+    AppOptions options = Options();
+    options.resources = Resources();
+    BotOptions bot;
+    bot.predict_motion = predict_motion;
+    bot.answer_results = false;
+    BootWithBot(options, bot);
+    EXPECT_TRUE(RunUntil([] { return State() == Game::State::Runing; }, 5.0));
+    const ShoalSperm* shoal = Game::Instance()->GetShoalSperm();
+    Outcome outcome;
+    RunUntil([&] { return State() != Game::State::Runing || shoal->Owner().Position().z > 13.0f; },
+             20.0);
+    outcome.after_row = State() == Game::State::Runing ? shoal->SpermCount() : 0;
+    RunUntil([] { return State() == Game::State::Win || State() == Game::State::Lose; }, 60.0);
+    outcome.result = State();
+    return outcome;
+  }
+};
+
+TEST_F(BotBeforeAMovingRow, AimingWhereTheGateIsNowLosesTheSwarm) {
+  const Outcome outcome = Play(false);
+  EXPECT_EQ(outcome.after_row, 0);
+  EXPECT_EQ(outcome.result, Game::State::Lose);
+}
+
+TEST_F(BotBeforeAMovingRow, AimingWhereTheGateWillBeWins) {
+  const Outcome outcome = Play(true);
+  EXPECT_EQ(outcome.after_row, 10) << "it took the +9";
+  EXPECT_EQ(outcome.result, Game::State::Win);
 }
 
 TEST_F(WholeGame, BotPlaysOnThroughWinsAndCollectsAtTheGaugesBestZone) {

@@ -79,10 +79,12 @@ class WholeGame : public ::testing::Test {
     return store.Get(kSaveKey);
   }
 
+  // Boots from `options.resources` (the project's resources unless a test points elsewhere).
   GameApp& Boot(AppOptions options) {
+    const std::filesystem::path resources = options.resources;
     app_ = std::make_unique<GameApp>(std::move(options));
     std::string error;
-    EXPECT_TRUE(app_->Boot(MS_RESOURCES_DIR, error)) << error;
+    EXPECT_TRUE(app_->Boot(resources, error)) << error;
     app_->World().SetStepLength(kFrame);
     return *app_;
   }
