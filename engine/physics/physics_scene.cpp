@@ -58,6 +58,7 @@ bool PhysicsScene::AssignShape(Proxy& proxy, const Shape& shape) {
     core.p0 = capsule->a;
     core.p1 = capsule->b;
     core.sweep = Vec3(0.0f);
+    proxy.halfAxis = 0.5f * (capsule->b - capsule->a);
     proxy.bounds = Aabb{glm::min(capsule->a, capsule->b) - capsule->radius,
                         glm::max(capsule->a, capsule->b) + capsule->radius};
     proxy.center = CoreCenter(core);
@@ -139,6 +140,7 @@ void PhysicsScene::AddBody(uint32_t slot) {
   shape.p1 = proxy.core.p1;
   shape.radius = proxy.core.radius;
   shape.kind = proxy.core.kind;
+  shape.halfAxis = proxy.halfAxis;
   shape.slot = slot;
   shape.serial = proxy.serial;
   proxy.indexInBodies = static_cast<uint32_t>(bodies_.size());
@@ -159,6 +161,7 @@ void PhysicsScene::RemoveBody(uint32_t slot) {
   proxy.core.p0 = shape.p0;
   proxy.core.p1 = shape.p1;
   proxy.core.sweep = Vec3(0.0f);
+  proxy.halfAxis = shape.halfAxis;
   proxy.bounds = motion.Bounds();
   proxy.center = motion.center;
   proxy.previousCenter = motion.previousCenter;
@@ -200,6 +203,7 @@ ProxyId PhysicsScene::Create(const ProxyDesc& desc) {
   proxy.userData = desc.userData;
   proxy.serial = nextSerial_++;
   proxy.core = shaped.core;
+  proxy.halfAxis = shaped.halfAxis;
   proxy.boxRotation = shaped.boxRotation;
   proxy.bounds = shaped.bounds;
   proxy.center = shaped.center;
@@ -250,6 +254,27 @@ bool PhysicsScene::SetShapeOtherwise(ProxyId id, const Shape& worldShape) {
   }
   if (!AssignShape(*proxy, worldShape)) return false;
   MarkPending(id.slot);
+  return true;
+}
+
+bool PhysicsScene::MoveToOtherwise(ProxyId id, Vec3 center) {
+  const Proxy* proxy = Resolve(id);
+  if (proxy == nullptr) return false;
+  const bool body = proxy->body;
+  const uint32_t index = proxy->indexInBodies;
+  Vec3& kept = body ? bodyShapes_[index].halfAxis : proxies_[id.slot].halfAxis;
+  const Vec3 halfAxis = kept;
+  Shape placed = ShapeOf(id.slot);
+  if (auto* capsule = std::get_if<ShapeCapsule>(&placed)) {
+    *capsule = ShapeCapsule{center - halfAxis, center + halfAxis, capsule->radius};
+  } else if (auto* sphere = std::get_if<ShapeSphere>(&placed)) {
+    sphere->center = center;
+  } else {
+    std::get<ShapeBox>(placed).center = center;
+  }
+  if (!SetShapeOtherwise(id, placed)) return false;
+  // The half axis stays the one last given whole, whatever the ends' rounding gives.
+  kept = halfAxis;
   return true;
 }
 
@@ -360,7 +385,12 @@ void PhysicsScene::TestPair(size_t index, Vec3 motion, uint32_t otherSlot) {
     // The body's motion relative to the other side, which may be moving too.
     motion -= other.center - other.previousCenter;
     swept.sweep = -motion;  // covers every position of the step, back to the previous one
-    touch = Touch(swept, other.core);
+    // A swimmer crossing a gate or passing a hazard is mostly settled by the box's axes.
+    const int quick =
+        other.core.kind == ConvexCore::Kind::kBox && body.kind != ConvexCore::Kind::kBox
+            ? QuickTouchWithStillBox(swept, other.core)
+            : -1;
+    touch = quick >= 0 ? quick == 1 : Touch(swept, other.core);
   }
   if (touch) scratch_.push_back(Pair{body.serial, other.serial, body.slot, otherSlot, motion});
 }

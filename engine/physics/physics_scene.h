@@ -92,6 +92,23 @@ class PhysicsScene {
   }
   // Like SetShape, but the next Step does not sweep: the proxy jumps there.
   bool Teleport(ProxyId id, const Shape& worldShape);
+  // SetShape for a move alone: the proxy's shape, unchanged but for where it is, placed so that
+  // its centre is `center`. Exactly SetShape with a sphere {center, radius}, a box {center,
+  // half extents, rotation} or a capsule {center - h, center + h, radius}, where h is half the
+  // capsule's axis (b - a) as last given whole (to Create, SetShape or Teleport): a capsule
+  // keeps its length however often it is moved. False, changing nothing, for a stale id or a
+  // place ValidateShape would refuse.
+  bool MoveTo(ProxyId id, Vec3 center) {
+    // The move of every swimmer every step, from its centre alone: no shape is built.
+    if (id.slot < bodyKeys_.size()) {
+      const BodyKey key = bodyKeys_[id.slot];
+      if (key.bodyIndexPlusOne != 0 && key.generation == id.generation) {
+        const size_t index = key.bodyIndexPlusOne - 1;
+        if (PlaceRoundShape(bodyMotions_[index], bodyShapes_[index], center)) return true;
+      }
+    }
+    return MoveToOtherwise(id, center);
+  }
   // Switching off forgets the proxy's pairs at once, so switching it on again while it still
   // touches something gives a new entry.
   bool SetEnabled(ProxyId id, bool enabled);
@@ -148,6 +165,7 @@ class PhysicsScene {
     // The shape is kept as its core (exactly: a sphere's centre and radius, a capsule's ends
     // and radius, a box's centre and half extents) and, for a box, the rotation as given.
     ConvexCore core;
+    Vec3 halfAxis{0.0f};  // a capsule's (b - a) / 2, for MoveTo
     Quat boxRotation{1.0f, 0.0f, 0.0f, 0.0f};
   };
 
@@ -176,6 +194,7 @@ class PhysicsScene {
   struct BodyShape {
     Vec3 p0{0.0f};
     Vec3 p1{0.0f};
+    Vec3 halfAxis{0.0f};  // a capsule's (b - a) / 2, for MoveTo
     float radius = 0.0f;
     ConvexCore::Kind kind = ConvexCore::Kind::kPoint;
     uint32_t slot = 0;
@@ -227,17 +246,73 @@ class PhysicsScene {
       if (!IsUsable(*capsule)) return false;
       shape.kind = ConvexCore::Kind::kSegment;
       shape.radius = capsule->radius;
-      shape.p0 = capsule->a;
-      shape.p1 = capsule->b;
-      motion.boundsMin = glm::min(capsule->a, capsule->b) - capsule->radius;
-      motion.boundsMax = glm::max(capsule->a, capsule->b) + capsule->radius;
-      motion.center = 0.5f * (capsule->a + capsule->b);
+      shape.halfAxis = 0.5f * (capsule->b - capsule->a);
+      PlaceSegment(motion, shape, capsule->a, capsule->b);
       return true;
     }
     return false;
   }
+  // A round body's ends, bounds and centre from its ends (its radius already set), in the
+  // arithmetic AssignShape uses.
+  static void PlaceSegment(BodyMotion& motion, BodyShape& shape, Vec3 a, Vec3 b) {
+    shape.p0 = a;
+    shape.p1 = b;
+    motion.boundsMin = glm::min(a, b) - shape.radius;
+    motion.boundsMax = glm::max(a, b) + shape.radius;
+    motion.center = 0.5f * (a + b);
+  }
+  // MoveTo for a sphere or capsule body. False, changing nothing, for a box or a place
+  // ValidateShape would refuse.
+  static bool PlaceRoundShape(BodyMotion& motion, BodyShape& shape, Vec3 center) {
+#if defined(MS_PHYSICS_LANES)
+    // The same arithmetic lane by lane; the fourth lanes stay finite.
+    const __m128 c = _mm_setr_ps(center.x, center.y, center.z, 0.0f);
+    const __m128 radius = _mm_set1_ps(shape.radius);
+    if (shape.kind == ConvexCore::Kind::kPoint) {
+      if (!lanes::AllWithin(c, kMaxShapeCoordinate)) return false;
+      shape.p0 = center;
+      shape.p1 = center;
+      _mm_store_ps(&motion.boundsMin.x, _mm_sub_ps(c, radius));
+      _mm_store_ps(&motion.boundsMax.x, _mm_add_ps(c, radius));
+      _mm_store_ps(&motion.center.x, c);
+      return true;
+    }
+    if (shape.kind != ConvexCore::Kind::kSegment) return false;
+    const __m128 halfAxis = lanes::Load(shape.halfAxis);
+    const __m128 a = _mm_sub_ps(c, halfAxis);
+    const __m128 b = _mm_add_ps(c, halfAxis);
+    if (!lanes::AllWithin(a, kMaxShapeCoordinate) || !lanes::AllWithin(b, kMaxShapeCoordinate)) {
+      return false;
+    }
+    lanes::Store(shape.p0, a);
+    lanes::Store(shape.p1, b);
+    // glm::min(a, b) is b < a ? b : a: min_ps(b, a); likewise for max.
+    _mm_store_ps(&motion.boundsMin.x, _mm_sub_ps(_mm_min_ps(b, a), radius));
+    _mm_store_ps(&motion.boundsMax.x, _mm_add_ps(_mm_max_ps(b, a), radius));
+    _mm_store_ps(&motion.center.x, _mm_mul_ps(_mm_set1_ps(0.5f), _mm_add_ps(a, b)));
+    return true;
+#else
+    if (shape.kind == ConvexCore::Kind::kPoint) {
+      if (!shape_checks::IsUsablePoint(center)) return false;
+      shape.p0 = center;
+      shape.p1 = center;
+      motion.boundsMin = center - shape.radius;
+      motion.boundsMax = center + shape.radius;
+      motion.center = center;
+      return true;
+    }
+    if (shape.kind != ConvexCore::Kind::kSegment) return false;
+    const Vec3 a = center - shape.halfAxis;
+    const Vec3 b = center + shape.halfAxis;
+    if (!shape_checks::IsUsablePoint(a) || !shape_checks::IsUsablePoint(b)) return false;
+    PlaceSegment(motion, shape, a, b);
+    return true;
+#endif
+  }
   // SetShape for every other case: a refused shape or id, a box body, a proxy not a body.
   bool SetShapeOtherwise(ProxyId id, const Shape& worldShape);
+  // MoveTo likewise: a refused place or id, a box body, a proxy not a body.
+  bool MoveToOtherwise(ProxyId id, Vec3 center);
   // The proxy's whole core (sweep zero), its centre, previous centre and bounds, wherever
   // they are kept.
   ConvexCore CoreOf(uint32_t slot) const;
