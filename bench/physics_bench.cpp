@@ -131,11 +131,13 @@ void SwimAlongTrack(benchmark::State& state, int members, int volumes, float fra
     // Each member wobbles a little, so all of them really move every step.
     const float wobble = 0.05f * std::sin(static_cast<float>(steps));
     const Vec3 swarmCenter = center + Vec3(wobble, 0, 0);
-    for (size_t i = 0; i < swarm.ids.size(); ++i) {
-      if (restart) {
+    if (restart) {
+      for (size_t i = 0; i < swarm.ids.size(); ++i) {
         scene.Teleport(swarm.ids[i], MemberShape(swarm, i, swarmCenter));
-      } else {
-        // Only the position changes: a move by the member's centre.
+      }
+    } else {
+      // Only the positions change: a move by each member's centre.
+      for (size_t i = 0; i < swarm.ids.size(); ++i) {
         scene.MoveTo(swarm.ids[i], swarmCenter + swarm.offsets[i]);
       }
     }
