@@ -81,11 +81,11 @@ class PhysicsScene {
   bool SetShape(ProxyId id, const Shape& worldShape) {
     // The move of every swimmer every step (a sphere or capsule body) is written straight
     // into its packed state, here, where the caller's shape is seen whole.
-    if (id.slot < bodyKeys_.size()) {
-      const BodyKey key = bodyKeys_[id.slot];
+    if (id.slot < body_keys_.size()) {
+      const BodyKey key = body_keys_[id.slot];
       if (key.bodyIndexPlusOne != 0 && key.generation == id.generation) {
         const size_t index = key.bodyIndexPlusOne - 1;
-        if (AssignRoundShape(bodyMotions_[index], bodyShapes_[index], worldShape)) return true;
+        if (AssignRoundShape(body_motions_[index], body_shapes_[index], worldShape)) return true;
       }
     }
     return SetShapeOtherwise(id, worldShape);
@@ -100,11 +100,11 @@ class PhysicsScene {
   // place ValidateShape would refuse.
   bool MoveTo(ProxyId id, Vec3 center) {
     // The move of every swimmer every step, from its centre alone: no shape is built.
-    if (id.slot < bodyKeys_.size()) {
-      const BodyKey key = bodyKeys_[id.slot];
+    if (id.slot < body_keys_.size()) {
+      const BodyKey key = body_keys_[id.slot];
       if (key.bodyIndexPlusOne != 0 && key.generation == id.generation) {
         const size_t index = key.bodyIndexPlusOne - 1;
-        if (PlaceRoundShape(bodyMotions_[index], bodyShapes_[index], center)) return true;
+        if (PlaceRoundShape(body_motions_[index], body_shapes_[index], center)) return true;
       }
     }
     return MoveToOtherwise(id, center);
@@ -130,7 +130,7 @@ class PhysicsScene {
   // Whether the pair touched in the last Step and has not been forgotten since (order of the
   // two ids does not matter).
   bool Touching(ProxyId x, ProxyId y) const;
-  size_t ProxyCount() const { return liveCount_; }
+  size_t ProxyCount() const { return live_count_; }
 
   // Computes the Step and returns all its entries in the order of their first contact along
   // the Step (`fraction`); entries that first touch at the same moment come in the order of
@@ -340,29 +340,29 @@ class PhysicsScene {
 
   PhysicsSceneOptions options_;
   std::vector<Proxy> proxies_;  // slot 0 is never used, so a zero id is null
-  std::vector<uint32_t> freeSlots_;
-  std::vector<BodyKey> bodyKeys_;  // by slot, as proxies_
-  size_t liveCount_ = 0;
-  uint64_t nextSerial_ = 1;
-  std::vector<uint32_t> bodies_;         // slots of every live body proxy, unordered
-  std::vector<BodyMotion> bodyMotions_;  // by position in bodies_
-  std::vector<BodyShape> bodyShapes_;    // by position in bodies_
-  std::vector<uint8_t> bodyEnabled_;     // by position in bodies_
+  std::vector<uint32_t> free_slots_;
+  std::vector<BodyKey> body_keys_;  // by slot, as proxies_
+  size_t live_count_ = 0;
+  uint64_t next_serial_ = 1;
+  std::vector<uint32_t> bodies_;          // slots of every live body proxy, unordered
+  std::vector<BodyMotion> body_motions_;  // by position in bodies_
+  std::vector<BodyShape> body_shapes_;    // by position in bodies_
+  std::vector<uint8_t> body_enabled_;     // by position in bodies_
   // Per entry of bodies_: the region of the grid of volumes that body last read, so that a
   // body swimming through open water or past a volume costs a box test (and that volume's
   // bounds test) per Step.
-  std::vector<SpatialGrid::KnownRegion> bodyKnownRegions_;
+  std::vector<SpatialGrid::KnownRegion> body_known_regions_;
   // Slots whose grid placement may have to change at the next Step: proxies that are not
   // bodies and moved, and every proxy created, switched or changed between body and not.
   // Moving bodies are not listed: every Step visits all of them anyway.
   std::vector<uint32_t> pending_;
   SpatialGrid others_;          // enabled proxies that are not bodies
-  SpatialGrid bodyGrid_;        // enabled body proxies, only with bodyBodyPairs
+  SpatialGrid body_grid_;       // enabled body proxies, only with bodyBodyPairs
   std::vector<Pair> touching_;  // the last Step's pairs, sorted
   std::vector<Pair> scratch_;   // this Step's pairs while they are found
   std::vector<ContactEvent> events_;
   // OrderEntries' buffers: (fraction, position in events_) and the entries being reordered.
-  std::vector<std::pair<float, uint32_t>> entryOrder_;
+  std::vector<std::pair<float, uint32_t>> entry_order_;
   std::vector<ContactEvent> unordered_;
 };
 

@@ -116,19 +116,19 @@ class SpatialGrid {
   void RemoveFromCells(uint32_t item, const CellRange& range);
   void NextQueryStamp();
 
-  float cellSize_ = 1.0f;
-  float inverseCellSize_ = 1.0f;
+  float cell_size_ = 1.0f;
+  float inverse_cell_size_ = 1.0f;
   // Changes whenever any cell gains or loses an item, or an oversized item comes or goes.
   uint64_t version_ = 1;
-  CellTable cellIndex_;  // cell key -> index into cellItems_
-  std::vector<std::vector<uint32_t>> cellItems_;
-  std::vector<uint32_t> freeCells_;    // indices of cellItems_ not in use
+  CellTable cell_index_;  // cell key -> index into cell_items_
+  std::vector<std::vector<uint32_t>> cell_items_;
+  std::vector<uint32_t> free_cells_;   // indices of cell_items_ not in use
   std::vector<Placement> placements_;  // indexed by item
   std::vector<Candidate> candidates_;  // indexed by item
   std::vector<uint32_t> placed_;       // every placed item, unordered
   std::vector<uint32_t> oversized_;
   // Each query stamps the items it meets, so an item in several cells is visited once.
-  uint32_t queryStamp_ = 0;
+  uint32_t query_stamp_ = 0;
 };
 
 template <typename Visit>
@@ -190,12 +190,12 @@ void SpatialGrid::VisitCells(const CellRange& range, const Aabb& bounds, Visit& 
     }
     ++seen.itemCount;
   };
-  if (cellIndex_.Empty()) return;
+  if (cell_index_.Empty()) return;
   if (range.lo[0] == range.hi[0] && range.lo[1] == range.hi[1] && range.lo[2] == range.hi[2]) {
     // One cell lists each item once: no stamps needed (most queries of small moving shapes).
-    const uint32_t cell = cellIndex_.Find(CellKey(range.lo[0], range.lo[1], range.lo[2]));
+    const uint32_t cell = cell_index_.Find(CellKey(range.lo[0], range.lo[1], range.lo[2]));
     if (cell == CellTable::kNotFound) return;
-    for (const uint32_t item : cellItems_[cell]) {
+    for (const uint32_t item : cell_items_[cell]) {
       note(item);
       if (Overlaps(candidates_[item].bounds, bounds)) visit(item);
     }
@@ -205,12 +205,12 @@ void SpatialGrid::VisitCells(const CellRange& range, const Aabb& bounds, Visit& 
   for (int32_t z = range.lo[2]; z <= range.hi[2]; ++z) {
     for (int32_t y = range.lo[1]; y <= range.hi[1]; ++y) {
       for (int32_t x = range.lo[0]; x <= range.hi[0]; ++x) {
-        const uint32_t cell = cellIndex_.Find(CellKey(x, y, z));
+        const uint32_t cell = cell_index_.Find(CellKey(x, y, z));
         if (cell == CellTable::kNotFound) continue;
-        for (const uint32_t item : cellItems_[cell]) {
+        for (const uint32_t item : cell_items_[cell]) {
           Candidate& candidate = candidates_[item];
-          if (candidate.stamp == queryStamp_) continue;
-          candidate.stamp = queryStamp_;
+          if (candidate.stamp == query_stamp_) continue;
+          candidate.stamp = query_stamp_;
           note(item);
           if (Overlaps(candidate.bounds, bounds)) visit(item);
         }
