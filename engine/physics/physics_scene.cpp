@@ -17,15 +17,13 @@ PhysicsSceneOptions Sanitized(PhysicsSceneOptions options) {
 
 PhysicsScene::PhysicsScene(const PhysicsSceneOptions& options)
     : options_(Sanitized(options)),
-      proxies_(1),
       body_keys_(1),
+      pending_marks_(1),
       others_(options_.cellSize),
       body_grid_(options_.cellSize) {}
 
 PhysicsScene::Proxy* PhysicsScene::Resolve(ProxyId id) {
-  if (id.slot == 0 || id.slot >= proxies_.size()) return nullptr;
-  Proxy& proxy = proxies_[id.slot];
-  return proxy.alive && proxy.generation == id.generation ? &proxy : nullptr;
+  return proxies_.Find(id.slot, id.generation);
 }
 
 const PhysicsScene::Proxy* PhysicsScene::Resolve(ProxyId id) const {
@@ -116,16 +114,15 @@ Shape PhysicsScene::ShapeOf(uint32_t slot) const {
 }
 
 void PhysicsScene::MarkPending(uint32_t slot) {
-  Proxy& proxy = proxies_[slot];
-  if (proxy.pending) return;
-  proxy.pending = true;
+  if (pending_marks_[slot] != 0) return;
+  pending_marks_[slot] = 1;
   pending_.push_back(slot);
 }
 
 void PhysicsScene::UpdateKey(uint32_t slot) {
-  const Proxy& proxy = proxies_[slot];
+  const bool body = proxies_.IsLive(slot) && proxies_[slot].body;
   body_keys_[slot] =
-      BodyKey{proxy.generation, proxy.alive && proxy.body ? proxy.indexInBodies + 1 : 0};
+      BodyKey{proxies_.GenerationOf(slot), body ? proxies_[slot].indexInBodies + 1 : 0};
 }
 
 void PhysicsScene::AddBody(uint32_t slot) {
@@ -186,17 +183,12 @@ void PhysicsScene::RemoveBody(uint32_t slot) {
 ProxyId PhysicsScene::Create(const ProxyDesc& desc) {
   Proxy shaped;
   if (!AssignShape(shaped, desc.shape)) return ProxyId{};
-  uint32_t slot = 0;
-  if (free_slots_.empty()) {
-    slot = static_cast<uint32_t>(proxies_.size());
-    proxies_.emplace_back();
-    body_keys_.emplace_back();
-  } else {
-    slot = free_slots_.back();
-    free_slots_.pop_back();
+  const uint32_t slot = proxies_.Acquire();
+  if (slot >= body_keys_.size()) {
+    body_keys_.resize(slot + 1);
+    pending_marks_.resize(slot + 1);
   }
   Proxy& proxy = proxies_[slot];
-  proxy.alive = true;
   proxy.trigger = desc.trigger;
   proxy.enabled = desc.enabled;
   proxy.body = false;
@@ -211,7 +203,6 @@ ProxyId PhysicsScene::Create(const ProxyDesc& desc) {
   if (desc.body) AddBody(slot);
   UpdateKey(slot);
   MarkPending(slot);
-  ++live_count_;
   return IdOf(slot);
 }
 
@@ -222,14 +213,8 @@ bool PhysicsScene::Destroy(ProxyId id) {
   // reused, so no later pair can match them, and Touching() no longer resolves the id.
   if (proxy->body) RemoveBody(id.slot);
   others_.Remove(id.slot);
-  const uint32_t nextGeneration = proxy->generation + 1 == 0 ? 1 : proxy->generation + 1;
-  const bool listed = proxy->pending;
-  *proxy = Proxy{};
-  proxy->generation = nextGeneration;
-  proxy->pending = listed;
+  proxies_.Release(id.slot);  // its record is a default one from here on
   UpdateKey(id.slot);
-  free_slots_.push_back(id.slot);
-  --live_count_;
   return true;
 }
 
@@ -346,8 +331,8 @@ bool PhysicsScene::Touching(ProxyId x, ProxyId y) const {
 
 void PhysicsScene::PlaceInGrids() {
   for (const uint32_t slot : pending_) {
+    if (!proxies_.IsLive(slot)) continue;  // Destroy took it out of the grids
     const Proxy& proxy = proxies_[slot];
-    if (!proxy.alive) continue;  // Destroy took it out of the grids
     if (proxy.enabled && !proxy.body) {
       others_.Place(slot, SweptBy(proxy.bounds, proxy.previousCenter - proxy.center));
     } else {
@@ -511,15 +496,15 @@ void PhysicsScene::FinishStep() {
     Proxy& proxy = proxies_[slot];
     proxy.pairsForgotten = false;
     if (proxy.body) {
-      proxy.pending = false;
+      pending_marks_[slot] = 0;
       continue;
     }
     const bool moved = proxy.previousCenter != proxy.center;
     proxy.previousCenter = proxy.center;
-    if (moved && proxy.alive) {
+    if (moved && proxies_.IsLive(slot)) {
       pending_[kept++] = slot;
     } else {
-      proxy.pending = false;
+      pending_marks_[slot] = 0;
     }
   }
   pending_.resize(kept);

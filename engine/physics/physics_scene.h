@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/containers/handle_pool.h"
 #include "engine/physics/convex_core.h"
 #include "engine/physics/lanes.h"
 #include "engine/physics/narrowphase.h"
@@ -130,7 +131,7 @@ class PhysicsScene {
   // Whether the pair touched in the last Step and has not been forgotten since (order of the
   // two ids does not matter).
   bool Touching(ProxyId x, ProxyId y) const;
-  size_t ProxyCount() const { return live_count_; }
+  size_t ProxyCount() const { return proxies_.LiveCount(); }
 
   // Computes the Step and returns all its entries in the order of their first contact along
   // the Step (`fraction`); entries that first touch at the same moment come in the order of
@@ -144,17 +145,13 @@ class PhysicsScene {
   // For a proxy that is not a body it also holds the geometry. A body's centre, previous
   // centre and core ends (kind, radius, p0, p1) live in its BodyMotion and BodyShape instead, and
   // only a box body keeps its axes and half extents (and rotation) here.
+  // Its slot and generation (whether it is alive) are the handle pool's.
   struct Proxy {
-    bool alive = false;
     bool trigger = false;
     bool enabled = false;
     bool body = false;
-    // Listed in pending_. A destroyed proxy's slot stays listed (and marked) until the next
-    // Step, so destroying needs no search and a reused slot is never listed twice.
-    bool pending = false;
     // Switched off since the last Step: the pairs it had then do not count as touching before.
     bool pairsForgotten = false;
-    uint32_t generation = 1;
     uint32_t indexInBodies = 0;
     // Creation order: never reused, so a pair of serials names one pair for ever.
     uint64_t serial = 0;
@@ -223,7 +220,7 @@ class PhysicsScene {
 
   Proxy* Resolve(ProxyId id);
   const Proxy* Resolve(ProxyId id) const;
-  ProxyId IdOf(uint32_t slot) const { return ProxyId{slot, proxies_[slot].generation}; }
+  ProxyId IdOf(uint32_t slot) const { return ProxyId{slot, proxies_.GenerationOf(slot)}; }
   // False, changing nothing, for a shape ValidateShape refuses.
   static bool AssignShape(Proxy& proxy, const Shape& shape);
   // A body's move to a sphere or capsule: only its BodyMotion and BodyShape are written.
@@ -339,10 +336,12 @@ class PhysicsScene {
   void FinishStep();
 
   PhysicsSceneOptions options_;
-  std::vector<Proxy> proxies_;  // slot 0 is never used, so a zero id is null
-  std::vector<uint32_t> free_slots_;
+  HandlePool<Proxy> proxies_;       // slot 0 is never used, so a zero id is null
   std::vector<BodyKey> body_keys_;  // by slot, as proxies_
-  size_t live_count_ = 0;
+  // By slot: listed in pending_. A destroyed proxy's slot stays listed (and marked) until the
+  // next Step, also when it is reused meanwhile, so destroying needs no search and a slot is
+  // never listed twice.
+  std::vector<uint8_t> pending_marks_;
   uint64_t next_serial_ = 1;
   std::vector<uint32_t> bodies_;          // slots of every live body proxy, unordered
   std::vector<BodyMotion> body_motions_;  // by position in bodies_
