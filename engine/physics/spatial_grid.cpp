@@ -128,7 +128,15 @@ void SpatialGrid::RemoveFromCells(uint32_t item, const CellRange& range) {
   }
 }
 
+void SpatialGrid::Reoccupy() {
+  Aabb box{Vec3(INFINITY), Vec3(-INFINITY)};
+  for (const uint32_t item : placed_) box = Union(box, candidates_[item].bounds);
+  occupied_ = box;
+  occupied_stale_ = false;
+}
+
 void SpatialGrid::Place(uint32_t item, const Aabb& bounds) {
+  occupied_stale_ = true;
   if (item >= placements_.size()) {
     placements_.resize(item + 1);
     candidates_.resize(item + 1);
@@ -158,6 +166,7 @@ void SpatialGrid::Place(uint32_t item, const Aabb& bounds) {
 
 void SpatialGrid::Remove(uint32_t item) {
   if (!Contains(item)) return;
+  occupied_stale_ = true;
   Placement& placement = placements_[item];
   if (placement.oversized) {
     const uint32_t moved = oversized_.back();

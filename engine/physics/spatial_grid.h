@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -53,6 +54,12 @@ class SpatialGrid {
   // of a region still known, and of its few items, stays in registers.
   template <typename Visit>
   void Query(__m128 min, __m128 max, KnownRegion& known, Visit&& visit) {
+    if (occupied_stale_) Reoccupy();
+    // Overlaps(occupied_, bounds), lane by lane: clear of every item, nothing to visit.
+    if ((lanes::LessEqual3(lanes::Load(occupied_.min), max) &
+         lanes::LessEqual3(min, lanes::Load(occupied_.max))) != 0x7) {
+      return;
+    }
     const bool inside = (lanes::LessEqual3(lanes::Load(known.box.min), min) &
                          lanes::LessEqual3(max, lanes::Load(known.box.max))) == 0x7 &&
                         known.version == version_;
@@ -115,6 +122,8 @@ class SpatialGrid {
   void AddToCells(uint32_t item, const CellRange& range);
   void RemoveFromCells(uint32_t item, const CellRange& range);
   void NextQueryStamp();
+  // Recomputes occupied_ from every placed item.
+  void Reoccupy();
 
   float cell_size_ = 1.0f;
   float inverse_cell_size_ = 1.0f;
@@ -127,6 +136,12 @@ class SpatialGrid {
   std::vector<Candidate> candidates_;  // indexed by item
   std::vector<uint32_t> placed_;       // every placed item, unordered
   std::vector<uint32_t> oversized_;
+  // The box around every placed item's bounds (empty, min > max, when there is none): a
+  // query clear of it meets nothing. Recomputed at the first query after items were placed
+  // or removed. Items are only ever met by their bounds overlapping a query's, so no item
+  // that a query would visit lies outside it.
+  Aabb occupied_{Vec3(INFINITY), Vec3(-INFINITY)};
+  bool occupied_stale_ = false;
   // Each query stamps the items it meets, so an item in several cells is visited once.
   uint32_t query_stamp_ = 0;
 };
@@ -150,6 +165,8 @@ void SpatialGrid::Query(const Aabb& bounds, Visit&& visit) {
 
 template <typename Visit>
 void SpatialGrid::Query(const Aabb& bounds, KnownRegion& known, Visit&& visit) {
+  if (occupied_stale_) Reoccupy();
+  if (!Overlaps(occupied_, bounds)) return;  // clear of every item (most of a swarm)
   // One branch for the whole test: each compare is as likely as the next to fail.
   const bool inside = (known.box.min.x <= bounds.min.x) & (known.box.min.y <= bounds.min.y) &
                       (known.box.min.z <= bounds.min.z) & (bounds.max.x <= known.box.max.x) &
