@@ -130,12 +130,15 @@ void SwimAlongTrack(benchmark::State& state, int members, int volumes, float fra
     if (restart) center.z = 0.0f;
     // Each member wobbles a little, so all of them really move every step.
     const float wobble = 0.05f * std::sin(static_cast<float>(steps));
-    for (size_t i = 0; i < swarm.ids.size(); ++i) {
-      const engine::Shape shape = MemberShape(swarm, i, center + Vec3(wobble, 0, 0));
-      if (restart) {
-        scene.Teleport(swarm.ids[i], shape);
-      } else {
-        scene.SetShape(swarm.ids[i], shape);
+    const Vec3 swarmCenter = center + Vec3(wobble, 0, 0);
+    if (restart) {
+      for (size_t i = 0; i < swarm.ids.size(); ++i) {
+        scene.Teleport(swarm.ids[i], MemberShape(swarm, i, swarmCenter));
+      }
+    } else {
+      // Only the positions change: a move by each member's centre.
+      for (size_t i = 0; i < swarm.ids.size(); ++i) {
+        scene.MoveTo(swarm.ids[i], swarmCenter + swarm.offsets[i]);
       }
     }
     const std::span<const engine::ContactEvent> events = scene.Step();

@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <vector>
 
 #include "engine/math/vec.h"
@@ -57,6 +58,9 @@ class Collider : public Component {
   uint32_t last_revision_ = 0;
   LocalVolume last_volume_;
   bool last_trigger_ = false;
+  // The world matrix's basis (rotation and scale) at the last whole shape the physics took;
+  // NaN, matching nothing, when it refused it or there was none.
+  glm::mat3 last_basis_{NAN};
   // Newly enabled: the next step places the proxy where the collider stands, unswept
   // (a template is built at the origin and moved into place within the same frame).
   bool place_unswept_ = true;

@@ -106,20 +106,33 @@ void PhysicsSystem::Update(Collider& collider) {
   }
   const Mat4& placement = collider.Owner().LocalToWorld();
   collider.last_revision_ = revision;
+  const bool sameVolume = volume == collider.last_volume_;
   // Only when it changed (rarely): a wide copy of the volume just returned through memory
   // would wait for the stores that wrote it.
-  if (!(volume == collider.last_volume_)) collider.last_volume_ = volume;
+  if (!sameVolume) collider.last_volume_ = volume;
   if (collider.isTrigger != collider.last_trigger_) {
     collider.last_trigger_ = collider.isTrigger;
     scene_.SetTrigger(id, collider.isTrigger);
   }
+  const glm::mat3 basis(placement);
+  // A sphere whose object only moved (same volume, rotation and scale): the core moves it
+  // by its centre, exactly the shape WorldShape would give. (Not a box or capsule, whose
+  // shape MoveTo keeps by other arithmetic.)
+  if (!collider.UsesRotation() && !collider.place_unswept_ && sameVolume &&
+      basis == collider.last_basis_) {
+    scene_.MoveTo(id, Vec3(placement * Vec4(volume.center, 1.0f)));
+    return;
+  }
   // The core refuses a shape it cannot use and keeps the last good one.
   const Shape shape = WorldShape(collider, placement);
+  bool taken = false;
   if (collider.place_unswept_) {
-    if (scene_.Teleport(id, shape)) collider.place_unswept_ = false;
+    taken = scene_.Teleport(id, shape);
+    if (taken) collider.place_unswept_ = false;
   } else {
-    scene_.SetShape(id, shape);
+    taken = scene_.SetShape(id, shape);
   }
+  collider.last_basis_ = taken ? basis : glm::mat3(NAN);
 }
 
 void PhysicsSystem::BeforeFrame(float /*dt*/) {

@@ -179,6 +179,35 @@ bool Touch(const ConvexCore& a, const ConvexCore& b) {
   return GjkWithin(Translated(a, -origin), Translated(b, -origin), reach);
 }
 
+int QuickTouchWithStillBox(const ConvexCore& a, const ConvexCore& box) {
+  const float reach = a.radius + box.radius;
+  const Vec3 farthest = glm::max(glm::abs(box.p0), glm::max(glm::abs(a.p0), glm::abs(a.p1)));
+  const float margin = 1.0e-3f +
+                       2.5e-7f * std::fmax(std::fmax(farthest.x, farthest.y), farthest.z) +
+                       1.0e-5f * (reach + glm::length(a.sweep));
+  const glm::mat3& axes = box.axes;
+  const auto local = [&axes](Vec3 v) {
+    return Vec3(glm::dot(axes[0], v), glm::dot(axes[1], v), glm::dot(axes[2], v));
+  };
+  const Vec3 end0 = local(a.p0 - box.p0);
+  const Vec3 end1 = a.kind == ConvexCore::Kind::kSegment ? local(a.p1 - box.p0) : end0;
+  const Vec3 sweep = local(a.sweep);
+  const Vec3 low = glm::min(end0, end1) + glm::min(sweep, Vec3(0.0f));
+  const Vec3 high = glm::max(end0, end1) + glm::max(sweep, Vec3(0.0f));
+  const Vec3 outside = box.halfExtents + (reach + margin);
+  if (low.x > outside.x || low.y > outside.y || low.z > outside.z || high.x < -outside.x ||
+      high.y < -outside.y || high.z < -outside.z) {
+    return 0;
+  }
+  const float inner = reach - margin;
+  if (inner <= 0.0f) return -1;
+  const auto gapSquared = [&box](Vec3 p) {
+    const Vec3 gap = p - glm::clamp(p, -box.halfExtents, box.halfExtents);
+    return glm::dot(gap, gap);
+  };
+  return std::fmin(gapSquared(end0), gapSquared(end1)) <= inner * inner ? 1 : -1;
+}
+
 namespace {
 
 struct Advanced {

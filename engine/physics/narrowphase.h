@@ -18,6 +18,13 @@ CoreDistance DistanceBetween(const ConvexCore& a, const ConvexCore& b);
 // True when the inflated (and swept) shapes share a point; touching counts.
 bool Touch(const ConvexCore& a, const ConvexCore& b);
 
+// Touch for a point or segment core `a` (swept or not) against a still box, where a few dot
+// products on the box's axes settle it: 1 when Touch is sure to be true (an end of `a`, where
+// its step ends, is well within reach of the box), 0 when it is sure to be false (one of the
+// box's axes keeps the whole sweep well out of reach), -1 when it is too close to call. The
+// margin covers the rounding of both this and Touch, also far from the origin.
+int QuickTouchWithStillBox(const ConvexCore& a, const ConvexCore& box);
+
 inline constexpr int kMaxContactPoints = 2;
 
 struct Contact {

@@ -17,15 +17,13 @@ PhysicsSceneOptions Sanitized(PhysicsSceneOptions options) {
 
 PhysicsScene::PhysicsScene(const PhysicsSceneOptions& options)
     : options_(Sanitized(options)),
-      proxies_(1),
-      bodyKeys_(1),
+      body_keys_(1),
+      pending_marks_(1),
       others_(options_.cellSize),
-      bodyGrid_(options_.cellSize) {}
+      body_grid_(options_.cellSize) {}
 
 PhysicsScene::Proxy* PhysicsScene::Resolve(ProxyId id) {
-  if (id.slot == 0 || id.slot >= proxies_.size()) return nullptr;
-  Proxy& proxy = proxies_[id.slot];
-  return proxy.alive && proxy.generation == id.generation ? &proxy : nullptr;
+  return proxies_.Find(id.slot, id.generation);
 }
 
 const PhysicsScene::Proxy* PhysicsScene::Resolve(ProxyId id) const {
@@ -58,6 +56,7 @@ bool PhysicsScene::AssignShape(Proxy& proxy, const Shape& shape) {
     core.p0 = capsule->a;
     core.p1 = capsule->b;
     core.sweep = Vec3(0.0f);
+    proxy.halfAxis = 0.5f * (capsule->b - capsule->a);
     proxy.bounds = Aabb{glm::min(capsule->a, capsule->b) - capsule->radius,
                         glm::max(capsule->a, capsule->b) + capsule->radius};
     proxy.center = CoreCenter(core);
@@ -76,7 +75,7 @@ ConvexCore PhysicsScene::CoreOf(uint32_t slot) const {
   const Proxy& proxy = proxies_[slot];
   ConvexCore core = proxy.core;
   if (proxy.body) {
-    const BodyShape& shape = bodyShapes_[proxy.indexInBodies];
+    const BodyShape& shape = body_shapes_[proxy.indexInBodies];
     core.kind = shape.kind;
     core.radius = shape.radius;
     core.p0 = shape.p0;
@@ -88,17 +87,17 @@ ConvexCore PhysicsScene::CoreOf(uint32_t slot) const {
 
 Vec3 PhysicsScene::CenterOf(uint32_t slot) const {
   const Proxy& proxy = proxies_[slot];
-  return proxy.body ? bodyMotions_[proxy.indexInBodies].center : proxy.center;
+  return proxy.body ? body_motions_[proxy.indexInBodies].center : proxy.center;
 }
 
 Vec3 PhysicsScene::PreviousCenterOf(uint32_t slot) const {
   const Proxy& proxy = proxies_[slot];
-  return proxy.body ? bodyMotions_[proxy.indexInBodies].previousCenter : proxy.previousCenter;
+  return proxy.body ? body_motions_[proxy.indexInBodies].previousCenter : proxy.previousCenter;
 }
 
 Aabb PhysicsScene::BoundsOf(uint32_t slot) const {
   const Proxy& proxy = proxies_[slot];
-  return proxy.body ? bodyMotions_[proxy.indexInBodies].Bounds() : proxy.bounds;
+  return proxy.body ? body_motions_[proxy.indexInBodies].Bounds() : proxy.bounds;
 }
 
 Shape PhysicsScene::ShapeOf(uint32_t slot) const {
@@ -115,36 +114,36 @@ Shape PhysicsScene::ShapeOf(uint32_t slot) const {
 }
 
 void PhysicsScene::MarkPending(uint32_t slot) {
-  Proxy& proxy = proxies_[slot];
-  if (proxy.pending) return;
-  proxy.pending = true;
+  if (pending_marks_[slot] != 0) return;
+  pending_marks_[slot] = 1;
   pending_.push_back(slot);
 }
 
 void PhysicsScene::UpdateKey(uint32_t slot) {
-  const Proxy& proxy = proxies_[slot];
-  bodyKeys_[slot] =
-      BodyKey{proxy.generation, proxy.alive && proxy.body ? proxy.indexInBodies + 1 : 0};
+  const bool body = proxies_.IsLive(slot) && proxies_[slot].body;
+  body_keys_[slot] =
+      BodyKey{proxies_.GenerationOf(slot), body ? proxies_[slot].indexInBodies + 1 : 0};
 }
 
 void PhysicsScene::AddBody(uint32_t slot) {
   Proxy& proxy = proxies_[slot];
-  BodyMotion& motion = bodyMotions_.emplace_back();
+  BodyMotion& motion = body_motions_.emplace_back();
   motion.SetBounds(proxy.bounds);
   motion.center = proxy.center;
   motion.previousCenter = proxy.previousCenter;
-  bodyEnabled_.push_back(proxy.enabled ? 1 : 0);
-  BodyShape& shape = bodyShapes_.emplace_back();
+  body_enabled_.push_back(proxy.enabled ? 1 : 0);
+  BodyShape& shape = body_shapes_.emplace_back();
   shape.p0 = proxy.core.p0;
   shape.p1 = proxy.core.p1;
   shape.radius = proxy.core.radius;
   shape.kind = proxy.core.kind;
+  shape.halfAxis = proxy.halfAxis;
   shape.slot = slot;
   shape.serial = proxy.serial;
   proxy.indexInBodies = static_cast<uint32_t>(bodies_.size());
   proxy.body = true;
   bodies_.push_back(slot);
-  bodyKnownRegions_.emplace_back();
+  body_known_regions_.emplace_back();
   UpdateKey(slot);
 }
 
@@ -152,30 +151,31 @@ void PhysicsScene::RemoveBody(uint32_t slot) {
   Proxy& proxy = proxies_[slot];
   const uint32_t index = proxy.indexInBodies;
   // The geometry goes back to the record.
-  const BodyMotion& motion = bodyMotions_[index];
-  const BodyShape& shape = bodyShapes_[index];
+  const BodyMotion& motion = body_motions_[index];
+  const BodyShape& shape = body_shapes_[index];
   proxy.core.kind = shape.kind;
   proxy.core.radius = shape.radius;
   proxy.core.p0 = shape.p0;
   proxy.core.p1 = shape.p1;
   proxy.core.sweep = Vec3(0.0f);
+  proxy.halfAxis = shape.halfAxis;
   proxy.bounds = motion.Bounds();
   proxy.center = motion.center;
   proxy.previousCenter = motion.previousCenter;
   proxy.body = false;
   const uint32_t moved = bodies_.back();
   bodies_[index] = moved;
-  bodyMotions_[index] = bodyMotions_.back();
-  bodyShapes_[index] = bodyShapes_.back();
-  bodyEnabled_[index] = bodyEnabled_.back();
-  bodyKnownRegions_[index] = bodyKnownRegions_.back();
+  body_motions_[index] = body_motions_.back();
+  body_shapes_[index] = body_shapes_.back();
+  body_enabled_[index] = body_enabled_.back();
+  body_known_regions_[index] = body_known_regions_.back();
   proxies_[moved].indexInBodies = index;
   bodies_.pop_back();
-  bodyMotions_.pop_back();
-  bodyShapes_.pop_back();
-  bodyEnabled_.pop_back();
-  bodyKnownRegions_.pop_back();
-  bodyGrid_.Remove(slot);
+  body_motions_.pop_back();
+  body_shapes_.pop_back();
+  body_enabled_.pop_back();
+  body_known_regions_.pop_back();
+  body_grid_.Remove(slot);
   UpdateKey(moved);
   UpdateKey(slot);
 }
@@ -183,23 +183,19 @@ void PhysicsScene::RemoveBody(uint32_t slot) {
 ProxyId PhysicsScene::Create(const ProxyDesc& desc) {
   Proxy shaped;
   if (!AssignShape(shaped, desc.shape)) return ProxyId{};
-  uint32_t slot = 0;
-  if (freeSlots_.empty()) {
-    slot = static_cast<uint32_t>(proxies_.size());
-    proxies_.emplace_back();
-    bodyKeys_.emplace_back();
-  } else {
-    slot = freeSlots_.back();
-    freeSlots_.pop_back();
+  const uint32_t slot = proxies_.Acquire();
+  if (slot >= body_keys_.size()) {
+    body_keys_.resize(slot + 1);
+    pending_marks_.resize(slot + 1);
   }
   Proxy& proxy = proxies_[slot];
-  proxy.alive = true;
   proxy.trigger = desc.trigger;
   proxy.enabled = desc.enabled;
   proxy.body = false;
   proxy.userData = desc.userData;
-  proxy.serial = nextSerial_++;
+  proxy.serial = next_serial_++;
   proxy.core = shaped.core;
+  proxy.halfAxis = shaped.halfAxis;
   proxy.boxRotation = shaped.boxRotation;
   proxy.bounds = shaped.bounds;
   proxy.center = shaped.center;
@@ -207,7 +203,6 @@ ProxyId PhysicsScene::Create(const ProxyDesc& desc) {
   if (desc.body) AddBody(slot);
   UpdateKey(slot);
   MarkPending(slot);
-  ++liveCount_;
   return IdOf(slot);
 }
 
@@ -218,14 +213,8 @@ bool PhysicsScene::Destroy(ProxyId id) {
   // reused, so no later pair can match them, and Touching() no longer resolves the id.
   if (proxy->body) RemoveBody(id.slot);
   others_.Remove(id.slot);
-  const uint32_t nextGeneration = proxy->generation + 1 == 0 ? 1 : proxy->generation + 1;
-  const bool listed = proxy->pending;
-  *proxy = Proxy{};
-  proxy->generation = nextGeneration;
-  proxy->pending = listed;
+  proxies_.Release(id.slot);  // its record is a default one from here on
   UpdateKey(id.slot);
-  freeSlots_.push_back(id.slot);
-  --liveCount_;
   return true;
 }
 
@@ -235,8 +224,8 @@ bool PhysicsScene::SetShapeOtherwise(ProxyId id, const Shape& worldShape) {
   if (proxy->body) {
     // A swimmer's move writes its packed state alone; a box body keeps its axes in the record.
     const uint32_t index = proxy->indexInBodies;
-    BodyMotion& motion = bodyMotions_[index];
-    BodyShape& shape = bodyShapes_[index];
+    BodyMotion& motion = body_motions_[index];
+    BodyShape& shape = body_shapes_[index];
     if (AssignRoundShape(motion, shape, worldShape)) return true;
     if (!std::holds_alternative<ShapeBox>(worldShape)) return false;  // refused
     if (!AssignShape(*proxy, worldShape)) return false;
@@ -253,11 +242,32 @@ bool PhysicsScene::SetShapeOtherwise(ProxyId id, const Shape& worldShape) {
   return true;
 }
 
+bool PhysicsScene::MoveToOtherwise(ProxyId id, Vec3 center) {
+  const Proxy* proxy = Resolve(id);
+  if (proxy == nullptr) return false;
+  const bool body = proxy->body;
+  const uint32_t index = proxy->indexInBodies;
+  Vec3& kept = body ? body_shapes_[index].halfAxis : proxies_[id.slot].halfAxis;
+  const Vec3 halfAxis = kept;
+  Shape placed = ShapeOf(id.slot);
+  if (auto* capsule = std::get_if<ShapeCapsule>(&placed)) {
+    *capsule = ShapeCapsule{center - halfAxis, center + halfAxis, capsule->radius};
+  } else if (auto* sphere = std::get_if<ShapeSphere>(&placed)) {
+    sphere->center = center;
+  } else {
+    std::get<ShapeBox>(placed).center = center;
+  }
+  if (!SetShapeOtherwise(id, placed)) return false;
+  // The half axis stays the one last given whole, whatever the ends' rounding gives.
+  kept = halfAxis;
+  return true;
+}
+
 bool PhysicsScene::Teleport(ProxyId id, const Shape& worldShape) {
   if (!SetShape(id, worldShape)) return false;
   Proxy& proxy = proxies_[id.slot];
   if (proxy.body) {
-    BodyMotion& motion = bodyMotions_[proxy.indexInBodies];
+    BodyMotion& motion = body_motions_[proxy.indexInBodies];
     motion.previousCenter = motion.center;
   } else {
     proxy.previousCenter = proxy.center;
@@ -270,7 +280,7 @@ bool PhysicsScene::SetEnabled(ProxyId id, bool enabled) {
   if (proxy == nullptr) return false;
   if (proxy->enabled == enabled) return true;
   proxy->enabled = enabled;
-  if (proxy->body) bodyEnabled_[proxy->indexInBodies] = enabled ? 1 : 0;
+  if (proxy->body) body_enabled_[proxy->indexInBodies] = enabled ? 1 : 0;
   if (!enabled) proxy->pairsForgotten = true;
   MarkPending(id.slot);
   return true;
@@ -321,8 +331,8 @@ bool PhysicsScene::Touching(ProxyId x, ProxyId y) const {
 
 void PhysicsScene::PlaceInGrids() {
   for (const uint32_t slot : pending_) {
+    if (!proxies_.IsLive(slot)) continue;  // Destroy took it out of the grids
     const Proxy& proxy = proxies_[slot];
-    if (!proxy.alive) continue;  // Destroy took it out of the grids
     if (proxy.enabled && !proxy.body) {
       others_.Place(slot, SweptBy(proxy.bounds, proxy.previousCenter - proxy.center));
     } else {
@@ -330,19 +340,19 @@ void PhysicsScene::PlaceInGrids() {
     }
   }
   if (!options_.bodyBodyPairs) return;
-  for (size_t i = 0; i < bodyMotions_.size(); ++i) {
-    const BodyMotion& motion = bodyMotions_[i];
-    if (bodyEnabled_[i] != 0) {
-      bodyGrid_.Place(bodies_[i], SweptBy(motion.Bounds(), motion.previousCenter - motion.center));
+  for (size_t i = 0; i < body_motions_.size(); ++i) {
+    const BodyMotion& motion = body_motions_[i];
+    if (body_enabled_[i] != 0) {
+      body_grid_.Place(bodies_[i], SweptBy(motion.Bounds(), motion.previousCenter - motion.center));
     } else {
-      bodyGrid_.Remove(bodies_[i]);
+      body_grid_.Remove(bodies_[i]);
     }
   }
 }
 
 void PhysicsScene::TestPair(size_t index, Vec3 motion, uint32_t otherSlot) {
   const Proxy& other = proxies_[otherSlot];
-  const BodyShape& body = bodyShapes_[index];
+  const BodyShape& body = body_shapes_[index];
   ConvexCore swept;
   if (body.kind == ConvexCore::Kind::kBox) swept = CoreOf(body.slot);
   swept.kind = body.kind;
@@ -352,7 +362,7 @@ void PhysicsScene::TestPair(size_t index, Vec3 motion, uint32_t otherSlot) {
   bool touch = false;
   if (other.body) {
     // The other side is a body too: its motion and core come from its own state.
-    const BodyMotion& state = bodyMotions_[other.indexInBodies];
+    const BodyMotion& state = body_motions_[other.indexInBodies];
     motion -= state.center - state.previousCenter;
     swept.sweep = -motion;
     touch = Touch(swept, CoreOf(otherSlot));
@@ -360,16 +370,21 @@ void PhysicsScene::TestPair(size_t index, Vec3 motion, uint32_t otherSlot) {
     // The body's motion relative to the other side, which may be moving too.
     motion -= other.center - other.previousCenter;
     swept.sweep = -motion;  // covers every position of the step, back to the previous one
-    touch = Touch(swept, other.core);
+    // A swimmer crossing a gate or passing a hazard is mostly settled by the box's axes.
+    const int quick =
+        other.core.kind == ConvexCore::Kind::kBox && body.kind != ConvexCore::Kind::kBox
+            ? QuickTouchWithStillBox(swept, other.core)
+            : -1;
+    touch = quick >= 0 ? quick == 1 : Touch(swept, other.core);
   }
   if (touch) scratch_.push_back(Pair{body.serial, other.serial, body.slot, otherSlot, motion});
 }
 
 void PhysicsScene::FindTouchingPairs() {
   scratch_.clear();
-  for (size_t i = 0; i < bodyMotions_.size(); ++i) {
-    BodyMotion& body = bodyMotions_[i];
-    if (bodyEnabled_[i] == 0) {
+  for (size_t i = 0; i < body_motions_.size(); ++i) {
+    BodyMotion& body = body_motions_[i];
+    if (body_enabled_[i] == 0) {
       body.previousCenter = body.center;  // a switched-off body is not swept
       continue;
     }
@@ -384,13 +399,13 @@ void PhysicsScene::FindTouchingPairs() {
     // glm::min(x, y) is y < x ? y : x: min_ps(y, x); likewise for max.
     const __m128 sweptLo = _mm_min_ps(_mm_add_ps(lo, offset), lo);
     const __m128 sweptHi = _mm_max_ps(_mm_add_ps(hi, offset), hi);
-    others_.Query(sweptLo, sweptHi, bodyKnownRegions_[i],
+    others_.Query(sweptLo, sweptHi, body_known_regions_[i],
                   [this, i, motion](uint32_t other) { TestPair(i, motion, other); });
 #else
     const Aabb swept = SweptBy(body.Bounds(), body.previousCenter - body.center);
     // The grids hold only enabled proxies (PlaceInGrids ran first, nothing changes them since)
     // and visit only those whose swept bounds overlap the body's.
-    others_.Query(swept, bodyKnownRegions_[i],
+    others_.Query(swept, body_known_regions_[i],
                   [this, i, motion](uint32_t other) { TestPair(i, motion, other); });
 #endif
     if (!options_.bodyBodyPairs) {
@@ -400,13 +415,13 @@ void PhysicsScene::FindTouchingPairs() {
       body.previousCenter = body.center;
       continue;
     }
-    const uint64_t serial = bodyShapes_[i].serial;
+    const uint64_t serial = body_shapes_[i].serial;
 #if defined(MS_PHYSICS_LANES)
     Aabb swept;
     lanes::Store(swept.min, sweptLo);
     lanes::Store(swept.max, sweptHi);
 #endif
-    bodyGrid_.Query(swept, [this, i, motion, serial](uint32_t other) {
+    body_grid_.Query(swept, [this, i, motion, serial](uint32_t other) {
       // Each pair of bodies is tested once, from the side created first.
       if (serial < proxies_[other].serial) TestPair(i, motion, other);
     });
@@ -456,22 +471,22 @@ void PhysicsScene::MakeEntries() {
 void PhysicsScene::OrderEntries() {
   // events_ is in creation order (scratch_ is sorted so); a sort by (fraction, position) puts
   // the first contacts first and keeps creation order among equal fractions.
-  entryOrder_.clear();
+  entry_order_.clear();
   for (size_t i = 0; i < events_.size(); ++i) {
-    entryOrder_.emplace_back(events_[i].fraction, static_cast<uint32_t>(i));
+    entry_order_.emplace_back(events_[i].fraction, static_cast<uint32_t>(i));
   }
-  if (std::is_sorted(entryOrder_.begin(), entryOrder_.end())) return;
-  std::sort(entryOrder_.begin(), entryOrder_.end());
+  if (std::is_sorted(entry_order_.begin(), entry_order_.end())) return;
+  std::sort(entry_order_.begin(), entry_order_.end());
   unordered_.swap(events_);
   events_.clear();
-  for (const auto& [fraction, index] : entryOrder_) events_.push_back(unordered_[index]);
+  for (const auto& [fraction, index] : entry_order_) events_.push_back(unordered_[index]);
 }
 
 void PhysicsScene::FinishStep() {
   touching_.swap(scratch_);
   // Without body pairs, FindTouchingPairs has already done this.
   if (options_.bodyBodyPairs) {
-    for (BodyMotion& motion : bodyMotions_) motion.previousCenter = motion.center;
+    for (BodyMotion& motion : body_motions_) motion.previousCenter = motion.center;
   }
   // A volume that moved in this Step must be placed again next Step, when its swept bounds
   // shrink back to its shape; the others leave the pending list. A body listed here (made or
@@ -481,15 +496,15 @@ void PhysicsScene::FinishStep() {
     Proxy& proxy = proxies_[slot];
     proxy.pairsForgotten = false;
     if (proxy.body) {
-      proxy.pending = false;
+      pending_marks_[slot] = 0;
       continue;
     }
     const bool moved = proxy.previousCenter != proxy.center;
     proxy.previousCenter = proxy.center;
-    if (moved && proxy.alive) {
+    if (moved && proxies_.IsLive(slot)) {
       pending_[kept++] = slot;
     } else {
-      proxy.pending = false;
+      pending_marks_[slot] = 0;
     }
   }
   pending_.resize(kept);

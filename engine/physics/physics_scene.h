@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/containers/handle_pool.h"
 #include "engine/physics/convex_core.h"
 #include "engine/physics/lanes.h"
 #include "engine/physics/narrowphase.h"
@@ -81,17 +82,34 @@ class PhysicsScene {
   bool SetShape(ProxyId id, const Shape& worldShape) {
     // The move of every swimmer every step (a sphere or capsule body) is written straight
     // into its packed state, here, where the caller's shape is seen whole.
-    if (id.slot < bodyKeys_.size()) {
-      const BodyKey key = bodyKeys_[id.slot];
+    if (id.slot < body_keys_.size()) {
+      const BodyKey key = body_keys_[id.slot];
       if (key.bodyIndexPlusOne != 0 && key.generation == id.generation) {
         const size_t index = key.bodyIndexPlusOne - 1;
-        if (AssignRoundShape(bodyMotions_[index], bodyShapes_[index], worldShape)) return true;
+        if (AssignRoundShape(body_motions_[index], body_shapes_[index], worldShape)) return true;
       }
     }
     return SetShapeOtherwise(id, worldShape);
   }
   // Like SetShape, but the next Step does not sweep: the proxy jumps there.
   bool Teleport(ProxyId id, const Shape& worldShape);
+  // SetShape for a move alone: the proxy's shape, unchanged but for where it is, placed so that
+  // its centre is `center`. Exactly SetShape with a sphere {center, radius}, a box {center,
+  // half extents, rotation} or a capsule {center - h, center + h, radius}, where h is half the
+  // capsule's axis (b - a) as last given whole (to Create, SetShape or Teleport): a capsule
+  // keeps its length however often it is moved. False, changing nothing, for a stale id or a
+  // place ValidateShape would refuse.
+  bool MoveTo(ProxyId id, Vec3 center) {
+    // The move of every swimmer every step, from its centre alone: no shape is built.
+    if (id.slot < body_keys_.size()) {
+      const BodyKey key = body_keys_[id.slot];
+      if (key.bodyIndexPlusOne != 0 && key.generation == id.generation) {
+        const size_t index = key.bodyIndexPlusOne - 1;
+        if (PlaceRoundShape(body_motions_[index], body_shapes_[index], center)) return true;
+      }
+    }
+    return MoveToOtherwise(id, center);
+  }
   // Switching off forgets the proxy's pairs at once, so switching it on again while it still
   // touches something gives a new entry.
   bool SetEnabled(ProxyId id, bool enabled);
@@ -113,7 +131,7 @@ class PhysicsScene {
   // Whether the pair touched in the last Step and has not been forgotten since (order of the
   // two ids does not matter).
   bool Touching(ProxyId x, ProxyId y) const;
-  size_t ProxyCount() const { return liveCount_; }
+  size_t ProxyCount() const { return proxies_.LiveCount(); }
 
   // Computes the Step and returns all its entries in the order of their first contact along
   // the Step (`fraction`); entries that first touch at the same moment come in the order of
@@ -127,17 +145,13 @@ class PhysicsScene {
   // For a proxy that is not a body it also holds the geometry. A body's centre, previous
   // centre and core ends (kind, radius, p0, p1) live in its BodyMotion and BodyShape instead, and
   // only a box body keeps its axes and half extents (and rotation) here.
+  // Its slot and generation (whether it is alive) are the handle pool's.
   struct Proxy {
-    bool alive = false;
     bool trigger = false;
     bool enabled = false;
     bool body = false;
-    // Listed in pending_. A destroyed proxy's slot stays listed (and marked) until the next
-    // Step, so destroying needs no search and a reused slot is never listed twice.
-    bool pending = false;
     // Switched off since the last Step: the pairs it had then do not count as touching before.
     bool pairsForgotten = false;
-    uint32_t generation = 1;
     uint32_t indexInBodies = 0;
     // Creation order: never reused, so a pair of serials names one pair for ever.
     uint64_t serial = 0;
@@ -148,6 +162,7 @@ class PhysicsScene {
     // The shape is kept as its core (exactly: a sphere's centre and radius, a capsule's ends
     // and radius, a box's centre and half extents) and, for a box, the rotation as given.
     ConvexCore core;
+    Vec3 halfAxis{0.0f};  // a capsule's (b - a) / 2, for MoveTo
     Quat boxRotation{1.0f, 0.0f, 0.0f, 0.0f};
   };
 
@@ -176,6 +191,7 @@ class PhysicsScene {
   struct BodyShape {
     Vec3 p0{0.0f};
     Vec3 p1{0.0f};
+    Vec3 halfAxis{0.0f};  // a capsule's (b - a) / 2, for MoveTo
     float radius = 0.0f;
     ConvexCore::Kind kind = ConvexCore::Kind::kPoint;
     uint32_t slot = 0;
@@ -204,7 +220,7 @@ class PhysicsScene {
 
   Proxy* Resolve(ProxyId id);
   const Proxy* Resolve(ProxyId id) const;
-  ProxyId IdOf(uint32_t slot) const { return ProxyId{slot, proxies_[slot].generation}; }
+  ProxyId IdOf(uint32_t slot) const { return ProxyId{slot, proxies_.GenerationOf(slot)}; }
   // False, changing nothing, for a shape ValidateShape refuses.
   static bool AssignShape(Proxy& proxy, const Shape& shape);
   // A body's move to a sphere or capsule: only its BodyMotion and BodyShape are written.
@@ -227,17 +243,73 @@ class PhysicsScene {
       if (!IsUsable(*capsule)) return false;
       shape.kind = ConvexCore::Kind::kSegment;
       shape.radius = capsule->radius;
-      shape.p0 = capsule->a;
-      shape.p1 = capsule->b;
-      motion.boundsMin = glm::min(capsule->a, capsule->b) - capsule->radius;
-      motion.boundsMax = glm::max(capsule->a, capsule->b) + capsule->radius;
-      motion.center = 0.5f * (capsule->a + capsule->b);
+      shape.halfAxis = 0.5f * (capsule->b - capsule->a);
+      PlaceSegment(motion, shape, capsule->a, capsule->b);
       return true;
     }
     return false;
   }
+  // A round body's ends, bounds and centre from its ends (its radius already set), in the
+  // arithmetic AssignShape uses.
+  static void PlaceSegment(BodyMotion& motion, BodyShape& shape, Vec3 a, Vec3 b) {
+    shape.p0 = a;
+    shape.p1 = b;
+    motion.boundsMin = glm::min(a, b) - shape.radius;
+    motion.boundsMax = glm::max(a, b) + shape.radius;
+    motion.center = 0.5f * (a + b);
+  }
+  // MoveTo for a sphere or capsule body. False, changing nothing, for a box or a place
+  // ValidateShape would refuse.
+  static bool PlaceRoundShape(BodyMotion& motion, BodyShape& shape, Vec3 center) {
+#if defined(MS_PHYSICS_LANES)
+    // The same arithmetic lane by lane; the fourth lanes stay finite.
+    const __m128 c = _mm_setr_ps(center.x, center.y, center.z, 0.0f);
+    const __m128 radius = _mm_set1_ps(shape.radius);
+    if (shape.kind == ConvexCore::Kind::kPoint) {
+      if (!lanes::AllWithin(c, kMaxShapeCoordinate)) return false;
+      shape.p0 = center;
+      shape.p1 = center;
+      _mm_store_ps(&motion.boundsMin.x, _mm_sub_ps(c, radius));
+      _mm_store_ps(&motion.boundsMax.x, _mm_add_ps(c, radius));
+      _mm_store_ps(&motion.center.x, c);
+      return true;
+    }
+    if (shape.kind != ConvexCore::Kind::kSegment) return false;
+    const __m128 halfAxis = lanes::Load(shape.halfAxis);
+    const __m128 a = _mm_sub_ps(c, halfAxis);
+    const __m128 b = _mm_add_ps(c, halfAxis);
+    if (!lanes::AllWithin(a, kMaxShapeCoordinate) || !lanes::AllWithin(b, kMaxShapeCoordinate)) {
+      return false;
+    }
+    lanes::Store(shape.p0, a);
+    lanes::Store(shape.p1, b);
+    // glm::min(a, b) is b < a ? b : a: min_ps(b, a); likewise for max.
+    _mm_store_ps(&motion.boundsMin.x, _mm_sub_ps(_mm_min_ps(b, a), radius));
+    _mm_store_ps(&motion.boundsMax.x, _mm_add_ps(_mm_max_ps(b, a), radius));
+    _mm_store_ps(&motion.center.x, _mm_mul_ps(_mm_set1_ps(0.5f), _mm_add_ps(a, b)));
+    return true;
+#else
+    if (shape.kind == ConvexCore::Kind::kPoint) {
+      if (!shape_checks::IsUsablePoint(center)) return false;
+      shape.p0 = center;
+      shape.p1 = center;
+      motion.boundsMin = center - shape.radius;
+      motion.boundsMax = center + shape.radius;
+      motion.center = center;
+      return true;
+    }
+    if (shape.kind != ConvexCore::Kind::kSegment) return false;
+    const Vec3 a = center - shape.halfAxis;
+    const Vec3 b = center + shape.halfAxis;
+    if (!shape_checks::IsUsablePoint(a) || !shape_checks::IsUsablePoint(b)) return false;
+    PlaceSegment(motion, shape, a, b);
+    return true;
+#endif
+  }
   // SetShape for every other case: a refused shape or id, a box body, a proxy not a body.
   bool SetShapeOtherwise(ProxyId id, const Shape& worldShape);
+  // MoveTo likewise: a refused place or id, a box body, a proxy not a body.
+  bool MoveToOtherwise(ProxyId id, Vec3 center);
   // The proxy's whole core (sweep zero), its centre, previous centre and bounds, wherever
   // they are kept.
   ConvexCore CoreOf(uint32_t slot) const;
@@ -264,30 +336,32 @@ class PhysicsScene {
   void FinishStep();
 
   PhysicsSceneOptions options_;
-  std::vector<Proxy> proxies_;  // slot 0 is never used, so a zero id is null
-  std::vector<uint32_t> freeSlots_;
-  std::vector<BodyKey> bodyKeys_;  // by slot, as proxies_
-  size_t liveCount_ = 0;
-  uint64_t nextSerial_ = 1;
-  std::vector<uint32_t> bodies_;         // slots of every live body proxy, unordered
-  std::vector<BodyMotion> bodyMotions_;  // by position in bodies_
-  std::vector<BodyShape> bodyShapes_;    // by position in bodies_
-  std::vector<uint8_t> bodyEnabled_;     // by position in bodies_
+  HandlePool<Proxy> proxies_;       // slot 0 is never used, so a zero id is null
+  std::vector<BodyKey> body_keys_;  // by slot, as proxies_
+  // By slot: listed in pending_. A destroyed proxy's slot stays listed (and marked) until the
+  // next Step, also when it is reused meanwhile, so destroying needs no search and a slot is
+  // never listed twice.
+  std::vector<uint8_t> pending_marks_;
+  uint64_t next_serial_ = 1;
+  std::vector<uint32_t> bodies_;          // slots of every live body proxy, unordered
+  std::vector<BodyMotion> body_motions_;  // by position in bodies_
+  std::vector<BodyShape> body_shapes_;    // by position in bodies_
+  std::vector<uint8_t> body_enabled_;     // by position in bodies_
   // Per entry of bodies_: the region of the grid of volumes that body last read, so that a
   // body swimming through open water or past a volume costs a box test (and that volume's
   // bounds test) per Step.
-  std::vector<SpatialGrid::KnownRegion> bodyKnownRegions_;
+  std::vector<SpatialGrid::KnownRegion> body_known_regions_;
   // Slots whose grid placement may have to change at the next Step: proxies that are not
   // bodies and moved, and every proxy created, switched or changed between body and not.
   // Moving bodies are not listed: every Step visits all of them anyway.
   std::vector<uint32_t> pending_;
   SpatialGrid others_;          // enabled proxies that are not bodies
-  SpatialGrid bodyGrid_;        // enabled body proxies, only with bodyBodyPairs
+  SpatialGrid body_grid_;       // enabled body proxies, only with bodyBodyPairs
   std::vector<Pair> touching_;  // the last Step's pairs, sorted
   std::vector<Pair> scratch_;   // this Step's pairs while they are found
   std::vector<ContactEvent> events_;
   // OrderEntries' buffers: (fraction, position in events_) and the entries being reordered.
-  std::vector<std::pair<float, uint32_t>> entryOrder_;
+  std::vector<std::pair<float, uint32_t>> entry_order_;
   std::vector<ContactEvent> unordered_;
 };
 

@@ -36,8 +36,8 @@ void RemoveFromList(std::vector<uint32_t>& list, uint32_t item) {
 }  // namespace
 
 SpatialGrid::SpatialGrid(float cellSize)
-    : cellSize_(std::isfinite(cellSize) && cellSize > 0.0f ? cellSize : 1.0f),
-      inverseCellSize_(1.0f / cellSize_) {}
+    : cell_size_(std::isfinite(cellSize) && cellSize > 0.0f ? cellSize : 1.0f),
+      inverse_cell_size_(1.0f / cell_size_) {}
 
 Aabb SpatialGrid::InnerBox(const CellRange& range) const {
   // v * inverseCellSize is off by a few float roundings, each under 2^-24 of the cell
@@ -51,8 +51,8 @@ Aabb SpatialGrid::InnerBox(const CellRange& range) const {
   for (int i = 0; i < 3; ++i) {
     const auto largest = static_cast<float>(std::max(std::abs(range.lo[i]), std::abs(range.hi[i])));
     const float margin = (largest + 1.0f) * (1.0f / static_cast<float>(1 << 19));
-    box.min[i] = (static_cast<float>(range.lo[i]) + margin) * cellSize_;
-    box.max[i] = (static_cast<float>(range.hi[i]) + 1.0f - margin) * cellSize_;
+    box.min[i] = (static_cast<float>(range.lo[i]) + margin) * cell_size_;
+    box.max[i] = (static_cast<float>(range.hi[i]) + 1.0f - margin) * cell_size_;
   }
   return box;
 }
@@ -62,7 +62,7 @@ SpatialGrid::CellRange SpatialGrid::RangeOf(const Aabb& bounds) const {
   CellRange range;
 #if defined(__SSE2__)
   // The same arithmetic as CellCoordinate, four lanes at once (the fourth unused).
-  const __m128 inverse = _mm_set1_ps(inverseCellSize_);
+  const __m128 inverse = _mm_set1_ps(inverse_cell_size_);
   const __m128 upper = _mm_set1_ps(static_cast<float>(kCellCoordinateLimit));
   const __m128 lower = _mm_set1_ps(-static_cast<float>(kCellCoordinateLimit));
   const auto floorOf = [&](Vec3 v) {
@@ -83,8 +83,8 @@ SpatialGrid::CellRange SpatialGrid::RangeOf(const Aabb& bounds) const {
   }
 #else
   for (int i = 0; i < 3; ++i) {
-    range.lo[i] = CellCoordinate(bounds.min[i], inverseCellSize_);
-    range.hi[i] = std::max(range.lo[i], CellCoordinate(bounds.max[i], inverseCellSize_));
+    range.lo[i] = CellCoordinate(bounds.min[i], inverse_cell_size_);
+    range.hi[i] = std::max(range.lo[i], CellCoordinate(bounds.max[i], inverse_cell_size_));
   }
 #endif
   return range;
@@ -96,16 +96,16 @@ void SpatialGrid::AddToCells(uint32_t item, const CellRange& range) {
     for (int32_t y = range.lo[1]; y <= range.hi[1]; ++y) {
       for (int32_t x = range.lo[0]; x <= range.hi[0]; ++x) {
         const uint32_t fresh =
-            freeCells_.empty() ? static_cast<uint32_t>(cellItems_.size()) : freeCells_.back();
-        const uint32_t cell = cellIndex_.FindOrInsert(CellKey(x, y, z), fresh);
+            free_cells_.empty() ? static_cast<uint32_t>(cell_items_.size()) : free_cells_.back();
+        const uint32_t cell = cell_index_.FindOrInsert(CellKey(x, y, z), fresh);
         if (cell == fresh) {
-          if (freeCells_.empty()) {
-            cellItems_.emplace_back();
+          if (free_cells_.empty()) {
+            cell_items_.emplace_back();
           } else {
-            freeCells_.pop_back();
+            free_cells_.pop_back();
           }
         }
-        cellItems_[cell].push_back(item);
+        cell_items_[cell].push_back(item);
       }
     }
   }
@@ -117,18 +117,26 @@ void SpatialGrid::RemoveFromCells(uint32_t item, const CellRange& range) {
     for (int32_t y = range.lo[1]; y <= range.hi[1]; ++y) {
       for (int32_t x = range.lo[0]; x <= range.hi[0]; ++x) {
         const uint64_t key = CellKey(x, y, z);
-        const uint32_t cell = cellIndex_.Find(key);
+        const uint32_t cell = cell_index_.Find(key);
         if (cell == CellTable::kNotFound) continue;
-        RemoveFromList(cellItems_[cell], item);
-        if (!cellItems_[cell].empty()) continue;
-        cellIndex_.Erase(key);
-        freeCells_.push_back(cell);
+        RemoveFromList(cell_items_[cell], item);
+        if (!cell_items_[cell].empty()) continue;
+        cell_index_.Erase(key);
+        free_cells_.push_back(cell);
       }
     }
   }
 }
 
+void SpatialGrid::Reoccupy() {
+  Aabb box{Vec3(INFINITY), Vec3(-INFINITY)};
+  for (const uint32_t item : placed_) box = Union(box, candidates_[item].bounds);
+  occupied_ = box;
+  occupied_stale_ = false;
+}
+
 void SpatialGrid::Place(uint32_t item, const Aabb& bounds) {
+  occupied_stale_ = true;
   if (item >= placements_.size()) {
     placements_.resize(item + 1);
     candidates_.resize(item + 1);
@@ -158,6 +166,7 @@ void SpatialGrid::Place(uint32_t item, const Aabb& bounds) {
 
 void SpatialGrid::Remove(uint32_t item) {
   if (!Contains(item)) return;
+  occupied_stale_ = true;
   Placement& placement = placements_[item];
   if (placement.oversized) {
     const uint32_t moved = oversized_.back();
@@ -180,10 +189,10 @@ bool SpatialGrid::Contains(uint32_t item) const {
 }
 
 void SpatialGrid::NextQueryStamp() {
-  if (++queryStamp_ != 0) return;
+  if (++query_stamp_ != 0) return;
   // The stamp wrapped: clear the old ones so none matches by chance.
   for (Candidate& candidate : candidates_) candidate.stamp = 0;
-  queryStamp_ = 1;
+  query_stamp_ = 1;
 }
 
 }  // namespace engine

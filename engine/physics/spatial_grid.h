@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -53,6 +54,12 @@ class SpatialGrid {
   // of a region still known, and of its few items, stays in registers.
   template <typename Visit>
   void Query(__m128 min, __m128 max, KnownRegion& known, Visit&& visit) {
+    if (occupied_stale_) Reoccupy();
+    // Overlaps(occupied_, bounds), lane by lane: clear of every item, nothing to visit.
+    if ((lanes::LessEqual3(lanes::Load(occupied_.min), max) &
+         lanes::LessEqual3(min, lanes::Load(occupied_.max))) != 0x7) {
+      return;
+    }
     const bool inside = (lanes::LessEqual3(lanes::Load(known.box.min), min) &
                          lanes::LessEqual3(max, lanes::Load(known.box.max))) == 0x7 &&
                         known.version == version_;
@@ -115,20 +122,28 @@ class SpatialGrid {
   void AddToCells(uint32_t item, const CellRange& range);
   void RemoveFromCells(uint32_t item, const CellRange& range);
   void NextQueryStamp();
+  // Recomputes occupied_ from every placed item.
+  void Reoccupy();
 
-  float cellSize_ = 1.0f;
-  float inverseCellSize_ = 1.0f;
+  float cell_size_ = 1.0f;
+  float inverse_cell_size_ = 1.0f;
   // Changes whenever any cell gains or loses an item, or an oversized item comes or goes.
   uint64_t version_ = 1;
-  CellTable cellIndex_;  // cell key -> index into cellItems_
-  std::vector<std::vector<uint32_t>> cellItems_;
-  std::vector<uint32_t> freeCells_;    // indices of cellItems_ not in use
+  CellTable cell_index_;  // cell key -> index into cell_items_
+  std::vector<std::vector<uint32_t>> cell_items_;
+  std::vector<uint32_t> free_cells_;   // indices of cell_items_ not in use
   std::vector<Placement> placements_;  // indexed by item
   std::vector<Candidate> candidates_;  // indexed by item
   std::vector<uint32_t> placed_;       // every placed item, unordered
   std::vector<uint32_t> oversized_;
+  // The box around every placed item's bounds (empty, min > max, when there is none): a
+  // query clear of it meets nothing. Recomputed at the first query after items were placed
+  // or removed. Items are only ever met by their bounds overlapping a query's, so no item
+  // that a query would visit lies outside it.
+  Aabb occupied_{Vec3(INFINITY), Vec3(-INFINITY)};
+  bool occupied_stale_ = false;
   // Each query stamps the items it meets, so an item in several cells is visited once.
-  uint32_t queryStamp_ = 0;
+  uint32_t query_stamp_ = 0;
 };
 
 template <typename Visit>
@@ -150,6 +165,8 @@ void SpatialGrid::Query(const Aabb& bounds, Visit&& visit) {
 
 template <typename Visit>
 void SpatialGrid::Query(const Aabb& bounds, KnownRegion& known, Visit&& visit) {
+  if (occupied_stale_) Reoccupy();
+  if (!Overlaps(occupied_, bounds)) return;  // clear of every item (most of a swarm)
   // One branch for the whole test: each compare is as likely as the next to fail.
   const bool inside = (known.box.min.x <= bounds.min.x) & (known.box.min.y <= bounds.min.y) &
                       (known.box.min.z <= bounds.min.z) & (bounds.max.x <= known.box.max.x) &
@@ -190,12 +207,12 @@ void SpatialGrid::VisitCells(const CellRange& range, const Aabb& bounds, Visit& 
     }
     ++seen.itemCount;
   };
-  if (cellIndex_.Empty()) return;
+  if (cell_index_.Empty()) return;
   if (range.lo[0] == range.hi[0] && range.lo[1] == range.hi[1] && range.lo[2] == range.hi[2]) {
     // One cell lists each item once: no stamps needed (most queries of small moving shapes).
-    const uint32_t cell = cellIndex_.Find(CellKey(range.lo[0], range.lo[1], range.lo[2]));
+    const uint32_t cell = cell_index_.Find(CellKey(range.lo[0], range.lo[1], range.lo[2]));
     if (cell == CellTable::kNotFound) return;
-    for (const uint32_t item : cellItems_[cell]) {
+    for (const uint32_t item : cell_items_[cell]) {
       note(item);
       if (Overlaps(candidates_[item].bounds, bounds)) visit(item);
     }
@@ -205,12 +222,12 @@ void SpatialGrid::VisitCells(const CellRange& range, const Aabb& bounds, Visit& 
   for (int32_t z = range.lo[2]; z <= range.hi[2]; ++z) {
     for (int32_t y = range.lo[1]; y <= range.hi[1]; ++y) {
       for (int32_t x = range.lo[0]; x <= range.hi[0]; ++x) {
-        const uint32_t cell = cellIndex_.Find(CellKey(x, y, z));
+        const uint32_t cell = cell_index_.Find(CellKey(x, y, z));
         if (cell == CellTable::kNotFound) continue;
-        for (const uint32_t item : cellItems_[cell]) {
+        for (const uint32_t item : cell_items_[cell]) {
           Candidate& candidate = candidates_[item];
-          if (candidate.stamp == queryStamp_) continue;
-          candidate.stamp = queryStamp_;
+          if (candidate.stamp == query_stamp_) continue;
+          candidate.stamp = query_stamp_;
           note(item);
           if (Overlaps(candidate.bounds, bounds)) visit(item);
         }

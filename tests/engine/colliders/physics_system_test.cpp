@@ -363,3 +363,42 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// A sphere whose object only moves is placed by its centre; the proxy must hold exactly the
+// shape the whole world shape gives, under a turned and scaled parent, also after the scale
+// or the radius changes between moves.
+TEST(PhysicsSystemSync, ASphereMovedByItsCentreHoldsExactlyItsWorldShape) {
+  World world;
+  SceneObject* swarm = world.CreateObject("swarm");
+  swarm->SetLocalRotation(glm::angleAxis(0.7f, glm::normalize(Vec3(1, 2, 3))));
+  swarm->SetLocalScale(Vec3(1.3f, 0.7f, 2.1f));
+  SceneObject* member = world.CreateObject("member");
+  member->SetParent(swarm, false);
+  auto* sphere = member->AddComponent<SphereCollider>();
+  sphere->radius = 0.25f;
+  sphere->center = Vec3(0.1f, -0.3f, 0.05f);
+  member->AddComponent<Body>();
+  PhysicsSystem& physics = PhysicsSystem::Of(world);
+  for (int frame = 0; frame < 60; ++frame) {
+    member->SetLocalPosition(Vec3(0.37f * static_cast<float>(frame), 0.1f, 1.0f / (frame + 1.0f)));
+    if (frame == 20) swarm->SetLocalScale(Vec3(1.3f, 0.7f, 2.4f));
+    if (frame == 40) sphere->radius = 0.3f;
+    world.Tick(1.0f / 60.0f);
+    const Mat4& placement = member->LocalToWorld();
+    const Vec3 scale(glm::length(Vec3(placement[0])), glm::length(Vec3(placement[1])),
+                     glm::length(Vec3(placement[2])));
+    const Shape expected = sphere->WorldShape(placement, Quat(1, 0, 0, 0), scale);
+    // The world's only proxy: the first slot, in its first generation.
+    const auto got = physics.Scene().Find(ProxyId{1, 1});
+    ASSERT_TRUE(got.has_value());
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    EXPECT_EQ(std::get<ShapeSphere>(got->shape).center, std::get<ShapeSphere>(expected).center);
+    EXPECT_EQ(std::get<ShapeSphere>(got->shape).radius, std::get<ShapeSphere>(expected).radius);
+  }
+}
+
+}  // namespace
+}  // namespace engine

@@ -205,6 +205,51 @@ TEST(GjkWithin, AgreesWithTheDistanceOnBothSidesOfIt) {
   EXPECT_GT(decided, 200);
 }
 
+// The quick answer for swimmers against gates and hazards must never differ from Touch, near
+// the origin and far along the track, for spheres and capsules, swept or not, grazing or not;
+// and it must settle most pairs, or it is no use.
+TEST(QuickTouchWithStillBox, AnswersOnlyWhatTouchAnswers) {
+  Numbers numbers(9091u);
+  int answered = 0;
+  int touching = 0;
+  constexpr int kTrials = 4000;
+  for (int trial = 0; trial < kTrials; ++trial) {
+    const Vec3 along(0.0f, 0.0f, trial % 4 == 3 ? 90000.0f : 0.0f);
+    const bool turned = trial % 3 != 0;
+    const ConvexCore box =
+        MakeCore(ShapeBox{along + numbers.Point(0.5f),
+                          Vec3(numbers.Between(0.05f, 2.0f), numbers.Between(0.05f, 2.0f),
+                               numbers.Between(0.05f, 0.5f)),
+                          turned ? numbers.Rotation() : Quat(1, 0, 0, 0)});
+    const float radius = trial % 10 == 0 ? 0.0f : numbers.Between(0.001f, 0.5f);
+    const Vec3 at = along + numbers.Point(1.5f);
+    ConvexCore swimmer = trial % 2 == 0
+                             ? MakeCore(ShapeSphere{at, radius})
+                             : MakeCore(CapsuleFromAxis(at, numbers.Point(1.0f) + Vec3(0, 0.01f, 0),
+                                                        numbers.Between(0.0f, 0.4f), radius));
+    if (trial % 5 != 0) swimmer.sweep = numbers.Point(trial % 7 == 0 ? 3.0f : 0.3f);
+    const int quick = QuickTouchWithStillBox(swimmer, box);
+    const bool touch = Touch(swimmer, box);
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    ASSERT_TRUE(quick == -1 || quick == (touch ? 1 : 0)) << "quick " << quick;
+    answered += quick >= 0 ? 1 : 0;
+    touching += touch ? 1 : 0;
+  }
+  EXPECT_GT(answered, kTrials * 8 / 10);
+  EXPECT_GT(touching, kTrials / 5);
+}
+
+// Just inside and just outside the reach the quick answer leaves the call to Touch.
+TEST(QuickTouchWithStillBox, LeavesGrazingPairsToTouch) {
+  const ConvexCore gate = MakeCore(ShapeBox{Vec3(0, 0, 10), Vec3(2, 2, 0.1f), Quat(1, 0, 0, 0)});
+  for (const float gap : {-1.0e-4f, 0.0f, 1.0e-4f}) {
+    const ConvexCore swimmer = MakeCore(ShapeSphere{Vec3(0, 0, 10.35f + gap), 0.25f});
+    EXPECT_EQ(QuickTouchWithStillBox(swimmer, gate), -1) << "gap " << gap;
+  }
+  EXPECT_EQ(QuickTouchWithStillBox(MakeCore(ShapeSphere{Vec3(0, 0, 10.3f), 0.25f}), gate), 1);
+  EXPECT_EQ(QuickTouchWithStillBox(MakeCore(ShapeSphere{Vec3(0, 0, 10.4f), 0.25f}), gate), 0);
+}
+
 TEST(GjkDistance, FindsIntersectingBoxes) {
   const ConvexCore a = MakeCore(ShapeBox{Vec3(0), Vec3(1, 1, 0.1f), AboutY(30.0f)});
   const ConvexCore b = MakeCore(ShapeBox{Vec3(0.5f, 0.2f, 0), Vec3(0.1f, 2, 2), AboutY(-10.0f)});

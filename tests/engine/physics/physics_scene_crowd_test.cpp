@@ -22,6 +22,7 @@ namespace {
 struct Tracked {
   ProxyId id;
   Shape shape;
+  Vec3 halfAxis{0.0f};  // a capsule's, as last given whole: what MoveTo keeps
   Vec3 previousCenter{0.0f};
   bool body = false;
   bool swimmer = false;  // made as a body
@@ -140,6 +141,27 @@ Shape Moved(const Shape& shape, Vec3 by) {
   return moved;
 }
 
+Vec3 HalfAxisOf(const Shape& shape) {
+  const auto* capsule = std::get_if<ShapeCapsule>(&shape);
+  return capsule != nullptr ? 0.5f * (capsule->b - capsule->a) : Vec3(0.0f);
+}
+
+// The shape MoveTo gives: the same, its centre at `center`.
+Shape PlacedAt(const Shape& shape, Vec3 halfAxis, Vec3 center) {
+  Shape placed = shape;
+  std::visit(
+      [&](auto& s) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(s)>, ShapeCapsule>) {
+          s.a = center - halfAxis;
+          s.b = center + halfAxis;
+        } else {
+          s.center = center;
+        }
+      },
+      placed);
+  return placed;
+}
+
 std::string Describe(const ContactEvent& e) {
   std::string text = std::to_string(e.userDataA) + "-" + std::to_string(e.userDataB) + " at " +
                      std::to_string(e.fraction) + (e.trigger ? " trigger" : " solid");
@@ -174,6 +196,7 @@ TEST_P(CrowdAgainstEveryPair, EntriesMatchStepByStep) {
   const auto add = [&](bool body, Vec3 at, float size) {
     Tracked t;
     t.shape = RandomShape(random, at, size);
+    t.halfAxis = HalfAxisOf(t.shape);
     t.body = body;
     t.swimmer = body;
     t.trigger = random() % 3 != 0;
@@ -202,10 +225,12 @@ TEST_P(CrowdAgainstEveryPair, EntriesMatchStepByStep) {
       if (!t.body && roll >= 10) continue;  // most volumes stand still
       if (roll < 2) {                       // a jump across the water
         t.shape = Moved(t.shape, Vec3(across(random), across(random), across(random)));
+        t.halfAxis = HalfAxisOf(t.shape);
         ASSERT_TRUE(scene.Teleport(t.id, t.shape));
         t.previousCenter = ShapeCenter(t.shape);
       } else if (roll < 4) {  // a long frame: a long sweep
         t.shape = Moved(t.shape, Vec3(3.0f * wobble(random), 0, 8.0f * wobble(random)));
+        t.halfAxis = HalfAxisOf(t.shape);
         ASSERT_TRUE(scene.SetShape(t.id, t.shape));
       } else if (roll < 6) {
         t.enabled = !t.enabled;
@@ -213,10 +238,12 @@ TEST_P(CrowdAgainstEveryPair, EntriesMatchStepByStep) {
         if (!t.enabled) reference.Forget(t.userData);
         if (t.enabled) {  // switched on again, it appears where it stands
           t.previousCenter = ShapeCenter(t.shape);
+          t.halfAxis = HalfAxisOf(t.shape);
           ASSERT_TRUE(scene.Teleport(t.id, t.shape));
         }
       } else if (roll < 7) {  // a new shape of another kind
         t.shape = RandomShape(random, ShapeCenter(t.shape), t.body ? 0.4f : 1.5f);
+        t.halfAxis = HalfAxisOf(t.shape);
         ASSERT_TRUE(scene.SetShape(t.id, t.shape));
       } else if (roll < 8 && t.swimmer) {  // a swimmer turned into a volume for a while, or back
         t.body = !t.body;
@@ -224,9 +251,14 @@ TEST_P(CrowdAgainstEveryPair, EntriesMatchStepByStep) {
       } else if (roll < 9) {
         t.trigger = !t.trigger;
         ASSERT_TRUE(scene.SetTrigger(t.id, t.trigger));
-      } else {
+      } else if (roll < 55) {
         t.shape = Moved(t.shape, Vec3(wobble(random), wobble(random), wobble(random)));
+        t.halfAxis = HalfAxisOf(t.shape);
         ASSERT_TRUE(scene.SetShape(t.id, t.shape));
+      } else {  // a move alone, by the centre
+        const Vec3 to = ShapeCenter(t.shape) + Vec3(wobble(random), wobble(random), wobble(random));
+        t.shape = PlacedAt(t.shape, t.halfAxis, to);
+        ASSERT_TRUE(scene.MoveTo(t.id, to));
       }
     }
     // Now and then one dies and another is born.

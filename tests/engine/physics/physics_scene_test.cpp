@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -405,6 +406,72 @@ TEST_F(PhysicsSceneTest, RefusesBadShapesAndKeepsTheOldOne) {
   EXPECT_FALSE(scene.SetShape(ProxyId{}, SphereAt(Vec3(0))));
   EXPECT_FALSE(scene.SetShape(ProxyId{9999, 1}, SphereAt(Vec3(0))));
   EXPECT_EQ(scene.ProxyCount(), 1u);
+}
+
+// MoveTo is SetShape with the same shape placed at the new centre; a capsule keeps the half
+// axis it was last given whole, so a thousand moves far along and back leave it as it was.
+TEST_F(PhysicsSceneTest, MoveToPlacesTheSameShapeAndKeepsACapsulesLength) {
+  const ShapeCapsule capsule{Vec3(0.1f, 0.2f, 0.3f), Vec3(-0.4f, 0.5f, 2.0f), 0.2f};
+  const Vec3 halfAxis = 0.5f * (capsule.b - capsule.a);
+  const ShapeBox box{Vec3(3, 4, 5), Vec3(0.5f, 1, 2), AboutY(30.0f)};
+  for (const bool body : {true, false}) {
+    SCOPED_TRACE(body ? "body" : "volume");
+    const ProxyId round = body ? Body(capsule, 1) : Volume(capsule, 1);
+    const ProxyId sphere =
+        body ? Body(SphereAt(Vec3(1, 2, 3), 0.3f), 2) : Volume(SphereAt(Vec3(1, 2, 3), 0.3f), 2);
+    const ProxyId boxed = body ? Body(box, 3) : Volume(box, 3);
+    Vec3 center(0.0f);
+    for (int i = 0; i < 1000; ++i) {
+      center = Vec3(0.37f * static_cast<float>(i), -1.3f, 97.1f * static_cast<float>(i % 17));
+      ASSERT_TRUE(scene.MoveTo(round, center));
+      ASSERT_TRUE(scene.MoveTo(sphere, center));
+      ASSERT_TRUE(scene.MoveTo(boxed, center));
+      if (i % 100 == 0) scene.Step();
+    }
+    const auto got = std::get<ShapeCapsule>(scene.Find(round)->shape);
+    EXPECT_EQ(got.a, center - halfAxis);
+    EXPECT_EQ(got.b, center + halfAxis);
+    EXPECT_EQ(got.radius, capsule.radius);
+    const auto gotSphere = std::get<ShapeSphere>(scene.Find(sphere)->shape);
+    EXPECT_EQ(gotSphere.center, center);
+    EXPECT_EQ(gotSphere.radius, 0.3f);
+    const auto gotBox = std::get<ShapeBox>(scene.Find(boxed)->shape);
+    EXPECT_EQ(gotBox.center, center);
+    EXPECT_EQ(gotBox.halfExtents, box.halfExtents);
+    EXPECT_EQ(gotBox.rotation, box.rotation);
+    // A capsule given whole again takes that one's half axis.
+    const ShapeCapsule longer{Vec3(0), Vec3(0, 3, 0), 0.1f};
+    ASSERT_TRUE(scene.SetShape(round, longer));
+    ASSERT_TRUE(scene.MoveTo(round, Vec3(5, 5, 5)));
+    EXPECT_EQ(std::get<ShapeCapsule>(scene.Find(round)->shape).a, Vec3(5, 3.5f, 5));
+    EXPECT_EQ(std::get<ShapeCapsule>(scene.Find(round)->shape).b, Vec3(5, 6.5f, 5));
+  }
+}
+
+// A move is swept like any SetShape: a swimmer moved through a gate by its centre enters it.
+TEST_F(PhysicsSceneTest, AMoveByTheCentreIsSwept) {
+  Volume(GateAt(5.0f), 100);
+  const ProxyId swimmer = Body(SphereAt(Vec3(0, 0, 0)), 1);
+  EXPECT_TRUE(scene.Step().empty());
+  ASSERT_TRUE(scene.MoveTo(swimmer, Vec3(0, 0, 10)));
+  EXPECT_EQ(Entries(scene.Step()), (std::vector<Entry>{{1, 100}}));
+}
+
+TEST_F(PhysicsSceneTest, MoveToRefusesStaleIdsAndPlacesOutOfRange) {
+  const ProxyId swimmer = Body(ShapeCapsule{Vec3(0, 0, 0), Vec3(0, 1, 0), 0.2f}, 1);
+  const ProxyId volume = Volume(SphereAt(Vec3(1, 2, 3)), 2);
+  for (const ProxyId id : {swimmer, volume}) {
+    const Shape before = scene.Find(id)->shape;
+    EXPECT_FALSE(scene.MoveTo(id, Vec3(0, 0, 3.0e6f)));
+    EXPECT_FALSE(scene.MoveTo(id, Vec3(0, NAN, 0)));
+    EXPECT_EQ(ShapeCenter(scene.Find(id)->shape), ShapeCenter(before));
+  }
+  // Within range at the centre, but an end would not be.
+  EXPECT_FALSE(scene.MoveTo(swimmer, Vec3(0, kMaxShapeCoordinate, 0)));
+  EXPECT_FALSE(scene.MoveTo(ProxyId{}, Vec3(0)));
+  EXPECT_FALSE(scene.MoveTo(ProxyId{9999, 1}, Vec3(0)));
+  ASSERT_TRUE(scene.Destroy(volume));
+  EXPECT_FALSE(scene.MoveTo(volume, Vec3(0)));
 }
 
 TEST_F(PhysicsSceneTest, SwitchingASwimmerToAVolumeEndsItsPairs) {

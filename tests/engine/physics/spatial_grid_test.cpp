@@ -93,6 +93,31 @@ TEST(SpatialGrid, FindsExactlyTheOverlapsABruteForceFinds) {
 
 // Sparse items, and small queries drifting through them as moving bodies do, each keeping the
 // region it last read; items come and go on the way, near the origin and far out.
+// A query clear of every item is answered without a look at the cells; the box around the
+// items must follow every item that comes, moves or goes.
+TEST(SpatialGrid, QueriesFarFromEveryItemFollowItemsThatComeMoveAndGo) {
+  SpatialGrid grid(4.0f);
+  SpatialGrid::KnownRegion known;
+  const Aabb far = Around(Vec3(100, 0, 0), 0.3f);
+  const auto foundFar = [&]() {
+    std::vector<uint32_t> items;
+    grid.Query(far, known, [&items](uint32_t item) { items.push_back(item); });
+    return items;
+  };
+  EXPECT_TRUE(foundFar().empty());  // an empty grid
+  grid.Place(1, Around(Vec3(0), 0.5f));
+  EXPECT_TRUE(foundFar().empty());
+  grid.Place(2, Around(Vec3(100.5f, 0, 0), 0.3f));  // comes beside the query
+  EXPECT_EQ(foundFar(), (std::vector<uint32_t>{2}));
+  grid.Remove(2);
+  EXPECT_TRUE(foundFar().empty());
+  grid.Place(1, Around(Vec3(99.5f, 0, 0), 0.3f));  // moves there
+  EXPECT_EQ(foundFar(), (std::vector<uint32_t>{1}));
+  grid.Place(1, Around(Vec3(-50, 0, 0), 0.3f));  // and away again
+  EXPECT_TRUE(foundFar().empty());
+  EXPECT_EQ(Found(grid, Around(Vec3(-50, 0, 0), 0.1f)), (std::vector<uint32_t>{1}));
+}
+
 TEST(SpatialGrid, RememberedRegionsNeverHideAnItem) {
   for (const float offset : {0.0f, 3000.0f, -250000.0f}) {
     SpatialGrid grid(4.0f);
