@@ -2,6 +2,7 @@
 #include <stdexcept>
 #include <type_traits>
 
+#include "engine/containers/handle_pool.h"
 #include "engine/scene/object.h"
 
 namespace engine {
@@ -13,11 +14,9 @@ Object* ResolveHandle(uint32_t worldSerial, Handle handle);
 uint32_t SerialOf(const World& world);
 
 namespace detail {
-// One slot of a world's object table: the object, and the generation a handle must carry.
-struct ObjectSlot {
-  Object* object = nullptr;
-  uint32_t generation = 1;
-};
+// One slot of a world's object table: the object (null once the slot is free), and the
+// generation a handle must carry.
+using ObjectSlot = HandlePool<Object*>::Entry;
 // The current world's object table, kept up to date by the world (when it becomes current
 // or stops being, and when its table grows), so that a reference resolves without a call.
 struct CurrentSlots {
@@ -52,7 +51,7 @@ class Ref {
       return nullptr;
     }
     const detail::ObjectSlot& slot = current.slots[handle_.slot];
-    return slot.generation == handle_.generation ? static_cast<T*>(slot.object) : nullptr;
+    return slot.generation == handle_.generation ? static_cast<T*>(slot.value) : nullptr;
   }
   T* operator->() const { return &Deref(); }
   T& operator*() const { return Deref(); }

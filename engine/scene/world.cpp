@@ -38,14 +38,11 @@ CurrentSlots g_current_slots;
 
 void World::PublishSlots() {
   if (g_current != this) return;
-  detail::g_current_slots =
-      detail::CurrentSlots{serial_, slots_.data(), static_cast<uint32_t>(slots_.size())};
+  detail::g_current_slots = detail::CurrentSlots{serial_, slots_.data(), slots_.SlotCount()};
 }
 
 World::World() : serial_(g_next_serial++), previous_current_(g_current) {
-  slots_.emplace_back();  // slot 0 stays null
-  owned_.emplace_back();
-  routines_.emplace_back();
+  owned_.emplace_back();  // slot 0 stays null
   g_live_worlds.push_back(this);
   g_current = this;
   PublishSlots();
@@ -85,40 +82,28 @@ World* World::CurrentOrNull() {
 }
 
 Object* World::Resolve(Handle handle) const {
-  if (handle.slot == 0 || handle.slot >= slots_.size()) return nullptr;
-  const detail::ObjectSlot& slot = slots_[handle.slot];
-  return slot.generation == handle.generation ? slot.object : nullptr;
+  Object* const* object = slots_.Find(handle.slot, handle.generation);
+  return object != nullptr ? *object : nullptr;
 }
 
 void World::Register(std::unique_ptr<Object> object) {
-  uint32_t index = 0;
-  if (!free_slots_.empty()) {
-    index = free_slots_.back();
-    free_slots_.pop_back();
-  } else {
-    index = static_cast<uint32_t>(slots_.size());
-    slots_.emplace_back();
-    owned_.emplace_back();
+  const uint32_t index = slots_.Acquire(object.get());
+  if (index >= owned_.size()) {
+    owned_.resize(index + 1);
     PublishSlots();  // the table may have moved
   }
-  detail::ObjectSlot& slot = slots_[index];
-  slot.object = object.get();
   object->world_ = this;
-  object->handle_ = Handle{index, slot.generation};
+  object->handle_ = Handle{index, slots_.GenerationOf(index)};
   object->alive_ = true;
   owned_[index] = std::move(object);
 }
 
 void World::Unregister(Object* object) {
-  detail::ObjectSlot& slot = slots_[object->handle_.slot];
   object->alive_ = false;
   // The memory moves to the graveyard, freed after the frame: a callback that destroyed
   // its own object can still return through it.
   graveyard_.push_back(std::move(owned_[object->handle_.slot]));
-  slot.object = nullptr;
-  ++slot.generation;
-  if (slot.generation == 0) slot.generation = 1;
-  free_slots_.push_back(object->handle_.slot);
+  slots_.Release(object->handle_.slot);
   needs_compact_ = true;
 }
 

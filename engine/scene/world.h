@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/containers/handle_pool.h"
 #include "engine/scene/component.h"
 #include "engine/scene/routine.h"
 #include "engine/scene/scene_object.h"
@@ -161,9 +162,7 @@ class World {
     RoutineFn step;
     Component* owner = nullptr;
     double wait_left = 0.0;
-    uint32_t generation = 1;
     uint64_t start_frame = 0;
-    bool running = false;
   };
 
   struct TimedInput {
@@ -220,9 +219,8 @@ class World {
   std::vector<WorldSystem*> step_systems_;  // the systems of the step in progress
   uint64_t input_sequence_ = 0;
 
-  std::vector<detail::ObjectSlot> slots_;       // by handle slot; 0 stays null
-  std::vector<std::unique_ptr<Object>> owned_;  // the memory of slots_[i].object
-  std::vector<uint32_t> free_slots_;
+  HandlePool<Object*> slots_;                   // by handle slot; 0 stays null
+  std::vector<std::unique_ptr<Object>> owned_;  // the memory of slots_[i], by slot
   std::vector<std::unique_ptr<Object>> graveyard_;
   std::vector<SceneObject*> roots_;
   // The components whose type has an every-frame / after-update step, in creation order;
@@ -231,8 +229,7 @@ class World {
   std::vector<Component*> late_components_;
   std::vector<Component*> start_queue_;  // waiting for their before-first-frame step
   std::vector<Handle> destroy_queue_;
-  std::vector<RoutineSlot> routines_;
-  std::vector<uint32_t> free_routines_;
+  HandlePool<RoutineSlot> routines_;
   // The running routines in the order they were started (entries of ended ones are
   // dropped after each pass): routines step in this order, never in slot order, which
   // depends on which slots earlier routines freed, so a world steps its routines alike

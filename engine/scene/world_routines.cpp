@@ -17,21 +17,8 @@ RoutineHandle World::StartRoutine(Component* owner, RoutineFn step) {
     ReportFailure(owner, "starting a routine", "its object is inactive");
     return {};
   }
-  uint32_t index = 0;
-  if (!free_routines_.empty()) {
-    index = free_routines_.back();
-    free_routines_.pop_back();
-  } else {
-    index = static_cast<uint32_t>(routines_.size());
-    routines_.emplace_back();
-  }
-  RoutineSlot& slot = routines_[index];
-  slot.step = std::move(step);
-  slot.owner = owner;
-  slot.wait_left = 0.0;
-  slot.start_frame = frame_count_;
-  slot.running = true;
-  const RoutineHandle handle{index, slot.generation};
+  const uint32_t index = routines_.Acquire(RoutineSlot{std::move(step), owner, 0.0, frame_count_});
+  const RoutineHandle handle{index, routines_.GenerationOf(index)};
   owner->routines_.push_back(handle);
   routine_order_.push_back(handle);
   StepRoutine(index);  // the first step runs inside the starting call
@@ -39,9 +26,7 @@ RoutineHandle World::StartRoutine(Component* owner, RoutineFn step) {
 }
 
 bool World::IsRoutineRunning(RoutineHandle handle) const {
-  if (handle.index == 0 || handle.index >= routines_.size()) return false;
-  const RoutineSlot& slot = routines_[handle.index];
-  return slot.running && slot.generation == handle.generation;
+  return routines_.Holds(handle.index, handle.generation);
 }
 
 void World::StopRoutine(RoutineHandle handle) {
@@ -49,24 +34,19 @@ void World::StopRoutine(RoutineHandle handle) {
 }
 
 void World::EndRoutine(uint32_t index) {
-  RoutineSlot& slot = routines_[index];
-  if (!slot.running) return;
-  slot.running = false;
-  const RoutineHandle handle{index, slot.generation};
-  if (slot.owner != nullptr) {
-    auto& list = slot.owner->routines_;
+  if (!routines_.IsLive(index)) return;
+  const RoutineHandle handle{index, routines_.GenerationOf(index)};
+  if (Component* owner = routines_[index].owner; owner != nullptr) {
+    auto& list = owner->routines_;
     list.erase(std::remove(list.begin(), list.end(), handle), list.end());
   }
-  slot.owner = nullptr;
-  ++slot.generation;
-  if (slot.generation == 0) slot.generation = 1;
-  // The step function may be the one running now: release it only after it returns
-  // (StepRoutine swaps it out), never from inside its own call.
-  free_routines_.push_back(index);
+  // Releasing destroys the slot's step function. The one running now is safe: StepRoutine
+  // holds it on its own stack while it runs, so the slot's copy is empty then.
+  routines_.Release(index);
 }
 
 bool World::StepRoutine(uint32_t index) {
-  const uint32_t generation = routines_[index].generation;
+  const uint32_t generation = routines_.GenerationOf(index);
   Component* owner = routines_[index].owner;
   // Keep the step alive on the stack while it runs: it may stop itself or start other
   // routines, which can reallocate the routine table.
@@ -81,8 +61,8 @@ bool World::StepRoutine(uint32_t index) {
     ReportFailure(owner, "routine step", "unknown failure");
     result = RoutineStep::Finish();
   }
+  if (!routines_.Holds(index, generation)) return false;  // stopped meanwhile
   RoutineSlot& slot = routines_[index];
-  if (!slot.running || slot.generation != generation) return false;  // stopped meanwhile
   if (result.kind == RoutineStep::Kind::Finished) {
     EndRoutine(index);
     return false;
@@ -98,11 +78,10 @@ void World::RunRoutines() {
   const size_t count = routine_order_.size();
   for (size_t i = 0; i < count; ++i) {
     const RoutineHandle handle = routine_order_[i];
-    RoutineSlot& slot = routines_[handle.index];
+    RoutineSlot* found = routines_.Find(handle.index, handle.generation);
     // A routine started during this frame already ran its first step.
-    if (!slot.running || slot.generation != handle.generation || slot.start_frame == frame_count_) {
-      continue;
-    }
+    if (found == nullptr || found->start_frame == frame_count_) continue;
+    RoutineSlot& slot = *found;
     if (slot.wait_left > 0.0) {
       slot.wait_left -= step_length_;
       // A tolerance so that 30 frames of 1/60 s end a 0.5 s wait.
