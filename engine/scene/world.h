@@ -184,11 +184,14 @@ class World {
 
   // Makes this world's object table the one references resolve in (when it is current).
   void PublishSlots();
-  struct RoutineSlot {
-    RoutineFn step;
+  // One started routine, in routines_ (ended ones stay, empty, until the pass compacts them).
+  struct RoutineRecord {
+    RoutineFn step;  // empty while its own step runs (held on the stack) and once ended
     Component* owner = nullptr;
     double wait_left = 0.0;
     uint64_t start_frame = 0;
+    RoutineHandle handle;
+    bool ended = false;
   };
 
   struct TimedInput {
@@ -225,8 +228,10 @@ class World {
   RoutineHandle StartRoutine(Component* owner, RoutineFn step);
   void StopRoutine(RoutineHandle handle);
   // Runs one step; returns false when the routine has ended.
-  bool StepRoutine(uint32_t index);
-  void EndRoutine(uint32_t index);
+  bool StepRoutine(uint32_t position);
+  void EndRoutine(uint32_t slot);
+  // Drops the records of ended routines, keeping the others' order.
+  void CompactRoutines();
   template <class F>
   void Guarded(Component* component, std::string_view moment, F&& call);
 
@@ -264,12 +269,14 @@ class World {
   std::vector<Component*> late_components_;
   std::vector<Component*> start_queue_;  // waiting for their before-first-frame step
   std::vector<Handle> destroy_queue_;
-  HandlePool<RoutineSlot> routines_;
-  // The running routines in the order they were started (entries of ended ones are
-  // dropped after each pass): routines step in this order, never in slot order, which
-  // depends on which slots earlier routines freed, so a world steps its routines alike
-  // whatever ran in it before.
-  std::vector<RoutineHandle> routine_order_;
+  // The routines in the order they were started, flat (records of ended ones are dropped
+  // after each pass): routines step in this order, never in slot order, which depends on
+  // which slots earlier routines freed, so a world steps its routines alike whatever ran in
+  // it before; and a pass walks them as one contiguous run.
+  std::vector<RoutineRecord> routines_;
+  // A routine handle's slot holds its record's position in routines_.
+  HandlePool<uint32_t> routine_slots_;
+  bool routines_ended_ = false;  // some record in routines_ is ended
   bool needs_compact_ = false;
 
   struct ComponentList {
