@@ -86,6 +86,9 @@ void World::RunRoutines() {
   // position stays valid throughout.
   const size_t count = routines_.size();
   for (size_t i = 0; i < count; ++i) {
+    // A step reads its component (a timer's, a tween's), which lies elsewhere on the heap:
+    // ask for it a few routines ahead. A hint only.
+    if (i + 8 < count) __builtin_prefetch(routines_[i + 8].owner);
     RoutineRecord& record = routines_[i];
     // A routine started during this frame already ran its first step.
     if (record.ended || record.start_frame == frame_count_) continue;
