@@ -97,8 +97,8 @@ void DereferencedNothing(uint32_t world_serial, Handle handle) {
   if (!handle) {
     message += "the reference is empty";
   } else if (g_current == nullptr || g_current->Serial() != world_serial) {
-    message += DescribeIn(world_serial, handle) + " used outside its world " +
-               WhereFrom(world_serial);
+    message +=
+        DescribeIn(world_serial, handle) + " used outside its world " + WhereFrom(world_serial);
   } else {
     message += g_current->Describe(handle) + " was destroyed";
   }
