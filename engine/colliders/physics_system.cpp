@@ -136,7 +136,13 @@ void PhysicsSystem::Update(Collider& collider) {
 }
 
 void PhysicsSystem::BeforeFrame(float /*dt*/) {
-  for (Collider* collider : colliders_) {
+  const size_t count = colliders_.size();
+  for (size_t i = 0; i < count; ++i) {
+    // The colliders and their objects lie all over the heap: ask for the collider eight
+    // places ahead and, once it has come, for its object four places ahead. Hints only.
+    if (i + 8 < count) __builtin_prefetch(colliders_[i + 8]);
+    if (i + 4 < count) __builtin_prefetch(&colliders_[i + 4]->Owner());
+    Collider* collider = colliders_[i];
     if (collider->IsLive()) Update(*collider);
   }
   const std::span<const ContactEvent> events = scene_.Step();

@@ -24,6 +24,7 @@ void Animator::SetInteger(const std::string& name, int32_t value) {
   clip_time_ = 0.0f;
   current_clip_ = nullptr;
   targets_.clear();
+  resolved_.clear();
 }
 
 int32_t Animator::GetInteger(const std::string& name) const {
@@ -93,13 +94,22 @@ void Animator::OnUpdate() {
     targets_.clear();
     for (const AnimationTrack& track : clip->tracks)
       targets_.emplace_back(self.FindPath(track.path));
+    resolved_at_ = 0;
   }
-  clip_time_ += GetWorld().FrameTime();
-  CurveMemo& memo = GetWorld().State<CurveMemo>();
-  const uint64_t frame = GetWorld().FrameCount();
-  for (size_t i = 0; i < clip->tracks.size() && i < targets_.size(); ++i) {
+  World& world = GetWorld();
+  clip_time_ += world.FrameTime();
+  // The targets are looked up in the world's table only after the scene's shape changed:
+  // in a steady frame the pointers of the last look-up are still the objects.
+  if (resolved_at_ != world.StructureVersion() || resolved_.size() != targets_.size()) {
+    resolved_.resize(targets_.size());
+    for (size_t i = 0; i < targets_.size(); ++i) resolved_[i] = targets_[i].Get();
+    resolved_at_ = world.StructureVersion();
+  }
+  CurveMemo& memo = world.State<CurveMemo>();
+  const uint64_t frame = world.FrameCount();
+  for (size_t i = 0; i < clip->tracks.size() && i < resolved_.size(); ++i) {
     const AnimationTrack& track = clip->tracks[i];
-    SceneObject* target = targets_[i].Get();
+    SceneObject* target = resolved_[i];
     // A clip may name parts a template leaves out.
     if (target == nullptr || track.curve.Empty()) continue;
     const float value = memo.Evaluate(track.curve, clip_time_, frame);

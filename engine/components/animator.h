@@ -42,6 +42,10 @@ class Animator final : public Component {
   const AnimationClip* selected_ = nullptr;
   const AnimationClip* current_clip_ = nullptr;  // the clip being played, whose time runs
   std::vector<Ref<SceneObject>> targets_;        // per track of the current clip
+  // targets_ resolved (null for a missing one), valid while the world's structure version
+  // is `resolved_at_`: no object has been destroyed since, so none of them is dangling.
+  std::vector<SceneObject*> resolved_;
+  uint64_t resolved_at_ = 0;
   float clip_time_ = 0.0f;
 };
 

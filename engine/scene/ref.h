@@ -1,5 +1,4 @@
 #pragma once
-#include <stdexcept>
 #include <type_traits>
 
 #include "engine/containers/handle_pool.h"
@@ -25,11 +24,22 @@ struct CurrentSlots {
   uint32_t count = 0;
 };
 extern CurrentSlots g_current_slots;
+
+// A reference read while its own world is not the current one (a world taken down, or
+// another world made since). A debug build stops here, naming the object; a release build
+// logs it once per world and the reference reads as null.
+void ReferenceOutsideItsWorld(uint32_t world_serial, Handle handle);
+// Dereferencing a reference that names nothing now (empty, destroyed, or of another world).
+// A debug build stops here; a release build throws std::logic_error. Either way the message
+// names the object (from its world's record of the dead) and says which misuse it was.
+[[noreturn]] void DereferencedNothing(uint32_t world_serial, Handle handle);
 }  // namespace detail
 
 // A weak reference to an object owned by the world. It tests empty once its target has
-// been destroyed; dereferencing an empty reference throws (the frame loop logs it)
-// instead of touching freed memory. Keep these, never raw pointers, across frames.
+// been destroyed. Misuse fails loudly, naming the object: dereferencing a reference that
+// names nothing (a debug build stops; a release build throws, and the frame loop logs it)
+// instead of touching freed memory, and reading a reference outside the world it was made
+// in (see detail::ReferenceOutsideItsWorld). Keep these, never raw pointers, across frames.
 template <class T>
 class Ref {
  public:
@@ -47,11 +57,14 @@ class Ref {
   T* Get() const {
     // The same answer as ResolveHandle, inline: this runs for every reference a frame uses.
     const detail::CurrentSlots& current = detail::g_current_slots;
-    if (!handle_ || world_serial_ != current.world_serial || handle_.slot >= current.count) {
-      return nullptr;
+    if (world_serial_ == current.world_serial) {
+      // Slot 0 (a null handle) holds no object; a slot past the table was never handed out.
+      if (handle_.slot >= current.count) return nullptr;
+      const detail::ObjectSlot& slot = current.slots[handle_.slot];
+      return slot.generation == handle_.generation ? static_cast<T*>(slot.value) : nullptr;
     }
-    const detail::ObjectSlot& slot = current.slots[handle_.slot];
-    return slot.generation == handle_.generation ? static_cast<T*>(slot.value) : nullptr;
+    if (handle_) detail::ReferenceOutsideItsWorld(world_serial_, handle_);
+    return nullptr;
   }
   T* operator->() const { return &Deref(); }
   T& operator*() const { return Deref(); }
@@ -66,7 +79,7 @@ class Ref {
  private:
   T& Deref() const {
     T* target = Get();
-    if (target == nullptr) throw std::logic_error("use of an empty or destroyed reference");
+    if (target == nullptr) detail::DereferencedNothing(world_serial_, handle_);
     return *target;
   }
   uint32_t world_serial_ = 0;

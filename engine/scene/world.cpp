@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 
 #include "engine/platform/log.h"
@@ -12,7 +15,8 @@ namespace engine {
 
 namespace {
 World* g_current = nullptr;
-// Every live world, so that a world taken down out of order is never made current again.
+// Every live world, oldest first; the newest is the current one (or, while it is taken down,
+// the world being taken down).
 std::vector<World*> g_live_worlds;
 uint32_t g_next_serial = 1;
 }  // namespace
@@ -34,6 +38,72 @@ uint32_t SerialOf(const World& world) {
 
 namespace detail {
 CurrentSlots g_current_slots;
+
+void FailOnMisuse(const std::string& message) {
+#ifndef NDEBUG
+  Log(message);
+  std::fprintf(stderr, "%s\n", message.c_str());
+  std::abort();
+#else
+  throw std::logic_error(message);
+#endif
+}
+
+namespace {
+
+World* LiveWorldOf(uint32_t serial) {
+  for (World* world : g_live_worlds) {
+    if (world->Serial() == serial) return world;
+  }
+  return nullptr;
+}
+
+// "(made in world 3, now taken down; world 4 is current)".
+std::string WhereFrom(uint32_t serial) {
+  std::string where = "(made in world " + std::to_string(serial);
+  if (LiveWorldOf(serial) == nullptr) where += ", now taken down";
+  if (g_current != nullptr) {
+    where += "; world " + std::to_string(g_current->Serial()) + " is current)";
+  } else {
+    where += "; no world is running)";
+  }
+  return where;
+}
+
+std::string DescribeIn(uint32_t serial, Handle handle) {
+  const World* world = LiveWorldOf(serial);
+  return world != nullptr ? world->Describe(handle) : std::string("an object");
+}
+
+}  // namespace
+
+void ReferenceOutsideItsWorld(uint32_t world_serial, Handle handle) {
+  const std::string message = "misuse: a reference to " + DescribeIn(world_serial, handle) +
+                              " used outside its world " + WhereFrom(world_serial);
+#ifndef NDEBUG
+  FailOnMisuse(message);
+#else
+  // Read as null, as before; said once per world, not once per read.
+  static uint32_t logged_for_world = 0;
+  if (logged_for_world != world_serial) {
+    logged_for_world = world_serial;
+    Log(message + " (said once per world)");
+  }
+#endif
+}
+
+void DereferencedNothing(uint32_t world_serial, Handle handle) {
+  std::string message = "use of an empty or destroyed reference: ";
+  if (!handle) {
+    message += "the reference is empty";
+  } else if (g_current == nullptr || g_current->Serial() != world_serial) {
+    message +=
+        DescribeIn(world_serial, handle) + " used outside its world " + WhereFrom(world_serial);
+  } else {
+    message += g_current->Describe(handle) + " was destroyed";
+  }
+  FailOnMisuse(message);
+}
 }  // namespace detail
 
 void World::PublishSlots() {
@@ -41,7 +111,7 @@ void World::PublishSlots() {
   detail::g_current_slots = detail::CurrentSlots{serial_, slots_.data(), slots_.SlotCount()};
 }
 
-World::World() : serial_(g_next_serial++), previous_current_(g_current) {
+World::World() : serial_(g_next_serial++) {
   owned_.emplace_back();  // slot 0 stays null
   g_live_worlds.push_back(this);
   g_current = this;
@@ -49,6 +119,12 @@ World::World() : serial_(g_next_serial++), previous_current_(g_current) {
 }
 
 World::~World() {
+  // Taken down out of order (a newer world still runs): this one is current for its own
+  // teardown, so that its objects' callbacks resolve their references in their own world.
+  if (g_current != this) {
+    g_current = this;
+    PublishSlots();
+  }
   // Take every object out, with its callbacks, while the state it may use still exists.
   while (!roots_.empty()) DestroyNow(roots_.back());
   graveyard_.clear();
@@ -59,11 +135,9 @@ World::~World() {
   systems_.clear();
   for (auto it = state_order_.rbegin(); it != state_order_.rend(); ++it) state_.erase(*it);
   std::erase(g_live_worlds, this);
-  for (World* other : g_live_worlds) {
-    if (other->previous_current_ == this) other->previous_current_ = previous_current_;
-  }
   if (g_current == this) {
-    g_current = previous_current_;
+    // The newest world still running (this one's predecessor if it was the newest).
+    g_current = g_live_worlds.empty() ? nullptr : g_live_worlds.back();
     if (g_current != nullptr) {
       g_current->PublishSlots();
     } else {
@@ -86,10 +160,32 @@ Object* World::Resolve(Handle handle) const {
   return object != nullptr ? *object : nullptr;
 }
 
+std::string World::Describe(Handle handle) const {
+  if (Object* object = Resolve(handle)) {
+    if (const auto* scene_object = dynamic_cast<const SceneObject*>(object)) {
+      return "\"" + scene_object->Name() + "\"";
+    }
+    const auto* component = static_cast<const Component*>(object);
+    std::string text(component->TypeName());
+    text += " on \"" + (component->owner_ != nullptr ? component->owner_->Name() : "?") + "\"";
+    return text;
+  }
+  if (handle.slot < tombs_.size() && handle.slot != 0 &&
+      tombs_[handle.slot].generation == handle.generation) {
+    const Tomb& tomb = tombs_[handle.slot];
+    std::string text(tomb.type);
+    if (!text.empty()) text += " on ";
+    text += "\"" + std::string(tomb.name.data(), tomb.name_length) + "\"";
+    return text;
+  }
+  return "an object destroyed earlier";
+}
+
 void World::Register(std::unique_ptr<Object> object) {
   const uint32_t index = slots_.Acquire(object.get());
   if (index >= owned_.size()) {
     owned_.resize(index + 1);
+    tombs_.resize(index + 1);
     PublishSlots();  // the table may have moved
   }
   object->world_ = this;
@@ -99,6 +195,19 @@ void World::Register(std::unique_ptr<Object> object) {
 }
 
 void World::Unregister(Object* object) {
+  Tomb& tomb = tombs_[object->handle_.slot];
+  tomb.generation = object->handle_.generation;
+  const SceneObject* named = dynamic_cast<const SceneObject*>(object);
+  if (named != nullptr) {
+    tomb.type = {};
+  } else {
+    const auto* component = static_cast<const Component*>(object);
+    tomb.type = component->TypeName();
+    named = component->owner_;
+  }
+  const std::string_view name = named != nullptr ? std::string_view(named->Name()) : "?";
+  tomb.name_length = static_cast<uint8_t>(std::min(name.size(), tomb.name.size()));
+  std::copy_n(name.data(), tomb.name_length, tomb.name.data());
   object->alive_ = false;
   // The memory moves to the graveyard, freed after the frame: a callback that destroyed
   // its own object can still return through it.

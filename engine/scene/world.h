@@ -118,14 +118,40 @@ class World {
   T* FindComponentOfType(bool include_inactive = false) const;
 
   Object* Resolve(Handle handle) const;
+  // How a message names what a handle of this world names: `"Player"` for a scene object,
+  // `Collider on "Player"` for a component, also after it was destroyed (until its slot's
+  // next object dies), else "an object destroyed earlier".
+  std::string Describe(Handle handle) const;
 
   // The components of one list (see ComponentListId) in scene order: depth-first over the
   // hierarchy (roots in order, each object before its children, children in order), an
   // object's components in the order they were added; the order that a walk of the scene
   // would meet them in. Kept up to date as components join and leave; sorted again only
-  // after a change of membership or of the hierarchy. Valid until the next change of the
-  // scene: do not add, remove or re-parent while iterating.
-  std::span<Component* const> ListInSceneOrder(ComponentListId id);
+  // after a change of membership or of the hierarchy.
+  // While a view lives (a range-for over it), the list is held: a component joining or
+  // leaving it (added, destroyed, switched on or off, its object activated or deactivated)
+  // or a re-sort would pull the items from under the loop, and fails loudly instead,
+  // naming the component (a debug build stops, a release build throws std::logic_error).
+  // A span taken from the view is not held: use it only where nothing can change the scene.
+  class ListView {
+   public:
+    ListView(World& world, ComponentListId id);
+    ~ListView();
+    ListView(const ListView&) = delete;
+    ListView& operator=(const ListView&) = delete;
+    Component* const* begin() const { return items_.data(); }
+    Component* const* end() const { return items_.data() + items_.size(); }
+    size_t size() const { return items_.size(); }
+    bool empty() const { return items_.empty(); }
+    Component* operator[](size_t i) const { return items_[i]; }
+    operator std::span<Component* const>() const { return items_; }  // NOLINT: unheld copy
+
+   private:
+    World& world_;
+    ComponentListId id_;
+    std::span<Component* const> items_;
+  };
+  ListView ListInSceneOrder(ComponentListId id) { return ListView(*this, id); }
   // Changes whenever an object is created, destroyed or re-parented, or a component is
   // attached or destroyed: whatever is derived from the scene's shape (not from its
   // activation or transforms) stays valid while it holds.
@@ -158,11 +184,14 @@ class World {
 
   // Makes this world's object table the one references resolve in (when it is current).
   void PublishSlots();
-  struct RoutineSlot {
-    RoutineFn step;
+  // One started routine, in routines_ (ended ones stay, empty, until the pass compacts them).
+  struct RoutineRecord {
+    RoutineFn step;  // empty while its own step runs (held on the stack) and once ended
     Component* owner = nullptr;
     double wait_left = 0.0;
     uint64_t start_frame = 0;
+    RoutineHandle handle;
+    bool ended = false;
   };
 
   struct TimedInput {
@@ -199,13 +228,14 @@ class World {
   RoutineHandle StartRoutine(Component* owner, RoutineFn step);
   void StopRoutine(RoutineHandle handle);
   // Runs one step; returns false when the routine has ended.
-  bool StepRoutine(uint32_t index);
-  void EndRoutine(uint32_t index);
+  bool StepRoutine(uint32_t position);
+  void EndRoutine(uint32_t slot);
+  // Drops the records of ended routines, keeping the others' order.
+  void CompactRoutines();
   template <class F>
   void Guarded(Component* component, std::string_view moment, F&& call);
 
   uint32_t serial_ = 0;
-  World* previous_current_ = nullptr;
   float step_length_ = kDefaultStepLength;
   double time_ = 0.0;
   double accumulator_ = 0.0;  // display time not yet stepped, in [0, step)
@@ -221,6 +251,16 @@ class World {
 
   HandlePool<Object*> slots_;                   // by handle slot; 0 stays null
   std::vector<std::unique_ptr<Object>> owned_;  // the memory of slots_[i], by slot
+  // What each slot's last destroyed object was, so that a misused reference to it can be
+  // named: its generation, its type (a component's) and its (owner's) name, cut to fit.
+  // Fixed size, so that destroying allocates nothing.
+  struct Tomb {
+    uint32_t generation = 0;
+    std::string_view type;  // a component's TypeName (static text); empty for an object
+    uint8_t name_length = 0;
+    std::array<char, 47> name{};
+  };
+  std::vector<Tomb> tombs_;  // by slot
   std::vector<std::unique_ptr<Object>> graveyard_;
   std::vector<SceneObject*> roots_;
   // The components whose type has an every-frame / after-update step, in creation order;
@@ -229,19 +269,27 @@ class World {
   std::vector<Component*> late_components_;
   std::vector<Component*> start_queue_;  // waiting for their before-first-frame step
   std::vector<Handle> destroy_queue_;
-  HandlePool<RoutineSlot> routines_;
-  // The running routines in the order they were started (entries of ended ones are
-  // dropped after each pass): routines step in this order, never in slot order, which
-  // depends on which slots earlier routines freed, so a world steps its routines alike
-  // whatever ran in it before.
-  std::vector<RoutineHandle> routine_order_;
+  // The routines in the order they were started, flat (records of ended ones are dropped
+  // after each pass): routines step in this order, never in slot order, which depends on
+  // which slots earlier routines freed, so a world steps its routines alike whatever ran in
+  // it before; and a pass walks them as one contiguous run.
+  std::vector<RoutineRecord> routines_;
+  // A routine handle's slot holds its record's position in routines_.
+  HandlePool<uint32_t> routine_slots_;
+  bool routines_ended_ = false;  // some record in routines_ is ended
   bool needs_compact_ = false;
 
   struct ComponentList {
     std::vector<Component*> items;
     bool needs_sort = false;
     uint64_t sorted_at_order_epoch = 0;
+    uint32_t views = 0;  // live ListViews: while > 0 the items must not change
   };
+  // The list sorted into scene order if it needs it.
+  std::span<Component* const> SortedList(ComponentListId id);
+  // A change of a list that a live view holds: fails loudly (see ListView).
+  void ChangedWhileIterated(const Component* component, ComponentListId id,
+                            std::string_view change);
   std::array<ComponentList, kMaxComponentLists> lists_;
   uint64_t structure_version_ = 0;
   uint64_t next_attach_serial_ = 1;
@@ -276,6 +324,12 @@ class World {
 };
 
 namespace detail {
+// A misuse of the world that would otherwise corrupt it or fail far from its cause: a debug
+// build logs `message` and stops (so that the sanitizer run and the death tests catch it at
+// the cause); a release build throws std::logic_error(message), which the frame loop logs
+// with the component it happened in.
+[[noreturn]] void FailOnMisuse(const std::string& message);
+
 // A small number per type, for the world's by-type look-ups without hashing.
 size_t NextTypeSlot();
 template <class T>

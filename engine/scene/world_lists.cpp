@@ -17,8 +17,9 @@ void World::JoinLists(Component* component, ListMembership membership) {
     const uint16_t bit = static_cast<uint16_t>(1u << id);
     if ((component->list_mask_ & bit) == 0 || (component->joined_mask_ & bit) != 0) continue;
     if (MembershipOf(id) != membership) continue;
-    component->joined_mask_ |= bit;
     ComponentList& list = lists_[id];
+    if (list.views != 0) ChangedWhileIterated(component, id, "joins");
+    component->joined_mask_ |= bit;
     list.items.push_back(component);
     list.needs_sort = true;
   }
@@ -28,6 +29,7 @@ void World::LeaveLists(Component* component, ListMembership membership) {
   for (ComponentListId id = 0; id < kMaxComponentLists; ++id) {
     const uint16_t bit = static_cast<uint16_t>(1u << id);
     if ((component->joined_mask_ & bit) == 0 || MembershipOf(id) != membership) continue;
+    if (lists_[id].views != 0) ChangedWhileIterated(component, id, "leaves");
     component->joined_mask_ &= static_cast<uint16_t>(~bit);
     // Erased in place: the others keep their order, so no sort is needed. Searched from
     // the back, where the latest and most short-lived components are.
@@ -51,9 +53,32 @@ void World::NumberSceneOrder() {
   objects_created_since_numbering_ = false;
 }
 
-std::span<Component* const> World::ListInSceneOrder(ComponentListId id) {
+World::ListView::ListView(World& world, ComponentListId id)
+    : world_(world), id_(id), items_(world.SortedList(id)) {
+  ++world_.lists_[id_].views;
+}
+
+World::ListView::~ListView() {
+  --world_.lists_[id_].views;
+}
+
+void World::ChangedWhileIterated(const Component* component, ComponentListId id,
+                                 std::string_view change) {
+  std::string message = "misuse: ";
+  message += component != nullptr ? Describe(component->GetHandle()) : std::string("the list");
+  message += " ";
+  message += change;
+  message += " the component list " + std::to_string(id) +
+             " while a loop over that list runs; make the change after the loop";
+  detail::FailOnMisuse(message);
+}
+
+std::span<Component* const> World::SortedList(ComponentListId id) {
   ComponentList& list = lists_[id];
   if (list.needs_sort || list.sorted_at_order_epoch != order_epoch_) {
+    // The scene's order changed inside a loop over this list (a re-parenting), and the list
+    // is asked for again.
+    if (list.views != 0) ChangedWhileIterated(nullptr, id, "would be sorted again, reordering");
     if (objects_created_since_numbering_ || numbered_at_order_epoch_ != order_epoch_) {
       NumberSceneOrder();
     }

@@ -17,40 +17,48 @@ RoutineHandle World::StartRoutine(Component* owner, RoutineFn step) {
     ReportFailure(owner, "starting a routine", "its object is inactive");
     return {};
   }
-  const uint32_t index = routines_.Acquire(RoutineSlot{std::move(step), owner, 0.0, frame_count_});
-  const RoutineHandle handle{index, routines_.GenerationOf(index)};
+  const auto position = static_cast<uint32_t>(routines_.size());
+  const uint32_t slot = routine_slots_.Acquire(position);
+  const RoutineHandle handle{slot, routine_slots_.GenerationOf(slot)};
+  routines_.push_back(RoutineRecord{std::move(step), owner, 0.0, frame_count_, handle, false});
   owner->routines_.push_back(handle);
-  routine_order_.push_back(handle);
-  StepRoutine(index);  // the first step runs inside the starting call
+  StepRoutine(position);  // the first step runs inside the starting call
   return handle;
 }
 
 bool World::IsRoutineRunning(RoutineHandle handle) const {
-  return routines_.Holds(handle.index, handle.generation);
+  return routine_slots_.Holds(handle.index, handle.generation);
 }
 
 void World::StopRoutine(RoutineHandle handle) {
   if (IsRoutineRunning(handle)) EndRoutine(handle.index);
 }
 
-void World::EndRoutine(uint32_t index) {
-  if (!routines_.IsLive(index)) return;
-  const RoutineHandle handle{index, routines_.GenerationOf(index)};
-  if (Component* owner = routines_[index].owner; owner != nullptr) {
-    auto& list = owner->routines_;
+void World::EndRoutine(uint32_t slot) {
+  if (!routine_slots_.IsLive(slot)) return;
+  RoutineRecord& record = routines_[routine_slots_[slot]];
+  const RoutineHandle handle = record.handle;
+  if (record.owner != nullptr) {
+    auto& list = record.owner->routines_;
     list.erase(std::remove(list.begin(), list.end(), handle), list.end());
   }
-  // Releasing destroys the slot's step function. The one running now is safe: StepRoutine
-  // holds it on its own stack while it runs, so the slot's copy is empty then.
-  routines_.Release(index);
+  record.owner = nullptr;
+  record.ended = true;
+  // The step function is destroyed last, once the tables are consistent: its captures'
+  // destructors may start or stop routines (which can move the records). The one running
+  // now is safe: StepRoutine holds it on its own stack, so the record's copy is empty.
+  RoutineFn released = std::move(record.step);
+  record.step = nullptr;
+  routines_ended_ = true;
+  routine_slots_.Release(slot);
 }
 
-bool World::StepRoutine(uint32_t index) {
-  const uint32_t generation = routines_.GenerationOf(index);
-  Component* owner = routines_[index].owner;
+bool World::StepRoutine(uint32_t position) {
+  const RoutineHandle handle = routines_[position].handle;
+  Component* owner = routines_[position].owner;
   // Keep the step alive on the stack while it runs: it may stop itself or start other
-  // routines, which can reallocate the routine table.
-  RoutineFn step = std::move(routines_[index].step);
+  // routines, which can reallocate the records.
+  RoutineFn step = std::move(routines_[position].step);
   RoutineStep result = RoutineStep::Finish();
   try {
     result = step();
@@ -61,35 +69,53 @@ bool World::StepRoutine(uint32_t index) {
     ReportFailure(owner, "routine step", "unknown failure");
     result = RoutineStep::Finish();
   }
-  if (!routines_.Holds(index, generation)) return false;  // stopped meanwhile
-  RoutineSlot& slot = routines_[index];
+  if (!IsRoutineRunning(handle)) return false;  // stopped meanwhile
   if (result.kind == RoutineStep::Kind::Finished) {
-    EndRoutine(index);
+    EndRoutine(handle.index);
     return false;
   }
-  slot.step = std::move(step);
-  slot.wait_left = result.kind == RoutineStep::Kind::WaitSeconds ? result.seconds : 0.0;
+  RoutineRecord& record = routines_[routine_slots_[handle.index]];
+  record.step = std::move(step);
+  record.wait_left = result.kind == RoutineStep::Kind::WaitSeconds ? result.seconds : 0.0;
   return true;
 }
 
 void World::RunRoutines() {
   // Routines started during this pass already ran their first step: they wait for the
-  // next frame.
-  const size_t count = routine_order_.size();
+  // next frame. Records only grow during the pass (ended ones stay until it is over), so a
+  // position stays valid throughout.
+  const size_t count = routines_.size();
   for (size_t i = 0; i < count; ++i) {
-    const RoutineHandle handle = routine_order_[i];
-    RoutineSlot* found = routines_.Find(handle.index, handle.generation);
+    // A step reads its component (a timer's, a tween's), which lies elsewhere on the heap:
+    // ask for it a few routines ahead. A hint only.
+    if (i + 8 < count) __builtin_prefetch(routines_[i + 8].owner);
+    RoutineRecord& record = routines_[i];
     // A routine started during this frame already ran its first step.
-    if (found == nullptr || found->start_frame == frame_count_) continue;
-    RoutineSlot& slot = *found;
-    if (slot.wait_left > 0.0) {
-      slot.wait_left -= step_length_;
+    if (record.ended || record.start_frame == frame_count_) continue;
+    if (record.wait_left > 0.0) {
+      record.wait_left -= step_length_;
       // A tolerance so that 30 frames of 1/60 s end a 0.5 s wait.
-      if (slot.wait_left > 1e-6) continue;
+      if (record.wait_left > 1e-6) continue;
     }
-    StepRoutine(handle.index);
+    StepRoutine(static_cast<uint32_t>(i));
   }
-  std::erase_if(routine_order_, [this](const RoutineHandle& h) { return !IsRoutineRunning(h); });
+  if (routines_ended_) CompactRoutines();
+}
+
+void World::CompactRoutines() {
+  // The ended records hold no step function (EndRoutine released it): dropping them runs
+  // no callback.
+  uint32_t kept = 0;
+  for (uint32_t i = 0; i < routines_.size(); ++i) {
+    if (routines_[i].ended) continue;
+    if (kept != i) {
+      routines_[kept] = std::move(routines_[i]);
+      routine_slots_[routines_[kept].handle.index] = kept;
+    }
+    ++kept;
+  }
+  routines_.resize(kept);
+  routines_ended_ = false;
 }
 
 }  // namespace engine

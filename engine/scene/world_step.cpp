@@ -12,6 +12,11 @@
 
 namespace engine {
 
+namespace {
+// How many entries ahead the every-frame passes ask for the memory they will read next.
+constexpr size_t kPrefetchAhead = 8;
+}  // namespace
+
 void World::SetStepLength(float seconds) {
   if (!std::isfinite(seconds) || seconds <= 0.0f) {
     Log("world: a step length of " + std::to_string(seconds) +
@@ -158,6 +163,9 @@ void World::RunUpdates(bool late) {
   const std::vector<Component*>& list = late ? late_components_ : update_components_;
   const size_t count = list.size();
   for (size_t i = 0; i < count; ++i) {
+    // The components lie all over the heap: ask for one a few places ahead while this one
+    // runs, so that its flags are in cache when the loop reaches it. A hint only.
+    if (i + kPrefetchAhead < count) __builtin_prefetch(list[i + kPrefetchAhead]);
     Component* c = list[i];
     if (!c->IsAlive() || !c->live_ || !c->started_) continue;
     if (late) {

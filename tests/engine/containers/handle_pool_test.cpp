@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ struct PoolCase {
   std::vector<uint32_t> expected_slots;  // the slot each `+` got, in order
   std::vector<bool> resolves;            // for each id acquired, whether it still resolves
 };
+void PrintTo(const PoolCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class HandlePoolScript : public ::testing::TestWithParam<PoolCase> {};
 

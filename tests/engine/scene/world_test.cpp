@@ -10,6 +10,7 @@
 
 #include "engine/scene/world.h"
 #include "tests/support/case_name.h"
+#include "tests/support/misuse.h"
 #include "tests/support/one_step.h"
 
 namespace engine {
@@ -146,7 +147,7 @@ TEST(WorldReferences, EmptyAfterDestructionAndThrowOnUse) {
   world.DestroyNow(o);
   EXPECT_FALSE(ref);
   EXPECT_EQ(ref.Get(), nullptr);
-  EXPECT_THROW((void)ref->Name(), std::logic_error);
+  EXPECT_MISUSE((void)ref->Name(), "\"o\" was destroyed");
   // A new object in the reused slot does not revive the old reference.
   SceneObject* other = world.CreateObject("other");
   EXPECT_FALSE(ref);
@@ -162,7 +163,11 @@ TEST(WorldReferences, AReferenceFromAnotherWorldResolvesToNothing) {
   }
   World second;
   second.CreateObject("o");
-  EXPECT_FALSE(stale);
+#ifdef NDEBUG
+  EXPECT_FALSE(stale);  // and said once in the log (see world_misuse_test.cpp)
+#else
+  EXPECT_DEATH((void)stale.Get(), "used outside its world");
+#endif
 }
 
 TEST(WorldRoutines, EndOnDeactivationButNotOnSwitchOff) {

@@ -199,7 +199,11 @@ TEST(WorldReferences, ResolveInTheCurrentWorldWhateverTheOrderWorldsGo) {
   Ref<SceneObject> in_first(first->CreateObject("a"));
   auto second = std::make_unique<World>();
   Ref<SceneObject> in_second(second->CreateObject("b"));
+#ifdef NDEBUG
   EXPECT_FALSE(in_first) << "another world is current";
+#else
+  EXPECT_DEATH((void)in_first.Get(), "used outside its world");
+#endif
   EXPECT_TRUE(in_second);
   first.reset();  // the older one first
   EXPECT_TRUE(in_second);
@@ -207,7 +211,11 @@ TEST(WorldReferences, ResolveInTheCurrentWorldWhateverTheOrderWorldsGo) {
   EXPECT_EQ(in_second->Name(), "b");
   second.reset();
   EXPECT_EQ(World::CurrentOrNull(), nullptr);
+#ifdef NDEBUG
   EXPECT_FALSE(in_second);
+#else
+  EXPECT_DEATH((void)in_second.Get(), "no world is running");
+#endif
 }
 
 }  // namespace
