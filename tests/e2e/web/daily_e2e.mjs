@@ -9,7 +9,8 @@
 //
 //   node tests/e2e/web/daily_e2e.mjs <bundle dir> [SHOTS] [desktop report]
 //
-// SHOTS, a folder, gets daily-button.png and daily-level.png. `desktop report` is the JSON
+// SHOTS, a folder, gets web-daily-390x844.png (the start screen with "Daily") and
+// web-daily-level-390x844.png (the day's level under way). `desktop report` is the JSON
 // that the desktop printed for 2026-12-25; without it the check uses its level as known here
 // (tests/runs holds the same cells). Exits 0 when every check passes; one line per check.
 import {readFileSync, writeFileSync} from 'node:fs';
@@ -47,7 +48,9 @@ async function centreOf(browser, name) {
 
 async function screenshot(browser, name) {
   if (!shots) return;
-  const {data} = await browser.send('Page.captureScreenshot', {format: 'png'});
+  // In CSS pixels (the page runs at pixel ratio 2).
+  const clip = {x: 0, y: 0, width: WIDTH, height: HEIGHT, scale: 1 / RATIO};
+  const {data} = await browser.send('Page.captureScreenshot', {format: 'png', clip});
   writeFileSync(`${shots}/${name}`, Buffer.from(data, 'base64'));
 }
 
@@ -120,7 +123,7 @@ try {
   check('the start screen shows "Daily"', !!button, button ? `at ${button.x.toFixed(0)}, ${button.y.toFixed(0)}` : '');
   if (!button) throw new Error('no Daily button');
   await sleep(300);
-  await screenshot(browser, 'daily-button.png');
+  await screenshot(browser, 'web-daily-390x844.png');
   const playing = () => browser.evaluate(`Module.ccall('morrowseed_daily_playing', 'string')`);
   check('the saved level plays before the tap', (await playing()) === '');
   await touch(browser, 'touchStart', button.x, button.y);
@@ -139,7 +142,7 @@ try {
   // is a loss, so the test lets the finger go and watches the level run its course).
   await touch(browser, 'touchEnd');
   await sleep(1500);
-  await screenshot(browser, 'daily-level.png');
+  await screenshot(browser, 'web-daily-level-390x844.png');
   const over = await until(browser, (r) => r.state === 'Win' || r.state === 'Lose', 90000);
   check('the run ends', !!over, over ? over.state : '');
   check('the saved level stays where it was', over && over.level === ready.level,
