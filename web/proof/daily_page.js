@@ -11,7 +11,7 @@
 // {state: 'waiting' | 'proving' | 'offered' | 'refused', date, report, why, ms}.
 'use strict';
 (function () {
-  const TIME_LIMIT_MS = 120000;
+  const TIME_LIMIT_MS = 300000;  // a slow phone under load; the worker costs the page nothing
   const asked = /[?&]date=(\d{4}-\d{2}-\d{2})(?:&|$)/.exec(location.search);
   const status = window.morrowseedDaily = {state: 'waiting', date: asked ? asked[1] : ''};
 
