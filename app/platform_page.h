@@ -11,6 +11,8 @@ void ApplyPageOptions(AppOptions& options);
 // Makes the running game's trace record readable from the page's JavaScript:
 // Module.ccall('morrowseed_trace', 'string') returns the record of the last frame.
 void PublishForPage(GameApp* app);
+// Web: the game that PublishForPage made readable (nullptr before it); defined only there.
+GameApp* PublishedApp();
 // Hands a won run's code to the player: on the web the page's link with "#run=CODE" goes
 // to the clipboard; elsewhere the code is printed on its own line ("Share run: CODE").
 // Returns what the share button then says.

@@ -79,6 +79,10 @@ void PublishForPage(GameApp* app) {
   g_app = app;
 }
 
+GameApp* PublishedApp() {
+  return g_app;
+}
+
 // QA: "[x, y]", the centre in canvas pixels (x right, y up) of the first active UI object
 // of that name, or "null" when there is none; scripts tap it.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* morrowseed_ui_centre(const char* name) {

@@ -123,8 +123,8 @@ std::string RunningExecutable() {
 }  // namespace
 
 int RunWindowed(const AppOptions& options, const std::filesystem::path& resources) {
-  // The day's level, proven before the window opens (a second or two); the web build
-  // leaves it out, as the proof would hold up the page.
+  // The day's level, proven before the window opens (a second or two); the web page
+  // proves it in a worker instead (web/proof/), as here it would hold up the page.
   DailyChoice daily;
 #ifndef __EMSCRIPTEN__
   if (options.replay.empty()) {

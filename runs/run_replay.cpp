@@ -36,6 +36,10 @@ ReplayOutcome Judge(const runs::SharedRun& expected, const std::optional<runs::S
   outcome.won = true;
   runs::SharedRun compared = *got;
   compared.content_version = expected.content_version;
+  // The verdict is the game's: a screen of another size (a browser canvas) is no difference
+  // of itself, only what it changes in the game is.
+  compared.width = expected.width;
+  compared.height = expected.height;
   outcome.same = compared == expected;
   outcome.summary = outcome.same ? "replay: " + what + " won as recorded: " + Describe(*got)
                                  : "replay: " + what + " came out differently: " + Describe(*got) +

@@ -175,12 +175,72 @@ bool ChooseDaily(const std::filesystem::path& resources, const std::string& date
   return ok;
 }
 
+std::string DailyReportJson(const std::string& date, const DailyChoice& choice) {
+  nlohmann::ordered_json j;
+  j["date"] = date;
+  j["level"] = choice.accepted ? ProofJson(*choice.accepted) : nlohmann::ordered_json();
+  nlohmann::ordered_json refused = nlohmann::ordered_json::array();
+  for (const runs::DailyProof& p : choice.refused) refused.push_back(ProofJson(p));
+  j["refused"] = refused;
+  return j.dump(2);
+}
+
 void OfferDaily(GameApp& app, const runs::DailyProof& proof) {
   engine::World& world = app.World();
   (void)world;
   SetDailyDate(proof.date);
   const LevelData level = proof.level;
   SetDailyStarter([level] { Game::CreateGameFor(level); });
+}
+
+bool OfferReportedDaily(GameApp& app, const std::string& report, std::string& why) {
+  const nlohmann::json j = nlohmann::json::parse(report, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
+    why = "the report is not a JSON object";
+    return false;
+  }
+  const std::optional<std::string> date =
+      j.contains("date") && j["date"].is_string() ? runs::ParseDailyDate(j["date"]) : std::nullopt;
+  if (!date) {
+    why = "the report names no date (\"date\": \"YYYY-MM-DD\")";
+    return false;
+  }
+  const nlohmann::json level = j.value("level", nlohmann::json());
+  if (!level.is_object()) {
+    why = "no candidate of " + *date + " proved";
+    return false;
+  }
+  const nlohmann::json candidate = level.value("candidate", nlohmann::json());
+  if (!candidate.is_number_integer() || candidate.get<int64_t>() < 0 ||
+      candidate.get<int64_t>() >= runs::kDailyCandidates) {
+    why = "the report's \"level\".\"candidate\" is not a candidate number";
+    return false;
+  }
+  // The level is drawn again from this game's own table: the report only says which
+  // candidate proved, and it must be the one this table draws.
+  engine::World& world = app.World();
+  (void)world;
+  const int number = candidate.get<int>();
+  const std::optional<LevelData> drawn =
+      runs::DailyCandidate(LevelConfig::Instance(), *date, number);
+  if (!drawn) {
+    why = "the level table has no lesson cell, endless cell or three kinds of challenge";
+    return false;
+  }
+  nlohmann::json cells = nlohmann::json::array();
+  for (const LevelCellData& c : drawn->Cell) cells.push_back(c.Data.empty() ? "" : c.Data[0]);
+  if (level.value("cells", nlohmann::json()) != cells ||
+      level.value("look", nlohmann::json()) != drawn->SceneId) {
+    why = "candidate " + std::to_string(number) + " of " + *date +
+          " in the report is not the level this game draws (" + CellsText(*drawn) + ")";
+    return false;
+  }
+  runs::DailyProof proof;
+  proof.date = *date;
+  proof.candidate = number;
+  proof.level = *drawn;
+  OfferDaily(app, proof);
+  return true;
 }
 
 int RunDaily(const AppOptions& options, const std::filesystem::path& resources) {
@@ -192,13 +252,7 @@ int RunDaily(const AppOptions& options, const std::filesystem::path& resources) 
     return 1;
   }
   if (options.json) {
-    nlohmann::ordered_json j;
-    j["date"] = date;
-    j["level"] = choice.accepted ? ProofJson(*choice.accepted) : nlohmann::ordered_json();
-    nlohmann::ordered_json refused = nlohmann::ordered_json::array();
-    for (const runs::DailyProof& p : choice.refused) refused.push_back(ProofJson(p));
-    j["refused"] = refused;
-    std::printf("%s\n", j.dump(2).c_str());
+    std::printf("%s\n", DailyReportJson(date, choice).c_str());
   } else {
     for (const runs::DailyProof& p : choice.refused) {
       const std::vector<std::string> why = runs::DailyRefusals(p);

@@ -22,5 +22,15 @@ struct DailyChoice {
 bool ChooseDaily(const std::filesystem::path& resources, const std::string& date,
                  DailyChoice& choice, std::string& error);
 
+// The report of `morrowseed daily --json`: the date, the accepted level ("level": its
+// candidate, look, cells and proof; null when none proved) and the refused candidates.
+std::string DailyReportJson(const std::string& date, const DailyChoice& choice);
+
 // Offers `proof`'s level on the start screen of `app`'s game (the Daily button).
 void OfferDaily(GameApp& app, const runs::DailyProof& proof);
+
+// Offers the level that a report of DailyReportJson names, proven elsewhere (the web page
+// proves it in a worker), on the start screen of `app`'s game. The level is drawn again from
+// `app`'s own level table; a report that is broken, names no proven candidate, or whose
+// cells or look differ from the drawn ones is refused with `why`, and nothing is offered.
+bool OfferReportedDaily(GameApp& app, const std::string& report, std::string& why);

@@ -1,5 +1,8 @@
 // The day's level: proven the same way on every run, offered on the start screen, paying
 // its reward without changing the saved level, its best run kept by date.
+#include <functional>
+#include <vector>
+
 #include "game/daily_entry.h"
 #include "runs/ghost_keeper.h"
 #include "tools/daily_tool.h"
@@ -73,6 +76,79 @@ TEST_F(WholeGame, LosingTheDayLevelNeverChangesTheSavedLevel) {
   EXPECT_FALSE(PlayingDaily());
   const nlohmann::json saved = nlohmann::json::parse(SavedText().value_or("{}"));
   EXPECT_EQ(saved.value("level", 7), 7) << "skipping the day's level skips no level of the table";
+}
+
+// The web page proves the day's level in a worker and hands the game the proof's report:
+// the game offers only the level that its own table draws for that candidate.
+TEST_F(WholeGame, AReportedDayLevelIsOfferedOnlyWhenItIsTheLevelThisGameDraws) {
+  DailyChoice choice;
+  std::string error;
+  ASSERT_TRUE(ChooseDaily(MS_RESOURCES_DIR, kDate, choice, error)) << error;
+  ASSERT_TRUE(choice.accepted.has_value());
+  const nlohmann::json report = nlohmann::json::parse(DailyReportJson(kDate, choice));
+  ASSERT_EQ(report["level"]["candidate"], choice.accepted->candidate);
+
+  struct Case {
+    const char* what;
+    std::function<std::string()> text;
+    const char* why;  // a part of the refusal
+  };
+  const auto edited = [&report](const std::function<void(nlohmann::json&)>& edit) {
+    return [report, edit] {
+      nlohmann::json j = report;
+      edit(j);
+      return j.dump();
+    };
+  };
+  const std::vector<Case> refused = {
+      {"not JSON", [] { return std::string("{\"date\": "); }, "not a JSON object"},
+      {"a list", [] { return std::string("[]"); }, "not a JSON object"},
+      {"no date", edited([](nlohmann::json& j) { j.erase("date"); }), "names no date"},
+      {"no such day", edited([](nlohmann::json& j) { j["date"] = "2026-02-30"; }), "names no date"},
+      {"nothing proved", edited([](nlohmann::json& j) { j["level"] = nullptr; }),
+       "no candidate of 2026-12-25 proved"},
+      {"a candidate past the last",
+       edited([](nlohmann::json& j) { j["level"]["candidate"] = runs::kDailyCandidates; }),
+       "not a candidate number"},
+      {"a negative candidate", edited([](nlohmann::json& j) { j["level"]["candidate"] = -1; }),
+       "not a candidate number"},
+      {"a candidate as text", edited([](nlohmann::json& j) { j["level"]["candidate"] = "1"; }),
+       "not a candidate number"},
+      {"another candidate's number", edited([](nlohmann::json& j) {
+         j["level"]["candidate"] = j["level"]["candidate"].get<int>() + 1;
+       }),
+       "is not the level this game draws"},
+      {"a changed cell", edited([](nlohmann::json& j) { j["level"]["cells"][1] = "E_1"; }),
+       "is not the level this game draws"},
+      {"a cell fewer", edited([](nlohmann::json& j) { j["level"]["cells"].erase(1); }),
+       "is not the level this game draws"},
+      {"another look",
+       edited([](nlohmann::json& j) { j["level"]["look"] = j["level"]["look"].get<int>() + 1; }),
+       "is not the level this game draws"},
+      {"another date's report", edited([](nlohmann::json& j) { j["date"] = "2026-12-26"; }),
+       "is not the level this game draws"},
+  };
+
+  SaveBeforeBoot(R"({"money":100,"level":7})");
+  GameApp& app = Boot(Options());
+  EXPECT_TRUE(RunUntil([] { return State() == Game::State::Ready; }, 10.0));
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.what);
+    std::string why;
+    EXPECT_FALSE(OfferReportedDaily(app, c.text(), why));
+    EXPECT_NE(why.find(c.why), std::string::npos) << why;
+    EXPECT_FALSE(DailyOffered());
+  }
+  Frames(2);
+  EXPECT_FALSE(engine::ScreenCentreOf(World(), "DailyBtn").has_value())
+      << "no button while nothing is offered";
+
+  std::string why;
+  ASSERT_TRUE(OfferReportedDaily(app, report.dump(), why)) << why;
+  EXPECT_EQ(DailyDate(), kDate);
+  Frames(2);
+  Click("DailyBtn");
+  EXPECT_TRUE(PlayingDaily());
 }
 
 }  // namespace

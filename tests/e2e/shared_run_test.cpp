@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 
+#include "engine/ui/pointer_input.h"
 #include "runs/run_code.h"
 #include "runs/run_recorder.h"
 #include "whole_game.h"
@@ -40,8 +41,11 @@ class SharedRun : public WholeGame {
 
   // Replays `code` in a fresh world at display frames of `dt`; the trace rows by game
   // time (without the display frame number) and how the replay ended.
+  // With `screen`, the game sees that screen size from the first frame on, as on a browser
+  // canvas of another size than the recording's.
   std::map<double, std::string> Replay(const std::string& code, float dt,
-                                       std::optional<ReplayOutcome>& outcome) {
+                                       std::optional<ReplayOutcome>& outcome,
+                                       std::optional<engine::Vec2> screen = std::nullopt) {
     const std::filesystem::path viewer = data_dir_ / "viewer";
     std::filesystem::create_directories(viewer);
     AppOptions options = Options();
@@ -52,7 +56,10 @@ class SharedRun : public WholeGame {
     auto app = std::make_unique<GameApp>(options);
     std::string error;
     EXPECT_TRUE(app->Boot(MS_RESOURCES_DIR, error)) << error;
-    while (!app->ReplayResult() && app->World().Time() < 200.0) app->Frame(dt);
+    while (!app->ReplayResult() && app->World().Time() < 200.0) {
+      if (screen) engine::PointerInput::Of(app->World()).SetScreenSize(*screen);
+      app->Frame(dt);
+    }
     outcome = app->ReplayResult();
     app.reset();
     std::map<double, std::string> rows;
@@ -68,6 +75,24 @@ class SharedRun : public WholeGame {
     return rows;
   }
 };
+
+// Level 1 is won by the same gates whatever the screen's width does to the steering: on a
+// screen of another size the replay still comes out as recorded (the verdict is the game's
+// input and outcome, never the screen size itself).
+TEST_F(SharedRun, OnAScreenOfAnotherSizeTheVerdictIsTheGamesOutcome) {
+  const std::vector<std::string> codes = PlayAndShare(1);
+  ASSERT_EQ(codes.size(), 1u);
+  runs::SharedRun run;
+  ASSERT_EQ(runs::DecodeRunCode(codes[0], run), runs::RunCodeStatus::kOk);
+  ASSERT_EQ(run.level, 1);
+  std::optional<ReplayOutcome> outcome;
+  const engine::Vec2 other(static_cast<float>(run.width) - 15.0f,
+                           static_cast<float>(run.height) + 124.0f);
+  Replay(codes[0], 1.0f / 60.0f, outcome, other);
+  ASSERT_TRUE(outcome.has_value());
+  EXPECT_TRUE(outcome->won);
+  EXPECT_TRUE(outcome->same) << outcome->summary;
+}
 
 TEST_F(SharedRun, AWonRunPlaysBackTheSameAtEveryDisplayFrameTime) {
   const std::vector<std::string> codes = PlayAndShare(2);

@@ -1,6 +1,8 @@
 // A shared run opens from the page's address and plays back in the browser: the level of
 // the code is played to its win without a touch, the page's saved progress stays as it
-// was, and a damaged code is refused with the page's own game played instead.
+// was, and a damaged code is refused with the page's own game played instead. On a phone's
+// canvas of another size (390x844, pixel ratio 1) the same code still comes out as
+// recorded: the game sees the recorded screen, whatever the page's.
 //
 //   node tests/e2e/web/replay_e2e.mjs <bundle dir> <code>
 //
@@ -8,7 +10,7 @@
 //   morrowseed --headless --bot --size 405x720 --frames 9000 --share-out codes.txt
 // Exits 0 when every check passes; prints one line per check.
 import {Browser, serve} from './chromium.mjs';
-import {sleep, until} from './game_page.mjs';
+import {gameClock, sleep, until} from './game_page.mjs';
 
 const [dist, code] = process.argv.slice(2);
 if (!dist || !code) {
@@ -47,6 +49,21 @@ try {
   check('the page says the code is damaged', told.includes('damaged'), told);
 } finally {
   await browser.close();
+}
+
+// Another canvas: the replay's game keeps the recorded size (played at 4x the wall clock).
+const phone = await Browser.launch({width: 390, height: 844});
+try {
+  await phone.send('Runtime.enable');
+  await phone.send('Page.enable');
+  await phone.send('Emulation.setDeviceMetricsOverride', {width: 390, height: 844, deviceScaleFactor: 1, mobile: true});
+  await phone.send('Page.addScriptToEvaluateOnNewDocument', {source: gameClock(4)});
+  const outcome = phone.waitForConsole(/^replay: /, 120000).catch((error) => error.message);
+  await phone.send('Page.navigate', {url: server.url + '#run=' + code});
+  const line = await outcome;
+  check('on a 390x844 canvas the run comes out as recorded', / won as recorded: /.test(line), line);
+} finally {
+  await phone.close();
   server.close();
 }
 process.exit(failures === 0 ? 0 : 1);
