@@ -65,7 +65,7 @@ int EffectPool::Build(Effect::Types t) {
   std::shared_ptr<engine::Template> source =
       engine::Resources::Of(world).Load<engine::Template>(Effect::ResourcePath(t));
   engine::InstantiateResult built =
-      source ? engine::BuildInactive(world, *source, &Owner(), true) : engine::InstantiateResult{};
+      source ? engine::BuildInactive(world, *source, nullptr, false) : engine::InstantiateResult{};
   if (built.root == nullptr || !AllRestart(*built.root)) {
     // Effect::Play logs what is missing or broken, at each play, as before.
     if (built.root != nullptr) world.DestroyNow(built.root);
@@ -108,10 +108,16 @@ void EffectPool::Warm(Effect::Types t, int count) {
   int built = BuiltCount(t);
   // Room for every copy to come back idle without growing the list in a frame.
   list.reserve(static_cast<size_t>(std::max(count, built)));
+  const size_t first_new = list.size();
   for (; built < count; ++built) {
     const int index = Build(t);
-    if (index < 0) return;
+    if (index < 0) break;
     list.push_back(static_cast<uint32_t>(index));
+  }
+  // Built at the scene root and only then put under the pool's object: the scene's list of
+  // roots has had room for every copy of this batch at once, as when as many play at once.
+  for (size_t i = first_new; i < list.size(); ++i) {
+    if (SceneObject* root = copies_[list[i]].root.Get()) root->SetParent(&Owner(), false);
   }
 }
 

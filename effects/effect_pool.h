@@ -66,7 +66,8 @@ class EffectPool final : public engine::Component {
   enum class Kind : uint8_t { Unknown, Pooled, NotPooled };
 
   static int Slot(Effect::Types t);
-  // Builds one copy; its index, or -1 (after marking the type NotPooled) when it cannot.
+  // Builds one copy, inactive, at the scene root; its index, or -1 (after marking the type
+  // NotPooled) when it cannot.
   int Build(Effect::Types t);
   void Restore(Copy& copy);
   // The end of a copy's time: back to the pool.

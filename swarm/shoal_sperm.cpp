@@ -46,6 +46,10 @@ void ShoalSperm::VisitFields(engine::FieldVisitor& v) {
 }
 
 void ShoalSperm::OnStart() {
+  // The room SpreadOut needs for a full swarm, taken now rather than in a frame.
+  _sperms.reserve(kMaxMembers);
+  _spreadTargets.reserve(kMaxMembers);
+  _spreadFresh.reserve(kMaxMembers);
   GameEvent<GEvent>::Add(GEvent::GamingInputMove,
                          EventHandler::Of(this, &ShoalSperm::on_GamingInputMove));
   _registered = true;
@@ -109,8 +113,10 @@ void ShoalSperm::SpreadOut(std::optional<float> lastShoalRadius) {
 
   // Targets in list order; fresh members are drawn first (in list order), so the random
   // draws do not depend on where the placed members stand.
-  std::vector<Vec3> targets(_sperms.size(), Vec3(0.0f));
-  std::vector<bool> fresh(_sperms.size(), false);
+  std::vector<Vec3>& targets = _spreadTargets;
+  std::vector<bool>& fresh = _spreadFresh;
+  targets.assign(_sperms.size(), Vec3(0.0f));
+  fresh.assign(_sperms.size(), false);
   for (size_t i = 0; i < _sperms.size(); ++i) {
     Sperm& member = *_sperms[i];
     if (member.LastShoalRadius != 0.0f) continue;

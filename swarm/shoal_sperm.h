@@ -49,6 +49,9 @@ class ShoalSperm final : public engine::Component {
   void Pause();
   // A snapshot of the members in list order.
   std::vector<engine::Ref<Sperm>> Sperms() const;
+  // The members in list order, as they stand (a member destroyed by other means than
+  // RemoveSperm stays until the next frame); adding or removing one changes it.
+  const std::vector<engine::Ref<Sperm>>& Members() const { return _sperms; }
   int SpermCount() const { return static_cast<int>(_sperms.size()); }
   float CurRadius() const { return FormationRadius(SpermCount()); }
   bool IsMoving() const { return _isMove; }
@@ -83,6 +86,9 @@ class ShoalSperm final : public engine::Component {
   int _lastSpermCount = 0;
   float _lastShoalRadius = 0.0f;
   std::vector<engine::Vec3> _path;
+  // SpreadOut's per-member targets and which members are new, kept between passes.
+  std::vector<engine::Vec3> _spreadTargets;
+  std::vector<bool> _spreadFresh;
   int _curMoveIndex = 0;
   bool _registered = false;
 };
