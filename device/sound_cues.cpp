@@ -78,7 +78,11 @@ void CueMixer::AfterFrame() {
 }
 
 void PreloadCues() {
-  engine::Resources& resources = engine::Resources::Of(engine::World::Current());
+  engine::World& world = engine::World::Current();
+  // The rate limit's record, as it starts (nothing played yet), made now rather than at the
+  // first member lost.
+  world.State<MemberLostLimit>();
+  engine::Resources& resources = engine::Resources::Of(world);
   for (size_t i = 0; i < kSoundCueCount; ++i) {
     const std::string_view path = Info(static_cast<SoundCue>(i)).path;
     // Only what is there (the files AudioClip loads): a missing clip, or one still on its
