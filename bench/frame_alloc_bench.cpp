@@ -182,7 +182,8 @@ void BM_AllocationsPerFrame(benchmark::State& state) {
   state.counters["most_allocs_in_a_frame"] = static_cast<double>(most_allocations);
   state.counters["most_bytes_in_a_frame"] = static_cast<double>(most_bytes);
 }
-// One iteration is the whole run of 600 frames; the counters are what matters.
-BENCHMARK(BM_AllocationsPerFrame)->Arg(251)->Iterations(1)->Unit(benchmark::kMillisecond);
+// One iteration is the whole run of 600 frames; the counters are what matters. At 251 the
+// swarm is full and its frames are kills, pickups and barriers; at 40 gates add members too.
+BENCHMARK(BM_AllocationsPerFrame)->Arg(251)->Arg(40)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -151,6 +151,8 @@ Game* InstantiateLevel(engine::World& world, const LevelData& entry, std::string
     return nullptr;
   }
   WarmEffects();
+  // As many members as a full swarm, for the gates that add.
+  if (ShoalSperm* swarm = game->GetShoalSperm()) swarm->WarmMembers(ShoalSperm::kMaxMembers);
   return game;
 }
 
