@@ -6,7 +6,8 @@
 // no component added or removed; what such events allocate is their own cost, not the
 // frame's), split into the tick and the drawing; and, over every frame, how many allocate at
 // all and the most one frame allocates. With MS_ALLOC_TRACE=N set, the call stacks of the
-// first N allocations inside steady frames are printed to stderr, to find what still allocates.
+// first N allocations inside steady frames are printed to stderr, to find what still allocates;
+// with MS_ALLOC_TRACE_ALL set as well, those of every frame.
 #include <benchmark/benchmark.h>
 #include <execinfo.h>
 
@@ -34,11 +35,12 @@ bool g_in_trace = false;
 long g_allocations = 0;
 long g_bytes = 0;
 long g_trace_left = 0;
+bool g_trace_all = false;
 
 // The call stacks of the current frame's allocations, kept without allocating and printed
 // only if the frame turns out steady.
 constexpr int kTraceDepth = 16;
-constexpr int kTracesPerFrame = 64;
+constexpr int kTracesPerFrame = 4096;
 void* g_stacks[kTracesPerFrame][kTraceDepth];
 int g_stack_depths[kTracesPerFrame];
 int g_stacks_kept = 0;
@@ -51,10 +53,13 @@ void Trace() {
   g_in_trace = false;
 }
 
-// The end of a counted frame: prints the kept stacks of a steady one.
+// The end of a counted frame: prints the kept stacks of a steady one (of any with
+// MS_ALLOC_TRACE_ALL).
 void EndFrameTraces(bool steady) {
-  for (int i = 0; steady && i < g_stacks_kept && g_trace_left > 0; ++i, --g_trace_left) {
-    std::fputs("---- allocation in a steady frame\n", stderr);
+  const bool print = steady || g_trace_all;
+  for (int i = 0; print && i < g_stacks_kept && g_trace_left > 0; ++i, --g_trace_left) {
+    std::fputs(steady ? "---- allocation in a steady frame\n" : "---- allocation in a frame\n",
+               stderr);
     backtrace_symbols_fd(g_stacks[i], g_stack_depths[i], 2);
   }
   g_stacks_kept = 0;
@@ -116,6 +121,7 @@ void BM_AllocationsPerFrame(benchmark::State& state) {
     return;
   }
   if (const char* trace = std::getenv("MS_ALLOC_TRACE")) g_trace_left = std::atol(trace);
+  g_trace_all = std::getenv("MS_ALLOC_TRACE_ALL") != nullptr;
   engine::World& world = level.World();
   const engine::Vec2 screen(bench::kScreenWidth, bench::kScreenHeight);
   engine::RenderFrame frame;
@@ -176,7 +182,8 @@ void BM_AllocationsPerFrame(benchmark::State& state) {
   state.counters["most_allocs_in_a_frame"] = static_cast<double>(most_allocations);
   state.counters["most_bytes_in_a_frame"] = static_cast<double>(most_bytes);
 }
-// One iteration is the whole run of 600 frames; the counters are what matters.
-BENCHMARK(BM_AllocationsPerFrame)->Arg(251)->Iterations(1)->Unit(benchmark::kMillisecond);
+// One iteration is the whole run of 600 frames; the counters are what matters. At 251 the
+// swarm is full and its frames are kills, pickups and barriers; at 40 gates add members too.
+BENCHMARK(BM_AllocationsPerFrame)->Arg(251)->Arg(40)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

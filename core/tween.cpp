@@ -3,7 +3,6 @@
 #include <exception>
 #include <stdexcept>
 #include <string>
-#include <utility>
 
 #include "engine/platform/log.h"
 #include "engine/resources/field_visitor.h"
@@ -62,64 +61,102 @@ float Tween::CurveAt(float t) const {
 }
 
 void Tween::PlayPos() {
-  engine::SceneObject& self = Owner();
-  std::function<void(Vec3)> apply;
+  Channel channel = Channel::LocalPosition;
   if (TweenSpoce == Spoce::Local) {
-    apply = [&self](Vec3 p) { self.SetLocalPosition(p); };
+    channel = Channel::LocalPosition;
   } else if (TweenSpoce == Spoce::World) {
-    apply = [&self](Vec3 p) { self.SetPosition(p); };
+    channel = Channel::Position;
   } else {
     return;
   }
-  apply(StartPos);
-  _runingRoutine =
-      Runing([this, apply](float p) { apply(engine::Lerp(StartPos, EndPos, CurveAt(p))); },
-             [this, apply] { apply(EndPos); });
+  Apply(channel, StartPos);
+  _runingRoutine = Runing(channel);
 }
 
 void Tween::PlayAngle() {
-  engine::SceneObject& self = Owner();
-  std::function<void(Vec3)> apply;
+  Channel channel = Channel::LocalAngles;
   if (TweenSpoce == Spoce::Local) {
-    apply = [&self](Vec3 a) { self.SetLocalEulerAngles(a); };
+    channel = Channel::LocalAngles;
   } else if (TweenSpoce == Spoce::World) {
-    apply = [&self](Vec3 a) { self.SetEulerAngles(a); };
+    channel = Channel::Angles;
   } else {
     return;
   }
   // Each angle is interpolated as a number, not as a rotation: no wrapping at 360.
-  apply(StartAngle);
-  _runingRoutine =
-      Runing([this, apply](float p) { apply(engine::Lerp(StartAngle, EndAngle, CurveAt(p))); },
-             [this, apply] { apply(EndAngle); });
+  Apply(channel, StartAngle);
+  _runingRoutine = Runing(channel);
 }
 
 void Tween::PlayScale() {
   // Always the local scale, whatever TweenSpoce says.
-  engine::SceneObject& self = Owner();
-  self.SetLocalScale(StartScale);
-  _runingRoutine =
-      Runing([this, &self](
-                 float p) { self.SetLocalScale(engine::Lerp(StartScale, EndScale, CurveAt(p))); },
-             [this, &self] { self.SetLocalScale(EndScale); });
+  Apply(Channel::LocalScale, StartScale);
+  _runingRoutine = Runing(Channel::LocalScale);
 }
 
-engine::RoutineHandle Tween::Runing(std::function<void(float)> update,
-                                    std::function<void()> complate) {
-  // The routine belongs to this component and ends with it, so `this` and the object
-  // captured by the callbacks outlive every step.
+void Tween::Apply(Channel channel, Vec3 value) {
+  engine::SceneObject& self = Owner();
+  switch (channel) {
+    case Channel::LocalPosition:
+      self.SetLocalPosition(value);
+      break;
+    case Channel::Position:
+      self.SetPosition(value);
+      break;
+    case Channel::LocalAngles:
+      self.SetLocalEulerAngles(value);
+      break;
+    case Channel::Angles:
+      self.SetEulerAngles(value);
+      break;
+    case Channel::LocalScale:
+      self.SetLocalScale(value);
+      break;
+  }
+}
+
+Vec3 Tween::StartOf(Channel channel) const {
+  switch (channel) {
+    case Channel::LocalPosition:
+    case Channel::Position:
+      return StartPos;
+    case Channel::LocalAngles:
+    case Channel::Angles:
+      return StartAngle;
+    case Channel::LocalScale:
+      break;
+  }
+  return StartScale;
+}
+
+Vec3 Tween::EndOf(Channel channel) const {
+  switch (channel) {
+    case Channel::LocalPosition:
+    case Channel::Position:
+      return EndPos;
+    case Channel::LocalAngles:
+    case Channel::Angles:
+      return EndAngle;
+    case Channel::LocalScale:
+      break;
+  }
+  return EndScale;
+}
+
+engine::RoutineHandle Tween::Runing(Channel channel) {
+  // The routine belongs to this component and ends with it, so `this` outlives every step.
+  // The start and end values are read at each step, as the fields stand then.
   bool first = true;
-  return StartRoutine([this, first, update = std::move(update),
-                       complate = std::move(complate)]() mutable -> RoutineStep {
+  return StartRoutine([this, first, channel]() mutable -> RoutineStep {
     if (first) {
       first = false;
       _normalTime = 0.0f;
     }
     _normalTime += GetWorld().FrameTime();
     try {
-      update(_normalTime / TimeScale);
+      const float p = CurveAt(_normalTime / TimeScale);
+      Apply(channel, engine::Lerp(StartOf(channel), EndOf(channel), p));
     } catch (const std::exception&) {
-      if (complate) complate();
+      Apply(channel, EndOf(channel));
       return RoutineStep::Finish();
     }
     return RoutineStep::NextFrame();

@@ -1,5 +1,5 @@
 #pragma once
-#include <functional>
+#include <cstdint>
 #include <vector>
 
 #include "engine/anim/keyframe_curve.h"
@@ -40,11 +40,18 @@ class Tween : public engine::Component {
   void PlayPos();
   void PlayScale();
   void PlayAngle();
-  // Steps once inside this call and once per frame after it, with no end of its own. A
-  // failing `update` (the one failure is a missing curve) runs `complate` and ends it.
-  engine::RoutineHandle Runing(std::function<void(float)> update, std::function<void()> complate);
+  // What a play moves, fixed when it starts.
+  enum class Channel : uint8_t { LocalPosition, Position, LocalAngles, Angles, LocalScale };
+  // Steps once inside this call and once per frame after it, with no end of its own: each
+  // step puts `channel` at the curve's value between the start and the end. A failing
+  // step (the one failure is a missing curve) puts it at the end value and ends it. The
+  // routine holds no more than fits std::function's own buffer: a play allocates nothing.
+  engine::RoutineHandle Runing(Channel channel);
 
  private:
+  void Apply(Channel channel, engine::Vec3 value);
+  engine::Vec3 StartOf(Channel channel) const;
+  engine::Vec3 EndOf(Channel channel) const;
   // The curve's value at `t`; throws when there is no curve.
   float CurveAt(float t) const;
 

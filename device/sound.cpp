@@ -42,7 +42,7 @@ float Sound::Volume() const {
   return Audio().ListenerVolume();
 }
 
-void Sound::PlaySound(const std::string& resourcesPath, float volume, size_t maxVoices) {
+void Sound::PlaySound(std::string_view resourcesPath, float volume, size_t maxVoices) {
   auto clip = engine::Resources::Of(GetWorld()).Load<engine::AudioClip>(resourcesPath);
   if (!clip || clip->Arriving()) return;  // a path that names no clip (yet) plays nothing
   Audio().PlayOneShot(_soundSource, clip, volume, maxVoices);

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "core/mono_singleton.h"
 #include "engine/audio/audio_device.h"
@@ -16,7 +17,7 @@ class Sound final : public MonoSingleton<Sound> {
   float Volume() const;
   // Plays the clip at `resourcesPath` once, over whatever is playing; with `maxVoices` above
   // 0, at most that many of this clip sound at once (the oldest gives way).
-  void PlaySound(const std::string& resourcesPath, float volume, size_t maxVoices = 0);
+  void PlaySound(std::string_view resourcesPath, float volume, size_t maxVoices = 0);
   // Makes the clip at `bgmResourcesPath` the looping music, from its start. A clip whose
   // file is still arriving is silence until it comes, then starts from its start.
   void SetBGM(const std::string& bgmResourcesPath);

@@ -8,6 +8,8 @@
 
 #include "device/cue_mixer.h"
 #include "device/sound.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/resources/resources.h"
 #include "engine/scene/world.h"
 
 namespace {
@@ -71,8 +73,21 @@ void CueMixer::AfterFrame() {
     const int count = std::exchange(pending_[i], 0);
     if (count == 0 || !Sound::HasInstance()) continue;
     const CueInfo info = Info(static_cast<SoundCue>(i));
-    Sound::Instance().PlaySound(std::string(info.path), MergedCueVolume(info.volume, count),
-                                info.maxVoices);
+    Sound::Instance().PlaySound(info.path, MergedCueVolume(info.volume, count), info.maxVoices);
+  }
+}
+
+void PreloadCues() {
+  engine::World& world = engine::World::Current();
+  // The rate limit's record, as it starts (nothing played yet), made now rather than at the
+  // first member lost.
+  world.State<MemberLostLimit>();
+  engine::Resources& resources = engine::Resources::Of(world);
+  for (size_t i = 0; i < kSoundCueCount; ++i) {
+    const std::string_view path = Info(static_cast<SoundCue>(i)).path;
+    // Only what is there (the files AudioClip loads): a missing clip, or one still on its
+    // way, is looked up (and reported) when it first plays, as without the preload.
+    if (resources.Locate(path, {".ogg", ".wav", ""})) resources.Load<engine::AudioClip>(path);
   }
 }
 

@@ -35,6 +35,10 @@ size_t SoundCueMaxVoices(SoundCue cue);
 void PlayCue(SoundCue cue);
 constexpr float kMemberLostInterval = 0.1f;
 
+// Loads every cue's clip that is there into the resource cache (a level's load does, so
+// that the first sound of each cue decodes nothing in the frame it plays).
+void PreloadCues();
+
 // The volume of one cue sounding for `count` of them in one step: +3 dB for every doubling
 // (the loudness `count` unrelated sounds would have together), at most 1.
 float MergedCueVolume(float volume, int count);

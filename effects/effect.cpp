@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/mono_timer.h"
+#include "effects/effect_pool.h"
 #include "engine/platform/log.h"
 #include "engine/resources/resources.h"
 #include "engine/resources/template.h"
@@ -33,6 +34,9 @@ std::string Effect::ResourcePath(Types t) {
 }
 
 SceneObject* Effect::Play(Types t, engine::Vec3 pos, float time, SceneObject* parent) {
+  if (EffectPool* pool = EffectPool::Find()) {
+    if (SceneObject* copy = pool->Play(t, pos, time, parent)) return copy;
+  }
   engine::World& world = engine::World::Current();
   const std::string path = ResourcePath(t);
   std::shared_ptr<engine::Template> source =

@@ -5,6 +5,7 @@
 #include "core/mono_timer.h"
 #include "device/sound_cues.h"
 #include "device/vibrator.h"
+#include "effects/effect_pool.h"
 #include "engine/platform/log.h"
 #include "engine/resources/field_visitor.h"
 #include "engine/resources/template.h"
@@ -119,6 +120,19 @@ int Game::ChooseLevel(const LevelConfig& table, int lev) {
 
 namespace {
 
+// Copies of the effects a run plays, built while the level loads so that no frame of the
+// run builds one (enough of each for the most a level plays at once), and the sound cues'
+// clips, decoded now rather than in the frame that first plays each.
+void WarmEffects() {
+  EffectPool& pool = EffectPool::Get();
+  // One for every member a full swarm can lose at once.
+  pool.Warm(Effect::Types::effect_die, ShoalSperm::kMaxMembers);
+  pool.Warm(Effect::Types::effect_diamond, 16);
+  pool.Warm(Effect::Types::effcet_blast, 4);
+  pool.Warm(Effect::Types::effcet_bubble, 2);
+  PreloadCues();
+}
+
 // Instantiates the level scene of `entry` at the scene root; its Game, or null with the
 // reason in `why` (and nothing left behind).
 Game* InstantiateLevel(engine::World& world, const LevelData& entry, std::string& why) {
@@ -134,7 +148,11 @@ Game* InstantiateLevel(engine::World& world, const LevelData& entry, std::string
     why = "CreateGame: level ID " + std::to_string(entry.ID) + ": " + path +
           ".json: /: a level scene needs a Game at its root";
     world.DestroyNow(root);
+    return nullptr;
   }
+  WarmEffects();
+  // As many members as a full swarm, for the gates that add.
+  if (ShoalSperm* swarm = game->GetShoalSperm()) swarm->WarmMembers(ShoalSperm::kMaxMembers);
   return game;
 }
 

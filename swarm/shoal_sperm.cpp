@@ -46,6 +46,10 @@ void ShoalSperm::VisitFields(engine::FieldVisitor& v) {
 }
 
 void ShoalSperm::OnStart() {
+  // The room SpreadOut needs for a full swarm, taken now rather than in a frame.
+  _sperms.reserve(kMaxMembers);
+  _spreadTargets.reserve(kMaxMembers);
+  _spreadFresh.reserve(kMaxMembers);
   GameEvent<GEvent>::Add(GEvent::GamingInputMove,
                          EventHandler::Of(this, &ShoalSperm::on_GamingInputMove));
   _registered = true;
@@ -70,7 +74,16 @@ void ShoalSperm::AddSperm() {
                 (anchor == nullptr ? "ShoalAnchor" : "SpermTemplate"));
     return;
   }
-  SceneObject* object = engine::Instantiate(GetWorld(), *SpermTemplate, anchor);
+  SceneObject* object = TakeSpare();
+  if (object != nullptr) {
+    // As Instantiate ends: under the parent with the template's own local placement, then
+    // the template's own activation.
+    const bool active = _spareActive[_nextSpare - 1];
+    object->SetParent(anchor, false);
+    object->SetActive(active);
+  } else {
+    object = engine::Instantiate(GetWorld(), *SpermTemplate, anchor);
+  }
   if (object == nullptr) return;  // the template's errors are logged by Instantiate
   Sperm* sperm = object->GetComponent<Sperm>();
   if (sperm == nullptr) {
@@ -83,6 +96,45 @@ void ShoalSperm::AddSperm() {
   sperm->SetAni(0);
   _sperms.emplace_back(sperm);
   sperm->DoScale();
+}
+
+SceneObject* ShoalSperm::TakeSpare() {
+  while (_nextSpare < _spares.size()) {
+    SceneObject* spare = _spares[_nextSpare++].Get();
+    if (spare != nullptr) return spare;
+  }
+  return nullptr;
+}
+
+void ShoalSperm::WarmMembers(int count) {
+  if (!SpermTemplate) return;
+  engine::World& world = GetWorld();
+  SceneObject* holder = _spareHolder.Get();
+  if (holder == nullptr) {
+    holder = world.CreateObject("SpareMembers", Owner().Parent());
+    holder->SetActive(false);
+    _spareHolder = Ref<SceneObject>(holder);
+  }
+  _spares.erase(_spares.begin(), _spares.begin() + static_cast<std::ptrdiff_t>(_nextSpare));
+  _spareActive.erase(_spareActive.begin(),
+                     _spareActive.begin() + static_cast<std::ptrdiff_t>(_nextSpare));
+  _nextSpare = 0;
+  _spares.reserve(static_cast<size_t>(std::max(count, 0)));
+  while (SpareCount() < count) {
+    engine::InstantiateResult built = engine::BuildInactive(world, *SpermTemplate, nullptr, false);
+    if (built.root == nullptr) return;  // a broken template: AddSperm reports it at each add
+    built.root->SetParent(holder, false);
+    _spares.emplace_back(built.root);
+    _spareActive.push_back(built.authored_active);
+  }
+}
+
+int ShoalSperm::SpareCount() const {
+  int n = 0;
+  for (size_t i = _nextSpare; i < _spares.size(); ++i) {
+    if (_spares[i]) ++n;
+  }
+  return n;
 }
 
 void ShoalSperm::RemoveSperm(Sperm* sperm) {
@@ -109,8 +161,10 @@ void ShoalSperm::SpreadOut(std::optional<float> lastShoalRadius) {
 
   // Targets in list order; fresh members are drawn first (in list order), so the random
   // draws do not depend on where the placed members stand.
-  std::vector<Vec3> targets(_sperms.size(), Vec3(0.0f));
-  std::vector<bool> fresh(_sperms.size(), false);
+  std::vector<Vec3>& targets = _spreadTargets;
+  std::vector<bool>& fresh = _spreadFresh;
+  targets.assign(_sperms.size(), Vec3(0.0f));
+  fresh.assign(_sperms.size(), false);
   for (size_t i = 0; i < _sperms.size(); ++i) {
     Sperm& member = *_sperms[i];
     if (member.LastShoalRadius != 0.0f) continue;

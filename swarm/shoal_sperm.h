@@ -42,6 +42,13 @@ class ShoalSperm final : public engine::Component {
   static float FormationRadius(int n);
 
   void AddSperm();
+  // Builds copies of the member template, inactive, under an inactive object of the
+  // swarm's parent ("SpareMembers"), until `count` wait there: AddSperm takes the oldest
+  // instead of building one in its frame. A waiting copy has never been active, so taking
+  // it (under the anchor, then activated) is the end of what building a fresh one does.
+  // A copy is used once; the spares go with the level.
+  void WarmMembers(int count);
+  int SpareCount() const;
   void RemoveSperm(Sperm* sperm);
   void SpreadOut(std::optional<float> lastShoalRadius = std::nullopt);
   void Move(std::vector<engine::Vec3> path);
@@ -49,6 +56,9 @@ class ShoalSperm final : public engine::Component {
   void Pause();
   // A snapshot of the members in list order.
   std::vector<engine::Ref<Sperm>> Sperms() const;
+  // The members in list order, as they stand (a member destroyed by other means than
+  // RemoveSperm stays until the next frame); adding or removing one changes it.
+  const std::vector<engine::Ref<Sperm>>& Members() const { return _sperms; }
   int SpermCount() const { return static_cast<int>(_sperms.size()); }
   float CurRadius() const { return FormationRadius(SpermCount()); }
   bool IsMoving() const { return _isMove; }
@@ -78,11 +88,21 @@ class ShoalSperm final : public engine::Component {
   void SetEveryAni(int value);
   void EndCameraVisualAngle();
 
+  // The member template's root as fresh from a build, reparented and activated.
+  engine::SceneObject* TakeSpare();
+
   std::vector<engine::Ref<Sperm>> _sperms;
+  engine::Ref<engine::SceneObject> _spareHolder;
+  std::vector<engine::Ref<engine::SceneObject>> _spares;  // oldest first from _nextSpare
+  std::vector<bool> _spareActive;                         // each copy's authored activation
+  size_t _nextSpare = 0;
   bool _isMove = false;
   int _lastSpermCount = 0;
   float _lastShoalRadius = 0.0f;
   std::vector<engine::Vec3> _path;
+  // SpreadOut's per-member targets and which members are new, kept between passes.
+  std::vector<engine::Vec3> _spreadTargets;
+  std::vector<bool> _spreadFresh;
   int _curMoveIndex = 0;
   bool _registered = false;
 };

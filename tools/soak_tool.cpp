@@ -38,6 +38,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 
 #include "app/game_app.h"
 #include "effects/effect.h"
+#include "effects/effect_pool.h"
 #include "engine/platform/log.h"
 #include "engine/platform/preference_store.h"
 #include "engine/resources/resources.h"
@@ -111,8 +112,10 @@ void CountTree(const engine::SceneObject& object, size_t& objects, size_t& compo
 }
 
 // Effects are placed at the scene root under their template's name and remove themselves
-// after their lifetime: transient, counted apart from what outlives the levels.
+// after their lifetime: transient, counted apart from what outlives the levels. So is the
+// pool of effect copies built ahead, whose size follows how many played at once.
 bool IsEffectRoot(const engine::SceneObject& root) {
+  if (root.GetComponent<EffectPool>() != nullptr) return true;
   static const std::vector<std::string> names = [] {
     std::vector<std::string> all;
     for (int32_t t = static_cast<int32_t>(Effect::Types::effect_diamond);

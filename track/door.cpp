@@ -31,14 +31,13 @@ void AddMembers(ShoalSperm& shoal, int64_t count) {
   }
 }
 
-// Removes up to `count` members, each picked at random from a fresh snapshot.
+// Removes up to `count` members, each picked at random from the list as it stands.
 void RemoveRandomMembers(ShoalSperm& shoal, int64_t count) {
   for (int64_t i = 0; i < count; ++i) {
     const int before = shoal.SpermCount();
     if (before <= 0) return;
-    const std::vector<engine::Ref<Sperm>> members = shoal.Sperms();
     const int index = engine::RandomInt(0, before);
-    shoal.RemoveSperm(members[static_cast<size_t>(index)].Get());
+    shoal.RemoveSperm(shoal.Members()[static_cast<size_t>(index)].Get());
     if (shoal.SpermCount() >= before) return;  // nothing left that can be removed
   }
 }

@@ -30,6 +30,11 @@ void Hymen::VisitFields(engine::FieldVisitor& v) {
   v.Field("Text", Text);
 }
 
+void Hymen::OnStart() {
+  // Room for a full swarm's members, taken before the frame in which the swarm arrives.
+  _sperms.reserve(ShoalSperm::kMaxMembers);
+}
+
 void Hymen::OnUpdate() {
   if (engine::TextLabel* text = Text.Get()) text->SetText(std::to_string(Num));
 }
@@ -53,7 +58,7 @@ void Hymen::OnTriggerEntry(engine::Collider& other) {
   _zDistance = (anchor != nullptr ? anchor->Position().z : _startZ) - _startZ;
 
   const float r = shoal->CurRadius();
-  _sperms = shoal->Sperms();
+  _sperms.assign(shoal->Members().begin(), shoal->Members().end());
   for (const Ref<Sperm>& ref : _sperms) {
     Sperm* member = ref.Get();
     if (member == nullptr) continue;
@@ -154,7 +159,7 @@ void Hymen::Break() {
                rush_point != nullptr ? rush_point->Position() : Owner().Position(), kBlastSeconds,
                nullptr);
   // Every member counts as fresh: the whole swarm is scattered anew over the full disk.
-  for (const Ref<Sperm>& ref : shoal->Sperms()) {
+  for (const Ref<Sperm>& ref : shoal->Members()) {
     if (Sperm* member = ref.Get()) member->LastShoalRadius = 0.0f;
   }
   shoal->SpreadOut(0.0f);

@@ -38,6 +38,7 @@ class Hymen final : public engine::Component {
   static constexpr float kKillSpan = 0.95f;
 
  protected:
+  void OnStart() override;
   void OnUpdate() override;
 
  private:

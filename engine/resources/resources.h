@@ -66,29 +66,48 @@ class Resources {
     std::string path;
     bool operator==(const Key&) const = default;
   };
+  // A key to look up with: a cached asset is found without copying its path.
+  struct KeyView {
+    std::type_index type;
+    std::string_view path;
+  };
   struct KeyHash {
-    size_t operator()(const Key& k) const {
-      return std::hash<std::string>()(k.path) ^ (k.type.hash_code() * 31u);
+    using is_transparent = void;
+    // The same value for a Key and a KeyView of the same type and path.
+    size_t operator()(const KeyView& k) const {
+      return std::hash<std::string_view>()(k.path) ^ (k.type.hash_code() * 31u);
+    }
+    size_t operator()(const Key& k) const { return (*this)(KeyView{k.type, k.path}); }
+  };
+  struct KeyEqual {
+    using is_transparent = void;
+    static KeyView View(const Key& k) { return KeyView{k.type, k.path}; }
+    static KeyView View(const KeyView& k) { return k; }
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      const KeyView x = View(a);
+      const KeyView y = View(b);
+      return x.type == y.type && x.path == y.path;
     }
   };
-  std::unordered_map<Key, std::shared_ptr<void>, KeyHash> cache_;
+  std::unordered_map<Key, std::shared_ptr<void>, KeyHash, KeyEqual> cache_;
 };
 
 template <class T>
 std::shared_ptr<T> Resources::Load(std::string_view path) {
-  Key key{std::type_index(typeid(T)), std::string(path)};
-  auto it = cache_.find(key);
+  auto it = cache_.find(KeyView{std::type_index(typeid(T)), path});
   if (it != cache_.end()) {
     auto cached = std::static_pointer_cast<T>(it->second);
     if constexpr (requires(const T& asset) { asset.Arriving(); }) {
       // A stand-in for a file that was still on its way: once the files are in, look again.
       if (cached && cached->Arriving() && !FilesArriving()) {
-        cached = T::LoadAsset(*this, key.path);
+        cached = T::LoadAsset(*this, it->first.path);
         it->second = cached;
       }
     }
     return cached;
   }
+  Key key{std::type_index(typeid(T)), std::string(path)};
   std::shared_ptr<T> loaded = T::LoadAsset(*this, key.path);
   // Misses are cached too, so a missing file is looked up and logged once.
   cache_.emplace(std::move(key), loaded);

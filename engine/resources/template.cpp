@@ -302,8 +302,10 @@ void ResolveReferences(Builder& builder) {
 
 }  // namespace
 
-InstantiateResult TryInstantiate(World& world, const Template& source, SceneObject* parent,
-                                 bool log_errors) {
+namespace {
+
+InstantiateResult Build(World& world, const Template& source, SceneObject* parent, bool log_errors,
+                        bool activate) {
   InstantiateResult result;
   Builder builder(world, Resources::Of(world));
   // Build under an inactive root so that nothing is created until every value is set.
@@ -320,9 +322,22 @@ InstantiateResult TryInstantiate(World& world, const Template& source, SceneObje
     return result;
   }
   root->SetParent(parent, false);
-  root->SetActive(authored_active);
+  if (activate) root->SetActive(authored_active);
   result.root = root;
+  result.authored_active = authored_active;
   return result;
+}
+
+}  // namespace
+
+InstantiateResult TryInstantiate(World& world, const Template& source, SceneObject* parent,
+                                 bool log_errors) {
+  return Build(world, source, parent, log_errors, true);
+}
+
+InstantiateResult BuildInactive(World& world, const Template& source, SceneObject* parent,
+                                bool log_errors) {
+  return Build(world, source, parent, log_errors, false);
 }
 
 SceneObject* Instantiate(World& world, const Template& source, SceneObject* parent) {

@@ -37,6 +37,7 @@ class Template {
 struct InstantiateResult {
   SceneObject* root = nullptr;
   std::vector<std::string> errors;  // each names the file and the JSON path
+  bool authored_active = true;      // the root's own "active" as the template gives it
 };
 
 // Builds the template's objects under `parent` (the scene root when null) with the
@@ -46,6 +47,13 @@ struct InstantiateResult {
 SceneObject* Instantiate(World& world, const Template& source, SceneObject* parent = nullptr);
 InstantiateResult TryInstantiate(World& world, const Template& source, SceneObject* parent,
                                  bool log_errors);
+
+// As TryInstantiate, but the root is left inactive under `parent` (the scene root when
+// null) whatever the template says, so that no component is created yet: a copy built
+// ahead of its use, which activating later (to `authored_active`) brings to life exactly
+// as Instantiate would have.
+InstantiateResult BuildInactive(World& world, const Template& source, SceneObject* parent,
+                                bool log_errors);
 
 // Loads the template at `path` and instantiates it; null when there is none.
 SceneObject* InstantiatePath(World& world, std::string_view path, SceneObject* parent = nullptr);
