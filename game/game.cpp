@@ -211,6 +211,7 @@ void Game::OnCreate() {
 }
 
 void Game::OnDestroy() {
+  if (_stateLeft) *_stateLeft = _gameState;  // for a wait that ends after the game
   GameEvent<GEvent>::Remove(GEvent::GamingInputDown, EventHandler::Of(this, &Game::StartGame));
   GameEvent<GEvent>::Remove(GEvent::GamePlayerGetDiamonds,
                             EventHandler::Of(this, &Game::on_GamePlayerGetDiamonds));
@@ -293,18 +294,28 @@ void Game::StartGame(EventPayload /*para*/) {
   GameEvent<GEvent>::Dispatch(GEvent::GameStart, EventPayload(Ref<Game>(this)));
 }
 
+std::shared_ptr<Game::State> Game::StateLeftOnDestroy() {
+  if (!_stateLeft) _stateLeft = std::make_shared<State>(_gameState);
+  return _stateLeft;
+}
+
 void Game::GameWaitLose() {
   if (_gameState != State::Runing) return;
   _gameState = State::WaitLose;
   if (ShoalSperm* shoal = _shoalSperm.Get()) shoal->Pause();
   Vibrator::Instance().Vibrate(Vibration::LONG);
-  // No scope: the wait outlives the game's object. A game destroyed meanwhile is not
-  // called (its memory is gone, and its screens would land on the next game).
+  // No scope: the wait outlives the game's object, and the loss still comes when the game
+  // has been destroyed meanwhile. Its memory is gone by then: the loss works on the state
+  // the game was left in, without its swarm.
   Ref<Game> self(this);
   MonoTimer::Start(
       kWaitLose, nullptr,
-      [self] {
-        if (Game* game = self.Get()) game->GameLose();
+      [self, left = StateLeftOnDestroy()] {
+        if (Game* game = self.Get()) {
+          game->GameLose();
+        } else {
+          EnterLose(*left, nullptr);
+        }
       },
       nullptr);
 }
@@ -319,31 +330,44 @@ void Game::GameWaitWin(bool showWinPerform) {
     WinPerform::Instance().Show();
     delay = kWaitWinWithPerform;
   }
+  // No scope, as for the loss: the win comes also after the game has been destroyed.
   Ref<Game> self(this);
   MonoTimer::Start(
       delay, nullptr,
-      [self] {
-        if (Game* game = self.Get()) game->GameWin();
+      [self, left = StateLeftOnDestroy()] {
+        if (Game* game = self.Get()) {
+          game->GameWin();
+        } else {
+          EnterWin(*left);
+        }
       },
       nullptr);
 }
 
 void Game::GameWin() {
-  if (_gameState == State::Win || _gameState == State::Lose) return;
-  _gameState = State::Win;
+  EnterWin(_gameState);
+}
+
+void Game::GameLose() {
+  EnterLose(_gameState, _shoalSperm.Get());
+}
+
+void Game::EnterWin(State& state) {
+  if (state == State::Win || state == State::Lose) return;
+  state = State::Win;
   engine::Log("游戏胜利");
   PlayCue(SoundCue::Win);
   CloseGamingUI();
   UIRoot::Instance().ShowUI<GameWinUI>("UI/GameWinUI");
 }
 
-void Game::GameLose() {
-  if (_gameState == State::Win || _gameState == State::Lose) return;
-  _gameState = State::Lose;
+void Game::EnterLose(State& state, ShoalSperm* shoal) {
+  if (state == State::Win || state == State::Lose) return;
+  state = State::Lose;
   engine::Log("游戏失败");
   PlayCue(SoundCue::Lose);
   AnalyticsHelper::Instance().LogLevelFail(User::Instance().Data().level);
-  if (ShoalSperm* shoal = _shoalSperm.Get()) shoal->Pause();
+  if (shoal != nullptr) shoal->Pause();
   CloseGamingUI();
   UIRoot::Instance().ShowUI<GameLoseUI>("UI/GameLoseUI");
 }
