@@ -56,6 +56,7 @@ class Game final : public engine::Component {
   engine::Camera* Camera();
   // The run's counters (the property the design calls GameRunTimeData).
   GameRunTimeData& RunTimeData() { return _runtimeData; }
+  const GameRunTimeData& RunTimeData() const { return _runtimeData; }
   // Notes what is taking members from the current game's swarm; nothing without a game.
   static void RecordMemberLoss(MemberLoss cause);
   Runway* GetRunway() const;
