@@ -11,6 +11,7 @@
 #include "engine/runtime/runtime.h"
 #include "engine/scene/world.h"
 #include "game/daily_entry.h"
+#include "game/game_screens.h"
 #include "game/level_config.h"
 #include "game/run_seed.h"
 #include "game/runway.h"
@@ -19,12 +20,6 @@
 #include "swarm/camera_ctrl.h"
 #include "swarm/shoal_sperm.h"
 #include "swarm/sperm.h"
-#include "ui/game_lose_ui.h"
-#include "ui/game_start_ui.h"
-#include "ui/game_win_ui.h"
-#include "ui/gaming_ui.h"
-#include "ui/ui_root.h"
-#include "ui/win_perform.h"
 
 using engine::Ref;
 using engine::SceneObject;
@@ -198,6 +193,14 @@ void Game::OnCreate() {
   if (SceneObject* child = Owner().FindChild("ShoalSperm")) {
     _shoalSperm = child->GetComponent<ShoalSperm>();
   }
+  if (ShoalSperm* shoal = _shoalSperm.Get()) {
+    // The swarm lowers the current game's follow camera when it turns toward its last point.
+    shoal->SetFollowCamera([]() -> CameraCtrl* {
+      Game* game = Game::Instance();
+      engine::Camera* camera = game != nullptr ? game->Camera() : nullptr;
+      return camera != nullptr ? camera->GetComponent<CameraCtrl>() : nullptr;
+    });
+  }
   if (!_runway)
     engine::Log("Game on \"" + Owner().Name() + "\": no child \"Runway\" with a Runway");
   if (!_shoalSperm) {
@@ -266,7 +269,7 @@ ShoalSperm* Game::GetShoalSperm() const {
 // ---- the flow ----
 
 void Game::CloseGamingUI() {
-  if (GamingUI* hud = UIRoot::Instance().FindUI<GamingUI>()) hud->Close();
+  Screens().CloseHud();
 }
 
 void Game::GameReady(const LevelData& data) {
@@ -274,10 +277,7 @@ void Game::GameReady(const LevelData& data) {
   _gameState = State::Ready;
   if (Runway* runway = _runway.Get()) runway->ApplyLevelData(data);
   if (ShoalSperm* shoal = _shoalSperm.Get()) shoal->AddSperm();
-  WinPerform::Instance().Hide();
-  UIRoot& ui = UIRoot::Instance();
-  ui.ShowUI<GameStartUI>("UI/GameStartUI");
-  ui.ShowUI<GamingUI>("UI/GamingUI");
+  Screens().ShowLevelScreens();
   GameEvent<GEvent>::Dispatch(GEvent::GameReady, EventPayload(Ref<Game>(this)));
 }
 
@@ -290,7 +290,7 @@ void Game::StartGame(EventPayload /*para*/) {
     shoal->Move(runway != nullptr ? runway->RoadPoints() : std::vector<engine::Vec3>());
   }
   AnalyticsHelper::Instance().LogLevelStart(User::Instance().Data().level);
-  if (GameStartUI* start = UIRoot::Instance().FindUI<GameStartUI>()) start->Close();
+  Screens().CloseStartScreen();
   GameEvent<GEvent>::Dispatch(GEvent::GameStart, EventPayload(Ref<Game>(this)));
 }
 
@@ -327,7 +327,7 @@ void Game::GameWaitWin(bool showWinPerform) {
   if (ShoalSperm* shoal = _shoalSperm.Get()) shoal->Pause();
   float delay = kWaitWinShort;
   if (showWinPerform) {
-    WinPerform::Instance().Show();
+    Screens().ShowWinPerform();
     delay = kWaitWinWithPerform;
   }
   // No scope, as for the loss: the win comes also after the game has been destroyed.
@@ -358,7 +358,7 @@ void Game::EnterWin(State& state) {
   engine::Log("游戏胜利");
   PlayCue(SoundCue::Win);
   CloseGamingUI();
-  UIRoot::Instance().ShowUI<GameWinUI>("UI/GameWinUI");
+  Screens().ShowWinScreen();
 }
 
 void Game::EnterLose(State& state, ShoalSperm* shoal) {
@@ -369,7 +369,7 @@ void Game::EnterLose(State& state, ShoalSperm* shoal) {
   AnalyticsHelper::Instance().LogLevelFail(User::Instance().Data().level);
   if (shoal != nullptr) shoal->Pause();
   CloseGamingUI();
-  UIRoot::Instance().ShowUI<GameLoseUI>("UI/GameLoseUI");
+  Screens().ShowLoseScreen();
 }
 
 void Game::on_GamePlayerGetDiamonds(EventPayload /*para*/) {
