@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "app/game_app.h"
-#include "app/hosts.h"
+#include "exe/hosts.h"
 #include "app/platform_page.h"
 #include "engine/debug/debug_draw.h"
 #include "engine/host/host.h"
