@@ -62,7 +62,7 @@ bool Host::RunOneFrame(double nowSeconds) {
 
   const bool keepGoing = body_ && body_(dt);
   Present();
-  return keepGoing && !quitRequested_;
+  return keepGoing;
 }
 
 void Host::OnPointerMoved(Vec2 pointPosition, double seconds) {

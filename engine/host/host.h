@@ -81,9 +81,7 @@ class Host {
   // The host clock at the start of the previous frame and of this one: this frame's
   // events fall between the two.
   double PreviousFrameSeconds() const { return previousFrameSeconds_; }
-  double FrameSeconds() const { return frameSeconds_; }
   bool PointerPressed() const { return pointer_.pressed; }
-  Vec2 PointerPosition() const { return pointer_.position; }
   Vec2 ScreenSize() const {
     return Vec2(static_cast<float>(widthPx_), static_cast<float>(heightPx_));
   }
@@ -91,13 +89,11 @@ class Host {
   float PixelRatio() const { return pixelRatio_; }
   // Toggled by F3 (desktop keyboard, or a keyboard on the web).
   bool DebugOverlay() const { return debugOverlay_; }
-  void SetDebugOverlay(bool on) { debugOverlay_ = on; }
 
-  // Runs frames until the body returns false, RequestQuit is called or the window closes.
+  // Runs frames until the body returns false or the window closes.
   // Desktop: then returns. Web: never returns (the browser drives later frames), so everything
   // the body uses must live outside main's stack.
   void Run(FrameBody body);
-  void RequestQuit() { quitRequested_ = true; }
 
   // The frame drawn so far, first row at the top. Call from the frame body after drawing:
   // once the host has presented the frame, the back buffer's content is undefined.
@@ -144,7 +140,6 @@ class Host {
   int heightPx_ = 1;
   float pixelRatio_ = 1.0f;
   bool debugOverlay_ = false;
-  bool quitRequested_ = false;
   double lastFrameSeconds_ = -1.0;
 };
 
