@@ -8,8 +8,12 @@
 # or through their own DEPS). The layer check (ms_layer_check, run before any layer
 # compiles) reads every file of every layer's folders and fails the build on an include that
 # crosses the rule, naming the file, the line and the layers allowed. ALSO_SEES names folders
-# that files of the layer's folders which are not in the library (an executable's own
-# sources) may include as well.
+# a layer may include from although no layer below it builds them here (a backend that only
+# interactive builds have: its users' files are checked in every build).
+#
+# ms_executable(<target> DIRS <folders> DEPS <layers> SOURCES <files> [ALSO_SEES <folders>])
+# makes an executable of the listed sources, standing on the listed layers; the layer check
+# holds its folders to the same rule.
 #
 # Sources are listed one by one on purpose: adding a file is a deliberate act.
 
@@ -25,6 +29,20 @@ function(ms_layer name)
   target_link_libraries(${name} PUBLIC ms_thirdparty ${L_DEPS} ${L_PUBLIC_LIBS})
   ms_warnings(${name})
   ms_use_pch(${name})
+  set_property(GLOBAL APPEND PROPERTY MS_LAYERS ${name})
+  set_property(GLOBAL PROPERTY MS_LAYER_DIRS_${name} ${L_DIRS})
+  set_property(GLOBAL PROPERTY MS_LAYER_DEPS_${name} ${L_DEPS})
+  set_property(GLOBAL PROPERTY MS_LAYER_ALSO_SEES_${name} ${L_ALSO_SEES})
+  if(TARGET ms_layer_check)
+    add_dependencies(${name} ms_layer_check)
+  endif()
+endfunction()
+
+function(ms_executable name)
+  cmake_parse_arguments(L "" "" "DIRS;DEPS;SOURCES;ALSO_SEES" ${ARGN})
+  add_executable(${name} ${L_SOURCES})
+  target_link_libraries(${name} PRIVATE ${L_DEPS})
+  ms_warnings(${name})
   set_property(GLOBAL APPEND PROPERTY MS_LAYERS ${name})
   set_property(GLOBAL PROPERTY MS_LAYER_DIRS_${name} ${L_DIRS})
   set_property(GLOBAL PROPERTY MS_LAYER_DEPS_${name} ${L_DEPS})

@@ -34,24 +34,24 @@ class EventHandler {
   requires std::is_base_of_v<engine::Object, R>
   static EventHandler Of(R* receiver, void (R::*method)(EventPayload)) {
     EventHandler h;
-    h.receiver_ = engine::Ref<engine::Object>(receiver);
-    h.method_type_ = std::type_index(typeid(method));
-    static_assert(sizeof(method) <= sizeof(h.method_bytes_));
-    std::memcpy(h.method_bytes_.data(), &method, sizeof(method));
-    h.invoke_ = &Invoke<R>;
+    h._receiver = engine::Ref<engine::Object>(receiver);
+    h._methodType = std::type_index(typeid(method));
+    static_assert(sizeof(method) <= sizeof(h._methodBytes));
+    std::memcpy(h._methodBytes.data(), &method, sizeof(method));
+    h._invoke = &Invoke<R>;
     return h;
   }
 
-  explicit operator bool() const { return invoke_ != nullptr; }
+  explicit operator bool() const { return _invoke != nullptr; }
   // A receiver destroyed without unregistering is skipped, never called.
   void operator()(const EventPayload& payload) const {
-    if (invoke_ == nullptr) return;
-    if (engine::Object* target = receiver_.Get()) invoke_(*target, method_bytes_, payload);
+    if (_invoke == nullptr) return;
+    if (engine::Object* target = _receiver.Get()) _invoke(*target, _methodBytes, payload);
   }
   friend bool operator==(const EventHandler& a, const EventHandler& b) {
-    if (!a.invoke_ || !b.invoke_) return !a.invoke_ && !b.invoke_;
-    return a.receiver_ == b.receiver_ && a.method_type_ == b.method_type_ &&
-           a.method_bytes_ == b.method_bytes_;
+    if (!a._invoke || !b._invoke) return !a._invoke && !b._invoke;
+    return a._receiver == b._receiver && a._methodType == b._methodType &&
+           a._methodBytes == b._methodBytes;
   }
 
  private:
@@ -66,10 +66,10 @@ class EventHandler {
     (static_cast<R&>(target).*method)(payload);
   }
 
-  engine::Ref<engine::Object> receiver_;
-  std::type_index method_type_ = std::type_index(typeid(void));
-  MethodBytes method_bytes_{};
-  void (*invoke_)(engine::Object&, const MethodBytes&, const EventPayload&) = nullptr;
+  engine::Ref<engine::Object> _receiver;
+  std::type_index _methodType = std::type_index(typeid(void));
+  MethodBytes _methodBytes{};
+  void (*_invoke)(engine::Object&, const MethodBytes&, const EventPayload&) = nullptr;
 };
 
 // The process-wide publish/subscribe bus over an enumeration key type. Its tables live in
@@ -181,17 +181,17 @@ class GameEvent {
   // handler's failure leaves the dispatch).
   class DispatchDepth {
    public:
-    explicit DispatchDepth(List& list) : list_(list) { ++list_.dispatching; }
+    explicit DispatchDepth(List& list) : _list(list) { ++_list.dispatching; }
     ~DispatchDepth() {
-      if (--list_.dispatching > 0 || !list_.has_removed) return;
-      std::erase_if(list_.entries, [](const Entry& e) { return e.removed; });
-      list_.has_removed = false;
+      if (--_list.dispatching > 0 || !_list.has_removed) return;
+      std::erase_if(_list.entries, [](const Entry& e) { return e.removed; });
+      _list.has_removed = false;
     }
     DispatchDepth(const DispatchDepth&) = delete;
     DispatchDepth& operator=(const DispatchDepth&) = delete;
 
    private:
-    List& list_;
+    List& _list;
   };
   struct Tables {
     int32_t counter = 0;

@@ -21,81 +21,81 @@ MonoTimer* MonoTimer::Attach(Ref<SceneObject> scope) {
 
 Ref<MonoTimer> MonoTimer::Launch(MonoTimer* timer, Mode mode) {
   Ref<MonoTimer> handle(timer);
-  timer->mode_ = mode;
+  timer->_mode = mode;
   // The first step runs inside this call and may already end the timer.
   if (timer->IsLive()) timer->Run();
   return handle;
 }
 
 void MonoTimer::Run() {
-  const uint32_t run = ++run_;
-  left_ = time_;
-  first_step_ = true;
-  routine_ = {};
+  const uint32_t run = ++_run;
+  _left = _time;
+  _firstStep = true;
+  _routine = {};
   // The routine captures no more than fits std::function's own buffer: starting a run
   // allocates nothing. A routine of an earlier run (cancelled or restarted from one of
   // its own callbacks) ends at its next step without touching the timer.
   const engine::RoutineHandle handle =
       StartRoutine([this, run] { return SameRun(run) ? Step() : RoutineStep::Finish(); });
-  if (SameRun(run) && GetWorld().IsRoutineRunning(handle)) routine_ = handle;
+  if (SameRun(run) && GetWorld().IsRoutineRunning(handle)) _routine = handle;
 }
 
 Ref<MonoTimer> MonoTimer::Start(float time, Update update, Action complate,
                                 Ref<SceneObject> scope) {
   MonoTimer* timer = Attach(scope);
-  timer->time_ = time;
-  timer->update_ = std::move(update);
-  timer->complate_ = std::move(complate);
+  timer->_time = time;
+  timer->_update = std::move(update);
+  timer->_complate = std::move(complate);
   return Launch(timer, Mode::Countdown);
 }
 
 Ref<MonoTimer> MonoTimer::StartReusable(float time, Update update, Action complate,
                                         Ref<SceneObject> scope) {
   MonoTimer* timer = Attach(scope);
-  timer->reusable_ = true;
-  timer->time_ = time;
-  timer->update_ = std::move(update);
-  timer->complate_ = std::move(complate);
+  timer->_reusable = true;
+  timer->_time = time;
+  timer->_update = std::move(update);
+  timer->_complate = std::move(complate);
   return Launch(timer, Mode::Countdown);
 }
 
 Ref<MonoTimer> MonoTimer::Loop(float time, Action update, Action complate, Ref<SceneObject> scope) {
   MonoTimer* timer = Attach(scope);
-  timer->time_ = time;
-  timer->loop_update_ = std::move(update);
-  timer->complate_ = std::move(complate);
+  timer->_time = time;
+  timer->_loopUpdate = std::move(update);
+  timer->_complate = std::move(complate);
   return Launch(timer, Mode::Loop);
 }
 
 Ref<MonoTimer> MonoTimer::FrameLoop(Action update, Action complate, Ref<SceneObject> scope) {
   MonoTimer* timer = Attach(scope);
-  timer->loop_update_ = std::move(update);
-  timer->complate_ = std::move(complate);
+  timer->_loopUpdate = std::move(update);
+  timer->_complate = std::move(complate);
   return Launch(timer, Mode::Frame);
 }
 
 bool MonoTimer::IsRunning() const {
-  return !destroyed_ && IsAlive() && GetWorld().IsRoutineRunning(routine_);
+  return !_destroyed && IsAlive() && GetWorld().IsRoutineRunning(_routine);
 }
 
 void MonoTimer::Cancel() {
-  if (!reusable_ || destroyed_ || !IsAlive()) return;
-  ++run_;  // a step of the run under way that is calling out now stops when it returns
-  if (routine_) StopRoutine(routine_);
-  routine_ = {};
+  if (!_reusable || _destroyed || !IsAlive()) return;
+  ++_run;  // a step of the run under way that is calling out now stops when it returns
+  if (_routine) StopRoutine(_routine);
+  _routine = {};
 }
 
 void MonoTimer::Restart(float time) {
-  if (!reusable_ || destroyed_ || !IsLive()) return;
+  if (!_reusable || _destroyed || !IsLive()) return;
   Cancel();
-  time_ = time;
+  _time = time;
   Run();
 }
 
 void MonoTimer::Destroy() {
-  if (destroyed_ || !IsAlive()) return;
-  destroyed_ = true;
-  routine_ = {};
+  if (_destroyed || !IsAlive()) return;
+  _destroyed = true;
+  _routine = {};
   World& world = GetWorld();
   if (isGlobalScope) {
     world.DestroyNow(&Owner());
@@ -110,12 +110,12 @@ void MonoTimer::OnDisable() {
 }
 
 void MonoTimer::End() {
-  if (!reusable_) {
+  if (!_reusable) {
     Destroy();
     return;
   }
-  ++run_;
-  routine_ = {};  // the routine finishes with this step
+  ++_run;
+  _routine = {};  // the routine finishes with this step
 }
 
 template <class F>
@@ -128,14 +128,14 @@ bool MonoTimer::RunGuarded(F&& call) {
   }
   // The failure is swallowed, not logged; the completion still runs. A failure inside
   // `complate` is not caught here: it ends the routine and leaves the timer in place.
-  const uint32_t run = run_;
-  if (complate_) complate_();
+  const uint32_t run = _run;
+  if (_complate) _complate();
   if (SameRun(run)) Destroy();
   return false;
 }
 
 RoutineStep MonoTimer::Step() {
-  switch (mode_) {
+  switch (_mode) {
     case Mode::Loop:
       return LoopStep();
     case Mode::Frame:
@@ -150,39 +150,39 @@ RoutineStep MonoTimer::Step() {
 // and the timer's memory outlives Destroy until the end of the frame, so a callback that
 // destroys, cancels or restarts the timer returns safely; SameRun then says to stop.
 RoutineStep MonoTimer::CountdownStep() {
-  const uint32_t run = run_;
-  if (!first_step_ && left_ <= 0.0f) {
-    if (complate_) complate_();
+  const uint32_t run = _run;
+  if (!_firstStep && _left <= 0.0f) {
+    if (_complate) _complate();
     if (SameRun(run)) End();
     return RoutineStep::Finish();
   }
-  first_step_ = false;
-  left_ -= GetWorld().FrameTime();
-  if (left_ <= 0.0f) left_ = 0.0f;
-  if (update_) {
-    const float p = time_ > 0.0f ? left_ / time_ : 0.0f;
-    if (!RunGuarded([&] { update_(p); })) return RoutineStep::Finish();
+  _firstStep = false;
+  _left -= GetWorld().FrameTime();
+  if (_left <= 0.0f) _left = 0.0f;
+  if (_update) {
+    const float p = _time > 0.0f ? _left / _time : 0.0f;
+    if (!RunGuarded([&] { _update(p); })) return RoutineStep::Finish();
   }
   return SameRun(run) ? RoutineStep::NextFrame() : RoutineStep::Finish();
 }
 
 RoutineStep MonoTimer::LoopStep() {
-  const uint32_t run = run_;
-  if (!first_step_ && left_ <= 0.0f) left_ = time_;
-  first_step_ = false;
-  left_ -= GetWorld().FrameTime();
-  if (loop_update_ && left_ <= 0.0f) {
-    if (!RunGuarded(loop_update_)) return RoutineStep::Finish();
+  const uint32_t run = _run;
+  if (!_firstStep && _left <= 0.0f) _left = _time;
+  _firstStep = false;
+  _left -= GetWorld().FrameTime();
+  if (_loopUpdate && _left <= 0.0f) {
+    if (!RunGuarded(_loopUpdate)) return RoutineStep::Finish();
     if (!SameRun(run)) return RoutineStep::Finish();
   }
-  if (left_ <= 0.0f) left_ = 0.0f;
+  if (_left <= 0.0f) _left = 0.0f;
   return RoutineStep::NextFrame();
 }
 
 RoutineStep MonoTimer::FrameStep() {
-  const uint32_t run = run_;
-  if (loop_update_) {
-    if (!RunGuarded(loop_update_)) return RoutineStep::Finish();
+  const uint32_t run = _run;
+  if (_loopUpdate) {
+    if (!RunGuarded(_loopUpdate)) return RoutineStep::Finish();
     if (!SameRun(run)) return RoutineStep::Finish();
   }
   return RoutineStep::NextFrame();

@@ -73,17 +73,17 @@ class MonoTimer final : public engine::Component {
   bool RunGuarded(F&& call);
   // Whether the run that called out is still the one under way (a callback may have
   // destroyed, cancelled or restarted the timer).
-  bool SameRun(uint32_t run) const { return !destroyed_ && run == run_; }
+  bool SameRun(uint32_t run) const { return !_destroyed && run == _run; }
 
-  Mode mode_ = Mode::Countdown;
-  float time_ = 0.0f;
-  float left_ = 0.0f;
-  bool first_step_ = true;
-  bool destroyed_ = false;
-  bool reusable_ = false;
-  uint32_t run_ = 0;  // counts the runs: each Start or Restart begins a new one
-  engine::RoutineHandle routine_;
-  Update update_;
-  Action loop_update_;
-  Action complate_;
+  Mode _mode = Mode::Countdown;
+  float _time = 0.0f;
+  float _left = 0.0f;
+  bool _firstStep = true;
+  bool _destroyed = false;
+  bool _reusable = false;
+  uint32_t _run = 0;  // counts the runs: each Start or Restart begins a new one
+  engine::RoutineHandle _routine;
+  Update _update;
+  Action _loopUpdate;
+  Action _complate;
 };

@@ -10,10 +10,10 @@
 class CueMixer final : public engine::WorldSystem {
  public:
   explicit CueMixer(engine::World& /*world*/) {}
-  void Add(SoundCue cue) { ++pending_[static_cast<size_t>(cue)]; }
-  bool Pending(SoundCue cue) const { return pending_[static_cast<size_t>(cue)] > 0; }
+  void Add(SoundCue cue) { ++_pending[static_cast<size_t>(cue)]; }
+  bool Pending(SoundCue cue) const { return _pending[static_cast<size_t>(cue)] > 0; }
   void AfterFrame() override;
 
  private:
-  std::array<int, kSoundCueCount> pending_{};
+  std::array<int, kSoundCueCount> _pending{};
 };

@@ -1,5 +1,6 @@
 #include "device/sound.h"
 
+#include "device/attached_audio_source.h"
 #include "device/cue_mixer.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/resources/resources.h"
@@ -11,21 +12,21 @@ engine::AudioDevice& Audio() {
 }
 }  // namespace
 
+namespace {
+engine::AudioSourceId AttachSource(engine::SceneObject& object, bool looping) {
+  const engine::AudioSourceId source = object.AddComponent<AttachedAudioSource>()->Source();
+  Audio().SetLooping(source, looping);
+  return source;
+}
+}  // namespace
+
 void Sound::OnCreate() {
   MonoSingleton<Sound>::OnCreate();
-  if (!IsAlive()) return;  // a duplicate: the registered instance keeps the sources
-  engine::AudioDevice& audio = Audio();
-  _bgmSource = audio.CreateSource();
-  audio.SetLooping(_bgmSource, true);
-  _soundSource = audio.CreateSource();
-  audio.SetLooping(_soundSource, false);
-  GetWorld().System<CueMixer>();
-}
-
-void Sound::OnDestroy() {
-  engine::AudioDevice& audio = Audio();
-  audio.DestroySource(_bgmSource);
-  audio.DestroySource(_soundSource);
+  // A duplicate that the base step has just removed still attaches its two sources: they
+  // stay on its scene object (which the base step keeps) and go with it.
+  _bgmSource = AttachSource(Owner(), true);
+  _soundSource = AttachSource(Owner(), false);
+  if (IsAlive()) GetWorld().System<CueMixer>();
 }
 
 void Sound::SetMute(bool value) {

@@ -7,7 +7,8 @@
 
 // The game's single audio player: one looping music track and any number of overlapping
 // one-shot sounds, a mute switch for both, and the global listener volume. Neither the
-// mute state nor the volume is saved.
+// mute state nor the volume is saved. The two audio sources are attached to the
+// component's scene object (AttachedAudioSource) and are freed with it.
 class Sound final : public MonoSingleton<Sound> {
   MS_COMPONENT(Sound)
 
@@ -30,7 +31,6 @@ class Sound final : public MonoSingleton<Sound> {
 
  protected:
   void OnCreate() override;
-  void OnDestroy() override;
   void OnUpdate() override;
 
  private:

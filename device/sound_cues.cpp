@@ -70,7 +70,7 @@ size_t SoundCueMaxVoices(SoundCue cue) {
 
 void CueMixer::AfterFrame() {
   for (size_t i = 0; i < kSoundCueCount; ++i) {
-    const int count = std::exchange(pending_[i], 0);
+    const int count = std::exchange(_pending[i], 0);
     if (count == 0 || !Sound::HasInstance()) continue;
     const CueInfo info = Info(static_cast<SoundCue>(i));
     Sound::Instance().PlaySound(info.path, MergedCueVolume(info.volume, count), info.maxVoices);

@@ -12,6 +12,7 @@
 #include "engine/runtime/runtime.h"
 #include "engine/scene/world.h"
 #include "game/daily_entry.h"
+#include "game/game_screens.h"
 #include "game/level_config.h"
 #include "game/run_seed.h"
 #include "game/runway.h"
@@ -20,12 +21,6 @@
 #include "swarm/camera_ctrl.h"
 #include "swarm/shoal_sperm.h"
 #include "swarm/sperm.h"
-#include "ui/game_lose_ui.h"
-#include "ui/game_start_ui.h"
-#include "ui/game_win_ui.h"
-#include "ui/gaming_ui.h"
-#include "ui/ui_root.h"
-#include "ui/win_perform.h"
 
 using engine::Ref;
 using engine::SceneObject;
@@ -216,6 +211,14 @@ void Game::OnCreate() {
   if (SceneObject* child = Owner().FindChild("ShoalSperm")) {
     _shoalSperm = child->GetComponent<ShoalSperm>();
   }
+  if (ShoalSperm* shoal = _shoalSperm.Get()) {
+    // The swarm lowers the current game's follow camera when it turns toward its last point.
+    shoal->SetFollowCamera([]() -> CameraCtrl* {
+      Game* game = Game::Instance();
+      engine::Camera* camera = game != nullptr ? game->Camera() : nullptr;
+      return camera != nullptr ? camera->GetComponent<CameraCtrl>() : nullptr;
+    });
+  }
   if (!_runway)
     engine::Log("Game on \"" + Owner().Name() + "\": no child \"Runway\" with a Runway");
   if (!_shoalSperm) {
@@ -229,6 +232,7 @@ void Game::OnCreate() {
 }
 
 void Game::OnDestroy() {
+  if (_stateLeft) *_stateLeft = _gameState;  // for a wait that ends after the game
   GameEvent<GEvent>::Remove(GEvent::GamingInputDown, EventHandler::Of(this, &Game::StartGame));
   GameEvent<GEvent>::Remove(GEvent::GamePlayerGetDiamonds,
                             EventHandler::Of(this, &Game::on_GamePlayerGetDiamonds));
@@ -283,7 +287,7 @@ ShoalSperm* Game::GetShoalSperm() const {
 // ---- the flow ----
 
 void Game::CloseGamingUI() {
-  if (GamingUI* hud = UIRoot::Instance().FindUI<GamingUI>()) hud->Close();
+  Screens().CloseHud();
 }
 
 void Game::GameReady(const LevelData& data) {
@@ -291,10 +295,7 @@ void Game::GameReady(const LevelData& data) {
   _gameState = State::Ready;
   if (Runway* runway = _runway.Get()) runway->ApplyLevelData(data);
   if (ShoalSperm* shoal = _shoalSperm.Get()) shoal->AddSperm();
-  WinPerform::Instance().Hide();
-  UIRoot& ui = UIRoot::Instance();
-  ui.ShowUI<GameStartUI>("UI/GameStartUI");
-  ui.ShowUI<GamingUI>("UI/GamingUI");
+  Screens().ShowLevelScreens();
   GameEvent<GEvent>::Dispatch(GEvent::GameReady, EventPayload(Ref<Game>(this)));
 }
 
@@ -307,8 +308,13 @@ void Game::StartGame(EventPayload /*para*/) {
     shoal->Move(runway != nullptr ? runway->RoadPoints() : std::vector<engine::Vec3>());
   }
   AnalyticsHelper::Instance().LogLevelStart(User::Instance().Data().level);
-  if (GameStartUI* start = UIRoot::Instance().FindUI<GameStartUI>()) start->Close();
+  Screens().CloseStartScreen();
   GameEvent<GEvent>::Dispatch(GEvent::GameStart, EventPayload(Ref<Game>(this)));
+}
+
+std::shared_ptr<Game::State> Game::StateLeftOnDestroy() {
+  if (!_stateLeft) _stateLeft = std::make_shared<State>(_gameState);
+  return _stateLeft;
 }
 
 void Game::GameWaitLose() {
@@ -316,13 +322,18 @@ void Game::GameWaitLose() {
   _gameState = State::WaitLose;
   if (ShoalSperm* shoal = _shoalSperm.Get()) shoal->Pause();
   Vibrator::Instance().Vibrate(Vibration::LONG);
-  // No scope: the wait outlives the game's object. A game destroyed meanwhile is not
-  // called (its memory is gone, and its screens would land on the next game).
+  // No scope: the wait outlives the game's object, and the loss still comes when the game
+  // has been destroyed meanwhile. Its memory is gone by then: the loss works on the state
+  // the game was left in, without its swarm.
   Ref<Game> self(this);
   MonoTimer::Start(
       kWaitLose, nullptr,
-      [self] {
-        if (Game* game = self.Get()) game->GameLose();
+      [self, left = StateLeftOnDestroy()] {
+        if (Game* game = self.Get()) {
+          game->GameLose();
+        } else {
+          EnterLose(*left, nullptr);
+        }
       },
       nullptr);
 }
@@ -334,36 +345,49 @@ void Game::GameWaitWin(bool showWinPerform) {
   if (ShoalSperm* shoal = _shoalSperm.Get()) shoal->Pause();
   float delay = kWaitWinShort;
   if (showWinPerform) {
-    WinPerform::Instance().Show();
+    Screens().ShowWinPerform();
     delay = kWaitWinWithPerform;
   }
+  // No scope, as for the loss: the win comes also after the game has been destroyed.
   Ref<Game> self(this);
   MonoTimer::Start(
       delay, nullptr,
-      [self] {
-        if (Game* game = self.Get()) game->GameWin();
+      [self, left = StateLeftOnDestroy()] {
+        if (Game* game = self.Get()) {
+          game->GameWin();
+        } else {
+          EnterWin(*left);
+        }
       },
       nullptr);
 }
 
 void Game::GameWin() {
-  if (_gameState == State::Win || _gameState == State::Lose) return;
-  _gameState = State::Win;
-  engine::Log("游戏胜利");
-  PlayCue(SoundCue::Win);
-  CloseGamingUI();
-  UIRoot::Instance().ShowUI<GameWinUI>("UI/GameWinUI");
+  EnterWin(_gameState);
 }
 
 void Game::GameLose() {
-  if (_gameState == State::Win || _gameState == State::Lose) return;
-  _gameState = State::Lose;
+  EnterLose(_gameState, _shoalSperm.Get());
+}
+
+void Game::EnterWin(State& state) {
+  if (state == State::Win || state == State::Lose) return;
+  state = State::Win;
+  engine::Log("游戏胜利");
+  PlayCue(SoundCue::Win);
+  CloseGamingUI();
+  Screens().ShowWinScreen();
+}
+
+void Game::EnterLose(State& state, ShoalSperm* shoal) {
+  if (state == State::Win || state == State::Lose) return;
+  state = State::Lose;
   engine::Log("游戏失败");
   PlayCue(SoundCue::Lose);
   AnalyticsHelper::Instance().LogLevelFail(User::Instance().Data().level);
-  if (ShoalSperm* shoal = _shoalSperm.Get()) shoal->Pause();
+  if (shoal != nullptr) shoal->Pause();
   CloseGamingUI();
-  UIRoot::Instance().ShowUI<GameLoseUI>("UI/GameLoseUI");
+  Screens().ShowLoseScreen();
 }
 
 void Game::on_GamePlayerGetDiamonds(EventPayload /*para*/) {

@@ -56,6 +56,7 @@ class Game final : public engine::Component {
   engine::Camera* Camera();
   // The run's counters (the property the design calls GameRunTimeData).
   GameRunTimeData& RunTimeData() { return _runtimeData; }
+  const GameRunTimeData& RunTimeData() const { return _runtimeData; }
   // Notes what is taking members from the current game's swarm; nothing without a game.
   static void RecordMemberLoss(MemberLoss cause);
   Runway* GetRunway() const;
@@ -84,8 +85,16 @@ class Game final : public engine::Component {
   void OnUpdate() override;
 
  private:
-  void CloseGamingUI();
+  static void CloseGamingUI();
   void SendChosenToEgg();
+  // The win and the loss, on a game's state. A wait that ends after its game was destroyed
+  // runs them on the state the game was left in, with no swarm: they touch nothing of the
+  // game's scene.
+  static void EnterWin(State& state);
+  static void EnterLose(State& state, ShoalSperm* shoal);
+  // The cell that a wait's completion shares with the game: the game's state, written
+  // when the game is destroyed.
+  std::shared_ptr<State> StateLeftOnDestroy();
 
   State _gameState = State::None;
   engine::Ref<engine::Camera> _camera;
@@ -95,6 +104,7 @@ class Game final : public engine::Component {
   // The endless finale, from the arrival event until the chosen member reaches the egg.
   engine::Ref<EndlessCell> _endlessCell;
   engine::Ref<Sperm> _chosenSperm;
+  std::shared_ptr<State> _stateLeft;  // made by the first wait (StateLeftOnDestroy)
 };
 
 // Names of the states, as the trace writes them.

@@ -8,13 +8,12 @@
 #include "engine/platform/log.h"
 #include "engine/ui/button.h"
 #include "game/game.h"
+#include "game/game_screens.h"
 #include "game/user.h"
 #include "game/utility.h"
 #include "services/analytics_helper.h"
 #include "services/corvanta_helper.h"
 #include "services/social_helper.h"
-#include "ui/no_net_warning_ui.h"
-#include "ui/ui_root.h"
 
 using engine::RoutineStep;
 
@@ -46,22 +45,14 @@ engine::RoutineFn Init::initGame() {
 
 void Init::EnterGame() {
   engine::Log("开始进入游戏");
-  UIRoot& ui = UIRoot::Instance();
-  if (engine::Image* splash = ui.Splash.Get()) splash->Owner().SetActive(false);
+  Screens().HideSplash();
   try {
     Game::CreateGame(User::Instance().Data().level);
   } catch (const std::exception& e) {
     // Whatever went wrong in the level, the warning and the checks below still start.
     engine::Log(std::string("CreateGame failed at boot: ") + e.what());
   }
-  if (!Utility::CheckIsNetWork()) {
-    // Loaded afresh, without looking for a loaded one first.
-    if (NoNetWarningUI* warning = ui.LoadUI<NoNetWarningUI>(kWarningScreen)) {
-      warning->Show();
-    } else {
-      LogMissingScreen(kWarningScreen, NoNetWarningUI::kTypeName);
-    }
-  }
+  if (!Utility::CheckIsNetWork()) Screens().LoadNoNetWarning();
   engine::Ref<Init> self(this);
   // No scope: the checks outlive every scene.
   _noNetWarningTimer = MonoTimer::Loop(
@@ -73,10 +64,5 @@ void Init::EnterGame() {
 }
 
 void Init::AutoNoNetWarning() {
-  UIRoot& ui = UIRoot::Instance();
-  if (!Utility::CheckIsNetWork()) {
-    ui.ShowUI<NoNetWarningUI>(kWarningScreen);
-  } else if (NoNetWarningUI* warning = ui.FindUI<NoNetWarningUI>()) {
-    warning->Hide();  // stays loaded, hidden, for the next outage
-  }
+  Screens().ShowNoNetWarning(!Utility::CheckIsNetWork());
 }

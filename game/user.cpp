@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/saturating.h"
 #include "engine/platform/json_record.h"
 #include "engine/platform/log.h"
 #include "engine/platform/preference_store.h"
@@ -44,6 +45,14 @@ GameData User::Merge(const GameData& base, const GameData& mine, const GameData&
   merged.money =
       static_cast<int32_t>(std::clamp<int64_t>(money, 0, std::numeric_limits<int32_t>::max()));
   return merged;
+}
+
+void User::AdvanceLevel() {
+  _data.level = SaturatingAdd(_data.level, 1);
+}
+
+void User::AddMoney(int32_t amount) {
+  _data.money = SaturatingAdd(_data.money, amount);
 }
 
 void User::save() {

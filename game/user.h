@@ -23,8 +23,14 @@ class User final : public MonoSingleton<User> {
   // The suffix of the store key under which a stored text that could not be read is kept.
   static constexpr std::string_view kUnreadableSuffix = "_UNREADABLE";
 
-  // The current record itself: callers change it in place, then save().
-  GameData& Data() { return _data; }
+  // The current record. It changes only through the operations below (then save()).
+  const GameData& Data() const { return _data; }
+  // The level to play next + 1, saturating at the 32-bit limit.
+  void AdvanceLevel();
+  // `amount` added to the money, saturating at the 32-bit limits.
+  void AddMoney(int32_t amount);
+  // Replaces the record (a tool's or a test's starting point); nothing is saved.
+  void SetData(const GameData& data) { _data = data; }
   // Stores the record under the save key and flushes the store at once. A save the store
   // refuses (another program holds its lock) is tried again every kRetrySeconds of play
   // until one succeeds; the gains wait in this copy's record meanwhile.

@@ -172,7 +172,7 @@ std::shared_ptr<Project> Project::LoadAsset(engine::Resources& resources, const 
     return nullptr;
   }
   auto project = FromText(*text, source);
-  if (project) project->resource_path_ = path;
+  if (project) project->_resourcePath = path;
   return project;
 }
 

@@ -83,8 +83,8 @@ class Project {
   static std::shared_ptr<Project> LoadAsset(engine::Resources& resources, const std::string& path);
   static std::shared_ptr<Project> FromText(std::string_view text, const std::string& sourceName);
 
-  const std::string& ResourcePath() const { return resource_path_; }
+  const std::string& ResourcePath() const { return _resourcePath; }
 
  private:
-  std::string resource_path_;
+  std::string _resourcePath;
 };

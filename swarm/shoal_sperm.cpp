@@ -13,7 +13,6 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
 #include "engine/ui/pointer_input.h"
-#include "game/game.h"
 #include "swarm/camera_ctrl.h"
 #include "swarm/sperm.h"
 
@@ -271,11 +270,8 @@ void ShoalSperm::FollowPath() {
 }
 
 void ShoalSperm::EndCameraVisualAngle() {
-  Game* game = Game::Instance();
-  if (game == nullptr) return;
-  engine::Camera* camera = game->Camera();
-  if (camera == nullptr) return;
-  if (CameraCtrl* ctrl = camera->GetComponent<CameraCtrl>()) ctrl->EndVisualAngle();
+  if (!_followCamera) return;
+  if (CameraCtrl* ctrl = _followCamera()) ctrl->EndVisualAngle();
 }
 
 float ShoalSperm::ScreenWidth() const {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/scene/component.h"
 #include "engine/scene/ref.h"
 
+class CameraCtrl;
 class Sperm;
 
 // The swarm the player steers: follows the road points, keeps its members in a circular
@@ -72,6 +74,11 @@ class ShoalSperm final : public engine::Component {
   // The screen width in pixels that a drag is measured against.
   float ScreenWidth() const;
 
+  // How the swarm finds the follow camera on its game's camera, which it lowers when it
+  // turns toward the last point of its path. Set by the game that holds the swarm; without
+  // it (or when it gives null) no camera moves.
+  void SetFollowCamera(std::function<CameraCtrl*()> find) { _followCamera = std::move(find); }
+
   void VisitFields(engine::FieldVisitor& v) override;
 
  protected:
@@ -105,4 +112,5 @@ class ShoalSperm final : public engine::Component {
   std::vector<bool> _spreadFresh;
   int _curMoveIndex = 0;
   bool _registered = false;
+  std::function<CameraCtrl*()> _followCamera;
 };

@@ -59,8 +59,6 @@ class HumanPlayer {
                float dt);
 
   const HumanTraits& Traits() const { return traits_; }
-  // The offset the finger is heading for; empty before the first decision takes effect.
-  std::optional<float> Goal() const { return goal_; }
 
  private:
   struct Decision {

@@ -1,10 +1,8 @@
 #include "ui/game_lose_ui.h"
 
-#include "core/saturating.h"
 #include "engine/resources/field_visitor.h"
-#include "game/daily_entry.h"
 #include "game/game.h"
-#include "game/user.h"
+#include "game/level_result.h"
 
 void GameLoseUI::OnCreate() {
   ScreenComponent::OnCreate();
@@ -54,23 +52,13 @@ void GameLoseUI::OnEnable() {
 }
 
 void GameLoseUI::onSkipBtn() {
-  // Skipping the day's level goes back to the saved level, which it never changes.
-  if (!PlayingDaily()) {
-    GameData& data = User::Instance().Data();
-    data.level = SaturatingAdd(data.level, 1);  // the money stays
-    User::Instance().save();
-  }
-  Close();
-  Game::CreateGame(User::Instance().Data().level);
+  Close();  // deferred: the screen goes at the end of the frame
+  level_result::SkipLevel();
 }
 
 void GameLoseUI::onRetryBtn() {
   Close();
-  if (PlayingDaily() && DailyOffered()) {
-    StartDaily();  // the day's level again
-    return;
-  }
-  Game::CreateGame(User::Instance().Data().level);  // the same level; nothing is saved
+  level_result::Retry();
 }
 
 void GameLoseUI::VisitFields(engine::FieldVisitor& v) {

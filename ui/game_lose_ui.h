@@ -29,6 +29,8 @@ class GameLoseUI final : public ScreenComponent {
   void OnEnable() override;
 
  private:
+  // The screen's declared state, kept as declared: _adComplate is true from
+  // creation and nothing sets it false; _timer is never started.
   bool _adComplate = true;
   engine::Ref<MonoTimer> _timer;
 };

@@ -6,10 +6,8 @@
 #include "core/saturating.h"
 #include "engine/platform/log.h"
 #include "engine/resources/field_visitor.h"
-#include "game/daily_entry.h"
-#include "game/game.h"
+#include "game/level_result.h"
 #include "game/share_entry.h"
-#include "game/user.h"
 
 namespace {
 
@@ -56,15 +54,7 @@ void GameWinUI::onShareBtn() {
 
 void GameWinUI::Show() {
   ScreenComponent::Show();
-  int32_t diamonds = 0;
-  int32_t endless = 0;
-  if (Game* game = Game::Instance()) {
-    diamonds = game->RunTimeData().Diamonds;
-    endless = game->RunTimeData().EndLessPos;
-  }
-  // The level as saved, before the button advances it.
-  const int32_t level = User::Instance().Data().level;
-  _reward = SaturatingMultiply(SaturatingAdd(diamonds, level), endless);
+  _reward = level_result::WinReward();
   RewardText->SetText(RewardLabel(_reward));
   if (engine::Button* share = ShareBtn.Get()) share->Owner().SetActive(RunSharable());
   // The screen may be drawn before its first every-frame step: both amounts are filled now.
@@ -95,20 +85,12 @@ void GameWinUI::onRewardBtn() {
       SaturatingMultiply(_reward, Multiplier(RewardTween->Owner().LocalPosition().x));
   engine::Log("奖励：" + std::to_string(value));
   Close();  // deferred: this screen's fields stay readable for the rest of the handler
-  GameData& data = User::Instance().Data();
-  if (!PlayingDaily()) data.level = SaturatingAdd(data.level, 1);
-  data.money = SaturatingAdd(data.money, value);
-  User::Instance().save();
-  Game::CreateGame(User::Instance().Data().level);
+  level_result::CollectWin(value);
 }
 
 void GameWinUI::onSkipBtn() {
   Close();
-  GameData& data = User::Instance().Data();
-  if (!PlayingDaily()) data.level = SaturatingAdd(data.level, 1);  // the day's level: never
-  data.money = SaturatingAdd(data.money, _reward);  // the base reward; the needle runs on
-  User::Instance().save();
-  Game::CreateGame(User::Instance().Data().level);
+  level_result::CollectWin(_reward);  // the base reward; the needle runs on
 }
 
 void GameWinUI::VisitFields(engine::FieldVisitor& v) {

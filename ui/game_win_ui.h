@@ -35,6 +35,8 @@ class GameWinUI final : public ScreenComponent {
   void ShowMultipliedReward();
 
   int32_t _reward = 0;
+  // The screen's declared state, kept as declared: _adComplate is true from
+  // creation and nothing sets it false; _timer is never started.
   bool _adComplate = true;
   engine::Ref<MonoTimer> _timer;
 };

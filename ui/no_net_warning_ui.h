@@ -11,7 +11,6 @@ class NoNetWarningUI final : public ScreenComponent {
   MS_COMPONENT(NoNetWarningUI)
 
   static constexpr const char* kPlayText = "Offline";
-  bool PlayLayout() const { return _playLayout; }
 
  protected:
   void OnStart() override;

@@ -1,6 +1,7 @@
 #include "ui/ui_components.h"
 
 #include "engine/resources/component_registry.h"
+#include "ui/flow_screens.h"
 #include "ui/game_lose_ui.h"
 #include "ui/game_start_ui.h"
 #include "ui/game_win_ui.h"
@@ -27,4 +28,7 @@ void RegisterUiComponents(engine::ComponentRegistry& registry) {
   registry.Register<GameWinUI>();
   registry.Register<GameLoseUI>();
   registry.Register<WinPerform>();
+  // The screens the game flow and the boot ask for, from now on.
+  static FlowScreens screens;
+  SetGameScreens(&screens);
 }

@@ -32,13 +32,13 @@ struct Interpolator {
 }  // namespace
 
 ClipPeaks::ClipPeaks(const AudioClip& clip)
-    : sampleRate_(clip.sampleRate), frames_(clip.FrameCount()) {
+    : sample_rate_(clip.sampleRate), frames_(clip.FrameCount()) {
   static const Interpolator interpolator;
   const size_t frames = frames_;
   const size_t channels = static_cast<size_t>(clip.channels);
-  if (frames == 0 || sampleRate_ <= 0) return;
+  if (frames == 0 || sample_rate_ <= 0) return;
   const size_t blocks = (frames + kBlockFrames - 1) / kBlockFrames;
-  fromBlock_.assign(blocks, 0.0f);
+  from_block_.assign(blocks, 0.0f);
   for (size_t ch = 0; ch < channels; ++ch) {
     // The channel with silence around it: the clip starts and stops there.
     std::vector<float> x(frames + kTaps, 0.0f);
@@ -54,21 +54,22 @@ ClipPeaks::ClipPeaks(const AudioClip& clip)
         for (int k = 0; k < kTaps; ++k) v += w[k] * around[k];
         peak = std::max(peak, std::abs(v));
       }
-      float& block = fromBlock_[f / kBlockFrames];
+      float& block = from_block_[f / kBlockFrames];
       block = std::max(block, peak);
     }
   }
-  for (size_t b = blocks - 1; b-- > 0;) fromBlock_[b] = std::max(fromBlock_[b], fromBlock_[b + 1]);
+  for (size_t b = blocks - 1; b-- > 0;)
+    from_block_[b] = std::max(from_block_[b], from_block_[b + 1]);
 }
 
 float ClipPeaks::PeakFrom(double seconds) const {
-  if (fromBlock_.empty()) return 0.0f;
-  if (!(seconds > 0.0)) return fromBlock_.front();  // also NaN: the safe answer
-  const double frame = seconds * sampleRate_;
+  if (from_block_.empty()) return 0.0f;
+  if (!(seconds > 0.0)) return from_block_.front();  // also NaN: the safe answer
+  const double frame = seconds * sample_rate_;
   if (frame >= static_cast<double>(frames_)) return 0.0f;
   const double block = std::floor(frame / static_cast<double>(kBlockFrames));
-  if (block >= static_cast<double>(fromBlock_.size())) return 0.0f;
-  return fromBlock_[static_cast<size_t>(block)];
+  if (block >= static_cast<double>(from_block_.size())) return 0.0f;
+  return from_block_[static_cast<size_t>(block)];
 }
 
 }  // namespace engine

@@ -26,12 +26,12 @@ class ClipPeaks {
   // the end or for an empty clip.
   float PeakFrom(double seconds) const;
   // The whole clip's peak: PeakFrom(0).
-  float Peak() const { return fromBlock_.empty() ? 0.0f : fromBlock_.front(); }
+  float Peak() const { return from_block_.empty() ? 0.0f : from_block_.front(); }
 
  private:
-  int sampleRate_ = 0;
+  int sample_rate_ = 0;
   size_t frames_ = 0;
-  std::vector<float> fromBlock_;  // [b]: the peak from block b to the end
+  std::vector<float> from_block_;  // [b]: the peak from block b to the end
 };
 
 }  // namespace engine

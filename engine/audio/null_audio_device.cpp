@@ -7,7 +7,7 @@
 namespace engine {
 
 AudioSourceId NullAudioDevice::CreateSource() {
-  const AudioSourceId id{nextId_++};
+  const AudioSourceId id{next_id_++};
   sources_.emplace(id.value, Source{});
   return id;
 }
@@ -59,11 +59,11 @@ void NullAudioDevice::PlayOneShot(AudioSourceId source, std::shared_ptr<const Au
     tookOver = true;
   }
   voices_.push_back(Voice{source, clip.get(), clip->DurationSeconds()});
-  if (oneShotsStarted_.size() >= kOneShotHistoryLimit) {
+  if (one_shots_started_.size() >= kOneShotHistoryLimit) {
     const auto half = static_cast<std::ptrdiff_t>(kOneShotHistoryLimit / 2);
-    oneShotsStarted_.erase(oneShotsStarted_.begin(), oneShotsStarted_.begin() + half);
+    one_shots_started_.erase(one_shots_started_.begin(), one_shots_started_.begin() + half);
   }
-  oneShotsStarted_.push_back(
+  one_shots_started_.push_back(
       OneShot{source, std::move(clip), ClampVolume(volumeScale), s->muted, tookOver});
 }
 

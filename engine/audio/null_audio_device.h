@@ -41,8 +41,8 @@ class NullAudioDevice final : public AudioDevice {
                    float volumeScale = 1.0f, size_t maxVoicesOfClip = 0) override;
   void Stop(AudioSourceId source) override;
   bool IsPlaying(AudioSourceId source) const override;
-  void SetListenerVolume(float volume) override { listenerVolume_ = ClampVolume(volume); }
-  float ListenerVolume() const override { return listenerVolume_; }
+  void SetListenerVolume(float volume) override { listener_volume_ = ClampVolume(volume); }
+  float ListenerVolume() const override { return listener_volume_; }
   void Update(float elapsedSeconds) override;
 
   // The state of a live source; nullptr once destroyed or for an unknown id.
@@ -55,8 +55,8 @@ class NullAudioDevice final : public AudioDevice {
   // long headless run must not grow: once kOneShotHistoryLimit are kept, the older half is
   // dropped (so at least the last kOneShotHistoryLimit / 2 are always there).
   static constexpr size_t kOneShotHistoryLimit = 4096;
-  const std::vector<OneShot>& OneShotsStarted() const { return oneShotsStarted_; }
-  void ClearOneShotHistory() { oneShotsStarted_.clear(); }
+  const std::vector<OneShot>& OneShotsStarted() const { return one_shots_started_; }
+  void ClearOneShotHistory() { one_shots_started_.clear(); }
   // One-shots of `source` that are still sounding (of `clip` only, when given).
   size_t SoundingOneShotCount(AudioSourceId source, const AudioClip* clip = nullptr) const;
 
@@ -69,11 +69,11 @@ class NullAudioDevice final : public AudioDevice {
   Source* FindMutable(AudioSourceId source);
   void StopVoicesOf(AudioSourceId source);
 
-  uint32_t nextId_ = 1;
+  uint32_t next_id_ = 1;
   std::map<uint32_t, Source> sources_;
   std::vector<Voice> voices_;
-  std::vector<OneShot> oneShotsStarted_;
-  float listenerVolume_ = 1.0f;
+  std::vector<OneShot> one_shots_started_;
+  float listener_volume_ = 1.0f;
 };
 
 }  // namespace engine

@@ -33,7 +33,6 @@ class PhysicsSystem final : public WorldSystem {
   // A body was added, switched or removed on this object: its colliders change side.
   void RefreshBodies(SceneObject& object);
 
-  PhysicsScene& Scene() { return scene_; }
   size_t ColliderCount() const { return colliders_.size(); }
 
  private:

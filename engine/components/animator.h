@@ -22,8 +22,6 @@ class Animator final : public Component {
 
   void SetInteger(const std::string& name, int32_t value);
   int32_t GetInteger(const std::string& name) const;
-  // Seconds into the current clip.
-  float ClipTime() const { return clip_time_; }
 
   void VisitFields(FieldVisitor& v) override;
 

@@ -95,9 +95,9 @@ class DesktopHost final : public Host {
     int fbWidth = 1, fbHeight = 1, winWidth = 1, winHeight = 1;
     glfwGetFramebufferSize(window_, &fbWidth, &fbHeight);
     glfwGetWindowSize(window_, &winWidth, &winHeight);
-    ratioX_ = winWidth > 0 ? static_cast<float>(fbWidth) / static_cast<float>(winWidth) : 1.0f;
-    SetFramebufferSize(fbWidth, fbHeight, ratioX_);
-    winHeight_ = winHeight;
+    ratio_x_ = winWidth > 0 ? static_cast<float>(fbWidth) / static_cast<float>(winWidth) : 1.0f;
+    SetFramebufferSize(fbWidth, fbHeight, ratio_x_);
+    win_height_ = winHeight;
     ReportCursor();
   }
 
@@ -107,7 +107,7 @@ class DesktopHost final : public Host {
     double x = 0.0, y = 0.0;
     glfwGetCursorPos(window_, &x, &y);
     OnPointerMoved(
-        Vec2(static_cast<float>(x), static_cast<float>(winHeight_) - static_cast<float>(y)),
+        Vec2(static_cast<float>(x), static_cast<float>(win_height_) - static_cast<float>(y)),
         glfwGetTime());
   }
 
@@ -124,8 +124,8 @@ class DesktopHost final : public Host {
   }
 
   GLFWwindow* window_ = nullptr;
-  float ratioX_ = 1.0f;
-  int winHeight_ = 1;
+  float ratio_x_ = 1.0f;
+  int win_height_ = 1;
 };
 
 }  // namespace

@@ -42,57 +42,57 @@ void Host::Run(FrameBody body) {
 
 bool Host::RunOneFrame(double nowSeconds) {
   PollEvents();
-  pointer_.position = pointerPosition_;
-  pointer_.pressed = pointerDown_;
-  pointer_.pressedThisFrame = pendingPress_;
-  pointer_.releasedThisFrame = pendingRelease_;
-  pendingPress_ = pendingRelease_ = false;
-  frameEvents_.swap(pendingEvents_);
-  pendingEvents_.clear();
-  previousFrameSeconds_ = lastFrameSeconds_ >= 0.0 ? lastFrameSeconds_ : nowSeconds;
-  frameSeconds_ = nowSeconds;
+  pointer_.position = pointer_position_;
+  pointer_.pressed = pointer_down_;
+  pointer_.pressedThisFrame = pending_press_;
+  pointer_.releasedThisFrame = pending_release_;
+  pending_press_ = pending_release_ = false;
+  frame_events_.swap(pending_events_);
+  pending_events_.clear();
+  previous_frame_seconds_ = last_frame_seconds_ >= 0.0 ? last_frame_seconds_ : nowSeconds;
+  frame_seconds_ = nowSeconds;
 
   float dt = kFirstFrameTime;
-  if (fixedFrameTime_ > 0.0f) {
-    dt = fixedFrameTime_;
-  } else if (lastFrameSeconds_ >= 0.0) {
-    dt = static_cast<float>(std::max(0.0, nowSeconds - lastFrameSeconds_));
+  if (fixed_frame_time_ > 0.0f) {
+    dt = fixed_frame_time_;
+  } else if (last_frame_seconds_ >= 0.0) {
+    dt = static_cast<float>(std::max(0.0, nowSeconds - last_frame_seconds_));
   }
-  lastFrameSeconds_ = nowSeconds;
+  last_frame_seconds_ = nowSeconds;
 
   const bool keepGoing = body_ && body_(dt);
   Present();
-  return keepGoing && !quitRequested_;
+  return keepGoing;
 }
 
 void Host::OnPointerMoved(Vec2 pointPosition, double seconds) {
-  if (pointPosition == pointerPosition_) return;
-  pointerPosition_ = pointPosition;
+  if (pointPosition == pointer_position_) return;
+  pointer_position_ = pointPosition;
   // Nobody takes them while the loop does not run; a few seconds of moves is plenty.
   constexpr size_t kMaxPending = 1024;
-  if (pendingEvents_.size() >= kMaxPending) pendingEvents_.erase(pendingEvents_.begin());
-  pendingEvents_.push_back({PointerEvent::Kind::Move, pointPosition, seconds});
+  if (pending_events_.size() >= kMaxPending) pending_events_.erase(pending_events_.begin());
+  pending_events_.push_back({PointerEvent::Kind::Move, pointPosition, seconds});
 }
 
 void Host::OnPointerButton(bool down, double seconds) {
-  if (down == pointerDown_) return;
-  pointerDown_ = down;
-  (down ? pendingPress_ : pendingRelease_) = true;
-  pendingEvents_.push_back(
-      {down ? PointerEvent::Kind::Down : PointerEvent::Kind::Up, pointerPosition_, seconds});
+  if (down == pointer_down_) return;
+  pointer_down_ = down;
+  (down ? pending_press_ : pending_release_) = true;
+  pending_events_.push_back(
+      {down ? PointerEvent::Kind::Down : PointerEvent::Kind::Up, pointer_position_, seconds});
 }
 
 void Host::SetFramebufferSize(int widthPx, int heightPx, float pixelRatio) {
-  widthPx_ = std::max(widthPx, 1);
-  heightPx_ = std::max(heightPx, 1);
-  pixelRatio_ = pixelRatio > 0.0f ? pixelRatio : 1.0f;
+  width_px_ = std::max(widthPx, 1);
+  height_px_ = std::max(heightPx, 1);
+  pixel_ratio_ = pixelRatio > 0.0f ? pixelRatio : 1.0f;
 }
 
 bool Host::CreateRenderer(const HostOptions& options, std::string* error) {
   GlRendererOptions rendererOptions;
   rendererOptions.font = LoadFont(options.fontPath);
   renderer_ = GlRenderer::Create(rendererOptions, error);
-  fixedFrameTime_ = options.fixedFrameTime;
+  fixed_frame_time_ = options.fixedFrameTime;
   return renderer_ != nullptr;
 }
 
@@ -101,7 +101,7 @@ void Host::DestroyRenderer() {
 }
 
 RgbaImage Host::ReadFramebuffer() {
-  return renderer_->ReadPixels(widthPx_, heightPx_);
+  return renderer_->ReadPixels(width_px_, height_px_);
 }
 
 bool Host::Screenshot(const std::string& path, std::string* error) {

@@ -77,27 +77,23 @@ class Host {
   // Every press, release and move reported since the previous frame began, oldest first,
   // so that the frame body can hand each to the game at its own time (a press and a
   // release within one frame are both seen). Refilled by each frame.
-  const std::vector<PointerEvent>& PointerEvents() const { return frameEvents_; }
+  const std::vector<PointerEvent>& PointerEvents() const { return frame_events_; }
   // The host clock at the start of the previous frame and of this one: this frame's
   // events fall between the two.
-  double PreviousFrameSeconds() const { return previousFrameSeconds_; }
-  double FrameSeconds() const { return frameSeconds_; }
+  double PreviousFrameSeconds() const { return previous_frame_seconds_; }
   bool PointerPressed() const { return pointer_.pressed; }
-  Vec2 PointerPosition() const { return pointer_.position; }
   Vec2 ScreenSize() const {
-    return Vec2(static_cast<float>(widthPx_), static_cast<float>(heightPx_));
+    return Vec2(static_cast<float>(width_px_), static_cast<float>(height_px_));
   }
   // Framebuffer pixels per window coordinate (desktop) or per CSS pixel (web).
-  float PixelRatio() const { return pixelRatio_; }
+  float PixelRatio() const { return pixel_ratio_; }
   // Toggled by F3 (desktop keyboard, or a keyboard on the web).
-  bool DebugOverlay() const { return debugOverlay_; }
-  void SetDebugOverlay(bool on) { debugOverlay_ = on; }
+  bool DebugOverlay() const { return debug_overlay_; }
 
-  // Runs frames until the body returns false, RequestQuit is called or the window closes.
+  // Runs frames until the body returns false or the window closes.
   // Desktop: then returns. Web: never returns (the browser drives later frames), so everything
   // the body uses must live outside main's stack.
   void Run(FrameBody body);
-  void RequestQuit() { quitRequested_ = true; }
 
   // The frame drawn so far, first row at the top. Call from the frame body after drawing:
   // once the host has presented the frame, the back buffer's content is undefined.
@@ -115,7 +111,7 @@ class Host {
   // screen points; presses and releases between two frames are kept.
   void OnPointerMoved(Vec2 pointPosition, double seconds);
   void OnPointerButton(bool down, double seconds);
-  void ToggleDebugOverlay() { debugOverlay_ = !debugOverlay_; }
+  void ToggleDebugOverlay() { debug_overlay_ = !debug_overlay_; }
   void SetFramebufferSize(int widthPx, int heightPx, float pixelRatio);
   // Creates the renderer with the options' font; false with *error on failure.
   bool CreateRenderer(const HostOptions& options, std::string* error);
@@ -127,25 +123,24 @@ class Host {
   virtual void RunLoop() = 0;
 
   FrameBody body_;
-  float fixedFrameTime_ = 0.0f;
+  float fixed_frame_time_ = 0.0f;
 
  private:
   std::unique_ptr<GlRenderer> renderer_;
   PointerState pointer_;
-  std::vector<PointerEvent> pendingEvents_;  // since the current frame began
-  std::vector<PointerEvent> frameEvents_;    // handed to this frame's body
-  double previousFrameSeconds_ = 0.0;
-  double frameSeconds_ = 0.0;
-  Vec2 pointerPosition_{0.0f};
-  bool pointerDown_ = false;
-  bool pendingPress_ = false;
-  bool pendingRelease_ = false;
-  int widthPx_ = 1;
-  int heightPx_ = 1;
-  float pixelRatio_ = 1.0f;
-  bool debugOverlay_ = false;
-  bool quitRequested_ = false;
-  double lastFrameSeconds_ = -1.0;
+  std::vector<PointerEvent> pending_events_;  // since the current frame began
+  std::vector<PointerEvent> frame_events_;    // handed to this frame's body
+  double previous_frame_seconds_ = 0.0;
+  double frame_seconds_ = 0.0;
+  Vec2 pointer_position_{0.0f};
+  bool pointer_down_ = false;
+  bool pending_press_ = false;
+  bool pending_release_ = false;
+  int width_px_ = 1;
+  int height_px_ = 1;
+  float pixel_ratio_ = 1.0f;
+  bool debug_overlay_ = false;
+  double last_frame_seconds_ = -1.0;
 };
 
 }  // namespace engine

@@ -112,7 +112,7 @@ class WebHost final : public Host {
   // Positions come in CSS pixels from the canvas's top-left corner; the pointer is in CSS
   // pixels from the bottom-left. No drawing ratio enters: it may change while a finger is down.
   Vec2 ToPoints(double cssX, double cssY) const {
-    return Vec2(static_cast<float>(cssX), static_cast<float>(cssHeight_ - cssY));
+    return Vec2(static_cast<float>(cssX), static_cast<float>(css_height_ - cssY));
   }
 
   static EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void* user) {
@@ -158,14 +158,14 @@ class WebHost final : public Host {
     double cssWidth = 0.0, cssHeight = 0.0;
     emscripten_get_element_css_size(canvas_.c_str(), &cssWidth, &cssHeight);
     scale_.SetDeviceRatio(static_cast<float>(emscripten_get_device_pixel_ratio()));
-    ratio_ = pinnedRatio_ > 0.0 ? pinnedRatio_ : scale_.Ratio();
-    cssHeight_ = cssHeight;
+    ratio_ = pinned_ratio_ > 0.0 ? pinned_ratio_ : scale_.Ratio();
+    css_height_ = cssHeight;
     const int width = std::max(1, static_cast<int>(std::lround(cssWidth * ratio_)));
     const int height = std::max(1, static_cast<int>(std::lround(cssHeight * ratio_)));
-    if (width != canvasWidth_ || height != canvasHeight_) {
+    if (width != canvas_width_ || height != canvas_height_) {
       emscripten_set_canvas_element_size(canvas_.c_str(), width, height);
-      canvasWidth_ = width;
-      canvasHeight_ = height;
+      canvas_width_ = width;
+      canvas_height_ = height;
     }
     SetFramebufferSize(width, height, static_cast<float>(ratio_));
   }
@@ -176,23 +176,25 @@ class WebHost final : public Host {
   static void Frame(void* user) {
     auto* host = static_cast<WebHost*>(user);
     const double start = emscripten_get_now();
-    if (host->lastFrameStart_ > 0.0) {
+    if (host->last_frame_start_ > 0.0) {
       // The interval between frame starts: late frames, whether the time goes to our code or
       // to drawing, lower the drawing ratio (applied at the next frame's size check).
-      host->scale_.AddFrame(static_cast<float>((start - host->lastFrameStart_) / 1000.0));
+      host->scale_.AddFrame(static_cast<float>((start - host->last_frame_start_) / 1000.0));
     }
-    host->lastFrameStart_ = start;
+    host->last_frame_start_ = start;
     const bool go_on = host->RunOneFrame(Now());
-    host->frameTimes_.Add(emscripten_get_now() - start);
+    host->frame_times_.Add(emscripten_get_now() - start);
     if (!go_on) emscripten_cancel_main_loop();
   }
 
  public:
-  std::string FrameStats() const { return frameTimes_.Json(ratio_, canvasWidth_, canvasHeight_); }
+  std::string FrameStats() const {
+    return frame_times_.Json(ratio_, canvas_width_, canvas_height_);
+  }
   // QA: draw at this ratio from the next frame on, whatever the frame times; 0 hands the
   // ratio back to the drawing scale.
   void PinDrawingRatio(double ratio) {
-    pinnedRatio_ = std::isfinite(ratio) && ratio > 0.0 ? ratio : 0.0;
+    pinned_ratio_ = std::isfinite(ratio) && ratio > 0.0 ? ratio : 0.0;
   }
 
  private:
@@ -204,13 +206,13 @@ class WebHost final : public Host {
   std::string canvas_;
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
   DrawingScale scale_;
-  FrameTimes frameTimes_;
-  double lastFrameStart_ = 0.0;
+  FrameTimes frame_times_;
+  double last_frame_start_ = 0.0;
   double ratio_ = 1.0;
-  double pinnedRatio_ = 0.0;
-  double cssHeight_ = 0.0;
-  int canvasWidth_ = 0;
-  int canvasHeight_ = 0;
+  double pinned_ratio_ = 0.0;
+  double css_height_ = 0.0;
+  int canvas_width_ = 0;
+  int canvas_height_ = 0;
   long finger_ = -1;
 };
 

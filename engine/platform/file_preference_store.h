@@ -49,8 +49,6 @@ class FilePreferenceStore final : public PreferenceStore {
   // Asks the running lock at each call: true while another copy holds it too.
   bool SharedWithAnotherCopy() const override;
 
-  const std::filesystem::path& FilePath() const { return file_; }
-
   // Tests: see each step of the writes and stop one midway as a crash would.
   void SetWriteObserver(AtomicWriteObserver observer) { observer_ = std::move(observer); }
 

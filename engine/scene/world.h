@@ -114,8 +114,6 @@ class World {
   const std::vector<SceneObject*>& Roots() const { return roots_; }
   // Depth-first search of the whole scene for an object of that name.
   SceneObject* FindObjectByName(std::string_view name, bool include_inactive = false) const;
-  template <class T>
-  T* FindComponentOfType(bool include_inactive = false) const;
 
   Object* Resolve(Handle handle) const;
   // How a message names what a handle of this world names: `"Player"` for a scene object,
@@ -381,14 +379,6 @@ T& World::System() {
   systems_.insert(at, std::move(system));
   Remember(system_by_slot_, slot, static_cast<WorldSystem*>(&ref));
   return ref;
-}
-
-template <class T>
-T* World::FindComponentOfType(bool include_inactive) const {
-  for (SceneObject* root : roots_) {
-    if (T* found = root->GetComponentInChildren<T>(include_inactive)) return found;
-  }
-  return nullptr;
 }
 
 }  // namespace engine

@@ -19,7 +19,6 @@ class JsonLinesFile {
     folder_ = std::move(folder);
     failure_logged_ = false;
   }
-  const std::filesystem::path& Folder() const { return folder_; }
   // Empty while no folder is set.
   std::filesystem::path Path() const;
 

@@ -33,10 +33,6 @@ void Selectable::Select() {
   GetWorld().State<UiSelection>().current = this;
 }
 
-Selectable* Selectable::CurrentSelected(World& world) {
-  return world.State<UiSelection>().current.Get();
-}
-
 void Selectable::ClearSelection(World& world) {
   world.State<UiSelection>().current.Reset();
 }

@@ -35,12 +35,10 @@ class Selectable : public Component {
   bool interactable = true;
 
   SelectionState CurrentSelectionState() const;
-  bool IsPointerInside() const { return pointer_inside_; }
   bool IsPointerDown() const { return pointer_down_; }
   // One widget per world is selected: the last one pressed while interactable.
   bool IsSelected() const;
   void Select();
-  static Selectable* CurrentSelected(World& world);
   static void ClearSelection(World& world);
 
   virtual void OnPointerDown(const PointerEventData& data);

@@ -4,6 +4,8 @@
 
 #include <fstream>
 
+#include "device/attached_audio_source.h"
+
 #include "engine/audio/null_audio_device.h"
 #include "engine/resources/resources.h"
 #include "engine/runtime/runtime.h"
@@ -125,6 +127,31 @@ TEST_F(SoundTest, VolumeIsTheGlobalListenerVolume) {
   Sound::Instance().SetVolume(0.5f);
   EXPECT_FLOAT_EQ(device->ListenerVolume(), 0.5f);
   EXPECT_FLOAT_EQ(Sound::Instance().Volume(), 0.5f);
+}
+
+TEST_F(SoundTest, ADuplicateStillAttachesItsTwoSourcesWhichGoWithItsObject) {
+  Sound& sound = Sound::Instance();
+  ASSERT_EQ(device->SourceCount(), 2u);
+  engine::SceneObject* other = world.CreateObject("Other");
+  other->AddComponent<Sound>();  // removed at once by the single-instance rule
+
+  EXPECT_EQ(&Sound::Instance(), &sound);
+  EXPECT_EQ(other->GetComponent<Sound>(), nullptr);
+  const std::vector<AttachedAudioSource*> attached = other->GetComponents<AttachedAudioSource>();
+  ASSERT_EQ(attached.size(), 2u);
+  EXPECT_EQ(device->SourceCount(), 4u);
+  const auto* music = device->Find(attached[0]->Source());
+  const auto* shots = device->Find(attached[1]->Source());
+  ASSERT_NE(music, nullptr);
+  ASSERT_NE(shots, nullptr);
+  EXPECT_TRUE(music->looping);
+  EXPECT_FALSE(shots->looping);
+
+  world.Destroy(other);
+  world.Tick(0.02f);
+  EXPECT_EQ(device->SourceCount(), 2u);  // the registered instance keeps its own
+  EXPECT_NE(device->Find(sound.BgmSource()), nullptr);
+  EXPECT_NE(device->Find(sound.SoundSource()), nullptr);
 }
 
 }  // namespace

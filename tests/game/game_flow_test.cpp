@@ -344,24 +344,62 @@ TEST_F(GameFlowTest, TheSavedLevelIsReportedNotTheReducedOne) {
   EXPECT_EQ(User::Instance().Data().level, 12);
 }
 
-TEST_F(GameFlowTest, ADestroyedGameIsNotReachedByItsTimers) {
-  // The finale's timer is scoped to the game; the wait timers are not, but they only
-  // reach a live game.
-  const std::vector<std::function<void(Game&)>> waits = {
-      [](Game& g) { g.GameWaitLose(); },
-      [](Game& g) { g.GameWaitWin(true); },
-      [](Game& g) { g.on_GameShoalMoveEndless(EventPayload()); },
+TEST_F(GameFlowTest, AWaitEndsInItsResultAlsoAfterItsGameIsDestroyed) {
+  // The wait timers have no scope: the result still comes, on the state the game was left
+  // in, and leaves the next game alone.
+  struct Case {
+    const char* name;
+    std::function<void(Game&)> wait;
+    float delay;
+    bool wins;
   };
-  for (const auto& wait : waits) {
-    Game* game = Game::CreateGame(2);
+  const std::vector<Case> cases = {
+      {"lose", [](Game& g) { g.GameWaitLose(); }, 1.0f, false},
+      {"win_with_performance", [](Game& g) { g.GameWaitWin(true); }, 3.0f, true},
+      {"win_without_performance", [](Game& g) { g.GameWaitWin(false); }, 1.0f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Game* game = Game::CreateGame(1);
     Press();
-    wait(*game);
+    const size_t reports = analytics->Progressions().size();
+    engine::ScopedLogCapture log;
+    c.wait(*game);
     Game::DestroyGame();
-    Run(4.0f);
+    Frame();  // the old game's object and memory go
+    ASSERT_EQ(Game::Instance(), nullptr);
+    Game* next = Game::CreateGame(1);
+    Run(c.delay - 2 * kFrame);
     EXPECT_EQ(Ui().FindUI<GameWinUI>(), nullptr);
     EXPECT_EQ(Ui().FindUI<GameLoseUI>(), nullptr);
+    Run(2 * kFrame);
+    EXPECT_EQ(Shown<GameWinUI>(), c.wins);
+    EXPECT_EQ(Shown<GameLoseUI>(), !c.wins);
+    EXPECT_EQ(CountLines(log, c.wins ? "游戏胜利" : "游戏失败"), 1);
+    EXPECT_EQ(analytics->Progressions().size(), reports + (c.wins ? 0u : 1u));
+    if (!c.wins) {
+      EXPECT_EQ(analytics->Progressions().back(), "ProgressionEvent Fail 1 2 1 -");
+    }
+    EXPECT_EQ(next->GameState(), State::Ready);  // the result is the old game's, not this one's
+    Run(4.0f);
+    EXPECT_EQ(CountLines(log, c.wins ? "游戏胜利" : "游戏失败"), 1);
+    if (GameWinUI* win = Ui().FindUI<GameWinUI>()) world.DestroyNow(&win->Owner());
+    if (GameLoseUI* lose = Ui().FindUI<GameLoseUI>()) world.DestroyNow(&lose->Owner());
+    Game::DestroyGame();
+    Frame();
   }
-  EXPECT_EQ(analytics->Progressions().size(), 3u);  // the three starts only
+}
+
+TEST_F(GameFlowTest, TheFinaleTimerDiesWithItsGame) {
+  Game* game = Game::CreateGame(2);  // a runway that ends in an endless cell
+  Press();
+  game->on_GameShoalMoveEndless(EventPayload());
+  EXPECT_EQ(game->GameState(), State::Runing);
+  Game::DestroyGame();
+  Run(4.0f);
+  EXPECT_EQ(Ui().FindUI<GameWinUI>(), nullptr);
+  EXPECT_EQ(Ui().FindUI<GameLoseUI>(), nullptr);
+  EXPECT_EQ(analytics->Progressions().size(), 1u);  // the start only
 }
 
 }  // namespace

@@ -24,8 +24,8 @@ TEST_F(UserTest, FirstStartHasTheInitialRecordAndStoresNothing) {
 
 TEST_F(UserTest, SaveStoresTheRecordInFieldOrderAndFlushesAtOnce) {
   User& user = User::Instance();
-  user.Data().money = SaturatingAdd(user.Data().money, 30);
-  user.Data().level = SaturatingAdd(user.Data().level, 1);
+  user.AddMoney(30);
+  user.AdvanceLevel();
   user.save();
   EXPECT_EQ(Store().Saved().at(kKey), R"({"money":30,"level":2})");
   EXPECT_EQ(Store().FlushCount(), 1);
@@ -35,20 +35,20 @@ TEST_F(UserTest, ChangesWithoutSaveAreLostAtTheNextLoad) {
   Store().SetString(kKey, R"({"money":5,"level":4})");
   User& user = User::Instance();
   EXPECT_EQ(user.Data().level, 4);
-  user.Data().level = 9;
+  user.SetData(GameData{5, 9});
   user.load();
   EXPECT_EQ(user.Data().level, 4);
   EXPECT_EQ(user.Data().money, 5);
 }
 
 TEST_F(UserTest, TheKeyFollowsTheGameName) {
-  User::Instance().Data().level = 3;
+  User::Instance().SetData(GameData{0, 3});
   User::Instance().save();
   engine::Resources::Of(world).SetRoot(MS_TEST_DATA_DIR "/game/other_project");
   engine::Resources::Of(world).ClearCache();
   User::Instance().load();
   EXPECT_EQ(User::Instance().Data().level, 1);  // "Other_SAVE_DATA" holds nothing yet
-  User::Instance().Data().level = 7;
+  User::Instance().SetData(GameData{0, 7});
   User::Instance().save();
   EXPECT_EQ(Store().Saved().at("Morrowseed_SAVE_DATA"), R"({"money":0,"level":3})");
   EXPECT_EQ(Store().Saved().at("Other_SAVE_DATA"), R"({"money":0,"level":7})");
@@ -142,7 +142,7 @@ TEST_F(UserTest, SaveKeepsTheFurthestLevelAndEveryCoinOfBothCopies) {
     User& user = User::Instance();
     if (c.other_saved != nullptr) store.SaveAsAnotherCopy(kKey, std::string(c.other_saved));
     if (c.other_saved != nullptr && *c.other_saved == '\0') store.SaveAsAnotherCopy(kKey, {});
-    user.Data() = c.mine;
+    user.SetData(c.mine);
     user.save();
     EXPECT_EQ(user.Data().level, c.expected.level);
     EXPECT_EQ(user.Data().money, c.expected.money);
@@ -156,13 +156,13 @@ TEST_F(UserTest, SaveKeepsTheFurthestLevelAndEveryCoinOfBothCopies) {
 
 TEST_F(UserTest, GainsOfARefusedSaveArriveWithTheNextOneAndTheRefusalIsToldOnce) {
   User& user = User::Instance();
-  user.Data() = GameData{20, 2};
+  user.SetData(GameData{20, 2});
   user.save();
   EXPECT_EQ(user.TakeSaveNotice(), "");
   Store().SetFlushFails(true);
-  user.Data() = GameData{50, 3};
+  user.SetData(GameData{50, 3});
   user.save();
-  user.Data() = GameData{60, 4};
+  user.SetData(GameData{60, 4});
   user.save();
   EXPECT_EQ(user.TakeSaveNotice(), User::kSaveRefusedNotice);
   EXPECT_EQ(user.TakeSaveNotice(), "") << "told once";
@@ -170,7 +170,7 @@ TEST_F(UserTest, GainsOfARefusedSaveArriveWithTheNextOneAndTheRefusalIsToldOnce)
   EXPECT_EQ(user.TakeSaveNotice(), "") << "a refusal after the notice is not told again";
   Store().SetFlushFails(false);
   Store().SaveAsAnotherCopy(kKey, R"({"money":25,"level":2})");  // another copy earned 5
-  user.Data().money += 1;
+  user.AddMoney(1);
   user.save();
   EXPECT_EQ(Store().Saved().at(kKey), R"({"money":66,"level":4})");
 

@@ -446,7 +446,7 @@ TEST_P(SavedRecordBadInput, OneLineNamingTheKeyAndThePlaceAndTheTextKept) {
     ExpectClearLines(log.Lines(), c.input);
     EXPECT_EQ(user.Data().money, c.loaded.money);
     EXPECT_EQ(user.Data().level, c.loaded.level);
-    user.Data().level = SaturatingAdd(user.Data().level, 1);
+    user.AdvanceLevel();
     user.save();
   }
   // Nothing saved is lost: the unreadable text survives the save that replaced it.

@@ -181,12 +181,12 @@ TEST_P(FailingSaveTest, KeepsTheLastSavedProgressAndLogsOneLine) {
   engine::Runtime::Of(world).SetPreferences(
       std::make_unique<engine::FilePreferenceStore>(data_dir.path()));
   User& user = User::Instance();
-  user.Data() = GameData{40, 5};
+  user.SetData(GameData{40, 5});
   user.save();
   const std::string saved = ReadFile(file);
 
   GetParam().place(engine::TempPathOf(file));
-  user.Data() = GameData{70, 6};
+  user.SetData(GameData{70, 6});
   engine::ScopedLogCapture log;
   user.save();
   ASSERT_EQ(log.Lines().size(), 1u);

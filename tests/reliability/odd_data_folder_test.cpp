@@ -91,7 +91,7 @@ TEST(UnreadablePreferenceFile, IsSetAsideWholeAndTheFirstSaveReplacesNothing) {
     Game game(data.path());
     ASSERT_EQ(LinesWith(log.Lines(), "cannot read " + file.string()).size(), 1u);
     EXPECT_EQ(LinesWith(log.Lines(), "kept it as prefs.json.broken-1").size(), 1u);
-    game.user().Data() = GameData{2450, 4};
+    game.user().SetData(GameData{2450, 4});
     game.user().save();
     EXPECT_EQ(game.user().TakeSaveNotice(), "");
   }
@@ -109,7 +109,7 @@ TEST(UnreadablePreferenceFile, AReadErrorSetsItAsideToo) {
   engine::ScopedLogCapture log;
   Game game(data.path());
   ASSERT_EQ(LinesWith(log.Lines(), "cannot read " + file.string()).size(), 1u) << log.Lines()[0];
-  game.user().Data() = GameData{2450, 4};
+  game.user().SetData(GameData{2450, 4});
   game.user().save();
   EXPECT_EQ(ReadFile(data / "prefs.json.broken-1" / "inside"), kEarned);
   EXPECT_NE(ReadFile(file).find("2450"), std::string::npos);
@@ -125,7 +125,7 @@ TEST(UnreadablePreferenceFile, ThatCannotBeSetAsideRefusesEverySave) {
   engine::ScopedLogCapture log;
   Game game(data.path());
   EXPECT_EQ(LinesWith(log.Lines(), "saves are refused while it cannot be read").size(), 1u);
-  game.user().Data() = GameData{2450, 4};
+  game.user().SetData(GameData{2450, 4});
   game.user().save();
   EXPECT_EQ(game.user().TakeSaveNotice(), User::kSaveRefusedNotice);
   EXPECT_TRUE(fs::is_directory(file));
@@ -161,7 +161,7 @@ TEST(PreferenceValueOfAnotherKind, LeavesOutOnlyThatValue) {
                 std::string::npos)
           << log.Lines()[0];
       EXPECT_EQ(ReadFile(data / "prefs.json.broken-1"), c.text) << "the file is kept whole";
-      game.user().Data().money += 100;
+      game.user().AddMoney(100);
       game.user().save();
     }
     EXPECT_EQ(log.Lines().size(), 1u) << "said once, not again at the save";
@@ -265,7 +265,7 @@ TEST(LockHeldByAnotherProgram, NeitherTheStartNorASaveWaitsForIt) {
   engine::ScopedLogCapture log;
   Game game(data.path());
   EXPECT_EQ(game.user().Data().level, 10) << "the start reads without the lock";
-  game.user().Data() = GameData{5090, 11};
+  game.user().SetData(GameData{5090, 11});
   game.user().save();
   EXPECT_EQ(game.user().TakeSaveNotice(), User::kSaveRefusedNotice);
   EXPECT_TRUE(game.user().SaveRetryDue());

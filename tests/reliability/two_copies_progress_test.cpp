@@ -56,8 +56,8 @@ struct Report {
   for (int win = 0; win < wins; ++win) {
     char turn = 0;
     if (turns >= 0 && ::read(turns, &turn, 1) != 1) ::_exit(4);
-    user.Data().level = SaturatingAdd(user.Data().level, 1);
-    user.Data().money = SaturatingAdd(user.Data().money, reward);
+    user.AdvanceLevel();
+    user.AddMoney(reward);
     user.save();
     Report saved{user.Data().level, user.Data().money};
     if (::write(reports, &saved, sizeof saved) != sizeof saved) ::_exit(5);

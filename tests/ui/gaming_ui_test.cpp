@@ -69,18 +69,17 @@ TEST_F(GamingUITest, LevelAndMoneyLabelsShowTheSavedProgressInTheNextFrame) {
   ASSERT_NE(start, nullptr);
   auto* level = hud.Owner().FindPath("Top/Level")->GetComponent<engine::TextLabel>();
   auto* money = start->Owner().FindPath("Money")->GetComponent<engine::TextLabel>();
-  User::Instance().Data().level = 12;
-  User::Instance().Data().money = 340;
+  User::Instance().SetData(GameData{340, 12});
   world.Tick(kFrame);
   EXPECT_EQ(level->Text(), "12");
   EXPECT_EQ(money->Text(), "340");
-  User::Instance().Data().money = 355;
+  User::Instance().AddMoney(15);
   EXPECT_EQ(money->Text(), "340");
   world.Tick(kFrame);
   EXPECT_EQ(money->Text(), "355");
   // Not while the game is being edited rather than played.
   engine::CurrentDevice().SetPlaying(false);
-  User::Instance().Data().money = 1;
+  User::Instance().AddMoney(-354);
   world.Tick(kFrame);
   EXPECT_EQ(money->Text(), "355");
 }

@@ -22,8 +22,7 @@ class ResultScreenFixture : public UiFixture {
   Game& StartLevel(int32_t level, int32_t diamonds, int32_t endless, int32_t money = 0) {
     Root();
     engine::InstantiatePath(world, "Prefab/WinPerform");
-    User::Instance().Data().level = level;
-    User::Instance().Data().money = money;
+    User::Instance().SetData(GameData{money, level});
     Game* game = Game::CreateGame(level);
     EXPECT_NE(game, nullptr);
     game->RunTimeData().Diamonds = diamonds;

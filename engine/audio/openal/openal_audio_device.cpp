@@ -81,7 +81,7 @@ AudioSourceId OpenAlAudioDevice::CreateSource() {
     return AudioSourceId{};
   }
   ConfigureAsFlat(al);
-  const AudioSourceId id{nextId_++};
+  const AudioSourceId id{next_id_++};
   sources_.emplace(id.value, Source{al});
   return id;
 }
@@ -127,7 +127,7 @@ void OpenAlAudioDevice::SetMuted(AudioSourceId source, bool muted) {
   s->muted = muted;
   // Unmuting can only make the mix louder: the limiter looks first.
   limiter_.Attack(WorstCase());
-  appliedGain_ = -1.0f;  // this source's gains change whatever the limiter does
+  applied_gain_ = -1.0f;  // this source's gains change whatever the limiter does
   ApplyGains();
 }
 
@@ -157,7 +157,7 @@ void OpenAlAudioDevice::PlayOneShot(AudioSourceId source, std::shared_ptr<const 
   voice->owner = source;
   voice->clip = std::move(clip);
   voice->volumeScale = volume;
-  voice->started = ++voiceStarts_;
+  voice->started = ++voice_starts_;
   alSourcei(voice->al, AL_BUFFER, static_cast<ALint>(buffer));
   alSourcef(voice->al, AL_GAIN, s->muted ? 0.0f : volume * limiter_.Gain());
   alSourcePlay(voice->al);
@@ -179,10 +179,10 @@ bool OpenAlAudioDevice::IsPlaying(AudioSourceId source) const {
 }
 
 void OpenAlAudioDevice::SetListenerVolume(float volume) {
-  listenerVolume_ = ClampVolume(volume);
+  listener_volume_ = ClampVolume(volume);
   limiter_.Attack(WorstCase());
   ApplyGains();
-  alListenerf(AL_GAIN, listenerVolume_);
+  alListenerf(AL_GAIN, listener_volume_);
 }
 
 void OpenAlAudioDevice::Update(float elapsedSeconds) {
@@ -231,13 +231,13 @@ float OpenAlAudioDevice::WorstCase(float extra) const {
     if (owner == sources_.end() || owner->second.muted) continue;
     bound += voice.volumeScale * PeakFrom(*voice.clip, offset, false);
   }
-  return bound * listenerVolume_;
+  return bound * listener_volume_;
 }
 
 void OpenAlAudioDevice::ApplyGains() {
   const float gain = limiter_.Gain();
-  if (gain == appliedGain_) return;
-  appliedGain_ = gain;
+  if (gain == applied_gain_) return;
+  applied_gain_ = gain;
   for (auto& [id, source] : sources_) alSourcef(source.al, AL_GAIN, source.muted ? 0.0f : gain);
   for (Voice& voice : voices_) {
     if (!voice.owner) continue;

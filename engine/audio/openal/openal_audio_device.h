@@ -48,7 +48,7 @@ class OpenAlAudioDevice final : public AudioDevice {
   void Stop(AudioSourceId source) override;
   bool IsPlaying(AudioSourceId source) const override;
   void SetListenerVolume(float volume) override;
-  float ListenerVolume() const override { return listenerVolume_; }
+  float ListenerVolume() const override { return listener_volume_; }
   void Update(float elapsedSeconds) override;
 
   // Voices playing a one-shot now (for tools and diagnostics).
@@ -97,11 +97,11 @@ class OpenAlAudioDevice final : public AudioDevice {
 
   ALCdevice* device_ = nullptr;
   ALCcontext* context_ = nullptr;
-  uint32_t nextId_ = 1;
-  uint64_t voiceStarts_ = 0;
-  float listenerVolume_ = 1.0f;
+  uint32_t next_id_ = 1;
+  uint64_t voice_starts_ = 0;
+  float listener_volume_ = 1.0f;
   PeakLimiter limiter_;
-  float appliedGain_ = 1.0f;  // the limiter gain the AL gains were last set with
+  float applied_gain_ = 1.0f;  // the limiter gain the AL gains were last set with
   std::map<uint32_t, Source> sources_;
   std::vector<Voice> voices_;
   std::map<const AudioClip*, Buffer> buffers_;

@@ -35,17 +35,17 @@ void PointAttributes(std::size_t base) {
 }  // namespace
 
 QuadBatch::~QuadBatch() {
-  if (vertexArray_ != 0) glDeleteVertexArrays(1, &vertexArray_);
-  if (vertexBuffer_ != 0) glDeleteBuffers(1, &vertexBuffer_);
-  if (indexBuffer_ != 0) glDeleteBuffers(1, &indexBuffer_);
+  if (vertex_array_ != 0) glDeleteVertexArrays(1, &vertex_array_);
+  if (vertex_buffer_ != 0) glDeleteBuffers(1, &vertex_buffer_);
+  if (index_buffer_ != 0) glDeleteBuffers(1, &index_buffer_);
 }
 
 void QuadBatch::Create() {
-  glGenVertexArrays(1, &vertexArray_);
-  glGenBuffers(1, &vertexBuffer_);
-  glGenBuffers(1, &indexBuffer_);
-  glBindVertexArray(vertexArray_);
-  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+  glGenVertexArrays(1, &vertex_array_);
+  glGenBuffers(1, &vertex_buffer_);
+  glGenBuffers(1, &index_buffer_);
+  glBindVertexArray(vertex_array_);
+  glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
   glEnableVertexAttribArray(kQuadPosition);
   glEnableVertexAttribArray(kQuadUv);
   glEnableVertexAttribArray(kQuadColor);
@@ -55,7 +55,7 @@ void QuadBatch::Create() {
     const auto v = static_cast<std::uint16_t>(q * 4);
     for (std::uint16_t i : {0, 1, 2, 2, 3, 0}) indices.push_back(static_cast<std::uint16_t>(v + i));
   }
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, index_buffer_);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)), indices.data(),
                GL_STATIC_DRAW);
@@ -76,8 +76,8 @@ void QuadBatch::AddLine(Vec3 a, Vec3 b, ColorRGBA color) {
 }
 
 void QuadBatch::Upload() {
-  glBindVertexArray(vertexArray_);
-  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+  glBindVertexArray(vertex_array_);
+  glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
   // Orphan the old storage so the driver need not wait for draws still reading it.
   const auto bytes = static_cast<GLsizeiptr>(vertices_.size() * sizeof(QuadVertex));
   glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);

@@ -38,9 +38,9 @@ class QuadBatch {
 
  private:
   void Upload();
-  GLuint vertexArray_ = 0;
-  GLuint vertexBuffer_ = 0;
-  GLuint indexBuffer_ = 0;
+  GLuint vertex_array_ = 0;
+  GLuint vertex_buffer_ = 0;
+  GLuint index_buffer_ = 0;
   std::vector<QuadVertex> vertices_;
 };
 

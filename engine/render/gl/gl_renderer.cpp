@@ -48,28 +48,28 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(const GlRendererOptions& options,
 }
 
 GlRenderer::~GlRenderer() {
-  if (instanceBuffer_ != 0) glDeleteBuffers(1, &instanceBuffer_);
+  if (instance_buffer_ != 0) glDeleteBuffers(1, &instance_buffer_);
 }
 
 bool GlRenderer::Init(const GlRendererOptions& options, std::string* error) {
-  if (!meshProgram_.Build("mesh", gl::kMeshVertexShader, gl::kMeshFragmentShader, error))
+  if (!mesh_program_.Build("mesh", gl::kMeshVertexShader, gl::kMeshFragmentShader, error))
     return false;
-  if (!quadProgram_.Build("quad", gl::kQuadVertexShader, gl::kQuadFragmentShader, error))
+  if (!quad_program_.Build("quad", gl::kQuadVertexShader, gl::kQuadFragmentShader, error))
     return false;
   meshes_.Upload();
   quads_.Create();
-  glGenBuffers(1, &instanceBuffer_);
+  glGenBuffers(1, &instance_buffer_);
   font_ =
       options.font != nullptr && !options.font->distance.empty() ? options.font : SolidOnlyAtlas();
-  atlasTexture_ = gl::UploadFontAtlas(*font_);
-  glUseProgram(quadProgram_.id());
-  glUniform1i(quadProgram_.Uniform("u_texture"), 0);
+  atlas_texture_ = gl::UploadFontAtlas(*font_);
+  glUseProgram(quad_program_.id());
+  glUniform1i(quad_program_.Uniform("u_texture"), 0);
   return true;
 }
 
 void GlRenderer::Draw(const RenderFrame& frame, int widthPx, int heightPx) {
   PlanFrame(frame, widthPx, heightPx, plan_);
-  drawCalls_ = 0;
+  draw_calls_ = 0;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, widthPx, heightPx);
   glDisable(GL_SCISSOR_TEST);
@@ -81,7 +81,7 @@ void GlRenderer::Draw(const RenderFrame& frame, int widthPx, int heightPx) {
   DrawUi(frame, widthPx, heightPx);
   if (plan_.overlayText) DrawOverlay(frame, widthPx, heightPx);
   stats_ = StatsOfPlan(plan_);
-  stats_.drawCalls = drawCalls_;
+  stats_.drawCalls = draw_calls_;
   sprites_.DropExpired();
 }
 
@@ -109,16 +109,17 @@ void GlRenderer::DrawPass(const RenderFrame& frame, const CameraPass& pass, int 
   glDepthFunc(GL_LEQUAL);
 
   if (!pass.instances.empty()) {
-    glUseProgram(meshProgram_.id());
-    glUniformMatrix4fv(meshProgram_.Uniform("u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniformMatrix4fv(meshProgram_.Uniform("u_view"), 1, GL_FALSE, glm::value_ptr(camera.view));
+    glUseProgram(mesh_program_.id());
+    glUniformMatrix4fv(mesh_program_.Uniform("u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(mesh_program_.Uniform("u_view"), 1, GL_FALSE, glm::value_ptr(camera.view));
     const Vec3 towardsLight = TowardsLight(frame.light);
-    glUniform3f(meshProgram_.Uniform("u_lightDir"), towardsLight.x, towardsLight.y, towardsLight.z);
-    glUniform3f(meshProgram_.Uniform("u_lightColor"), frame.light.color.r, frame.light.color.g,
+    glUniform3f(mesh_program_.Uniform("u_lightDir"), towardsLight.x, towardsLight.y,
+                towardsLight.z);
+    glUniform3f(mesh_program_.Uniform("u_lightColor"), frame.light.color.r, frame.light.color.g,
                 frame.light.color.b);
-    glUniform3f(meshProgram_.Uniform("u_ambient"), frame.light.ambient.r, frame.light.ambient.g,
+    glUniform3f(mesh_program_.Uniform("u_ambient"), frame.light.ambient.r, frame.light.ambient.g,
                 frame.light.ambient.b);
-    SetFogUniforms(meshProgram_, &frame.fog);
+    SetFogUniforms(mesh_program_, &frame.fog);
     DrawMeshBatches(frame, pass);
   }
   if (pass.debugLines) DrawDebugLines(frame, camera, viewProj);
@@ -142,21 +143,21 @@ void GlRenderer::DrawMeshBatches(const RenderFrame& frame, const CameraPass& pas
     data.color[2] = c.b;
     data.color[3] = draw.material.transparent ? c.a : 1.0f;
   }
-  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
   const auto bytes = static_cast<GLsizeiptr>(instances_.size() * sizeof(gl::InstanceData));
   glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);  // orphan last pass's data
   glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances_.data());
 
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
-  const GLint unlit = meshProgram_.Uniform("u_unlit");
+  const GLint unlit = mesh_program_.Uniform("u_unlit");
   auto drawBatch = [&](const MeshBatch& batch) {
     // Outward triangles wind clockwise on screen (see primitive_mesh.h); a mirroring model
     // matrix reverses that.
     glFrontFace(batch.mirrored ? GL_CCW : GL_CW);
     glUniform1f(unlit, batch.unlit ? 1.0f : 0.0f);
-    meshes_.DrawInstanced(batch.mesh, instanceBuffer_, batch.first, batch.count);
-    ++drawCalls_;
+    meshes_.DrawInstanced(batch.mesh, instance_buffer_, batch.first, batch.count);
+    ++draw_calls_;
   };
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
@@ -174,7 +175,7 @@ void GlRenderer::DrawMeshBatches(const RenderFrame& frame, const CameraPass& pas
 void GlRenderer::DrawTexts3D(const RenderFrame& frame, const CameraPass& pass,
                              const CameraView& camera) {
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, atlasTexture_.id());
+  glBindTexture(GL_TEXTURE_2D, atlas_texture_.id());
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
@@ -207,7 +208,7 @@ void GlRenderer::DrawTexts3D(const RenderFrame& frame, const CameraPass& pass,
       }
     }
     if (overlay) glDisable(GL_DEPTH_TEST);
-    drawCalls_ += quads_.DrawQuads();
+    draw_calls_ += quads_.DrawQuads();
   }
   glEnable(GL_DEPTH_TEST);
   glBindVertexArray(0);
@@ -221,17 +222,17 @@ void GlRenderer::DrawDebugLines(const RenderFrame& frame, const CameraView& came
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  drawCalls_ += quads_.DrawLines();
+  draw_calls_ += quads_.DrawLines();
   glBindVertexArray(0);
 }
 
 void GlRenderer::UseQuadProgram(const Mat4& viewProj, const Mat4& view, int mode,
                                 const FogSettings* fog) {
-  glUseProgram(quadProgram_.id());
-  glUniformMatrix4fv(quadProgram_.Uniform("u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-  glUniformMatrix4fv(quadProgram_.Uniform("u_view"), 1, GL_FALSE, glm::value_ptr(view));
-  glUniform1i(quadProgram_.Uniform("u_quadMode"), mode);
-  SetFogUniforms(quadProgram_, fog);
+  glUseProgram(quad_program_.id());
+  glUniformMatrix4fv(quad_program_.Uniform("u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+  glUniformMatrix4fv(quad_program_.Uniform("u_view"), 1, GL_FALSE, glm::value_ptr(view));
+  glUniform1i(quad_program_.Uniform("u_quadMode"), mode);
+  SetFogUniforms(quad_program_, fog);
 }
 
 void GlRenderer::AddUiText(const UiText& text) {
@@ -289,8 +290,8 @@ void GlRenderer::DrawUi(const RenderFrame& frame, int widthPx, int heightPx) {
     const bool usesSprite = sprite != nullptr;
     UseQuadProgram(screen, Mat4(1.0f), usesSprite ? gl::kQuadModeSprite : gl::kQuadModeDistance,
                    nullptr);
-    glBindTexture(GL_TEXTURE_2D, usesSprite ? sprites_.Get(sprite) : atlasTexture_.id());
-    drawCalls_ += quads_.DrawQuads();
+    glBindTexture(GL_TEXTURE_2D, usesSprite ? sprites_.Get(sprite) : atlas_texture_.id());
+    draw_calls_ += quads_.DrawQuads();
   }
   glBindVertexArray(0);
   glDisable(GL_BLEND);
@@ -327,8 +328,8 @@ void GlRenderer::DrawOverlay(const RenderFrame& frame, int widthPx, int heightPx
       glm::ortho(0.0f, static_cast<float>(widthPx), 0.0f, static_cast<float>(heightPx));
   UseQuadProgram(screen, Mat4(1.0f), gl::kQuadModeDistance, nullptr);
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, atlasTexture_.id());
-  drawCalls_ += quads_.DrawQuads();
+  glBindTexture(GL_TEXTURE_2D, atlas_texture_.id());
+  draw_calls_ += quads_.DrawQuads();
   glBindVertexArray(0);
   glDisable(GL_BLEND);
 }

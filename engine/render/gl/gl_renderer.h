@@ -49,17 +49,17 @@ class GlRenderer final : public Renderer {
   void UseQuadProgram(const Mat4& viewProj, const Mat4& view, int mode, const FogSettings* fog);
 
   std::shared_ptr<const FontAtlas> font_;
-  gl::Program meshProgram_;
-  gl::Program quadProgram_;
+  gl::Program mesh_program_;
+  gl::Program quad_program_;
   gl::MeshSet meshes_;
   gl::QuadBatch quads_;
-  gl::Texture atlasTexture_;
+  gl::Texture atlas_texture_;
   gl::SpriteTextures sprites_;
-  GLuint instanceBuffer_ = 0;
+  GLuint instance_buffer_ = 0;
   std::vector<gl::InstanceData> instances_;
   FramePlan plan_;
   RenderStats stats_;
-  int drawCalls_ = 0;
+  int draw_calls_ = 0;
 };
 
 }  // namespace engine

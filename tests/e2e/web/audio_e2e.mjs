@@ -7,7 +7,7 @@
 //
 // Exits 0 when every check passes; prints one line per check.
 import {Browser, serve} from './chromium.mjs';
-import {sleep, tapToPlay, touch, trace} from './game_page.mjs';
+import {check, checksExitCode, sleep, tapToPlay, touch, trace} from './game_page.mjs';
 
 const [dist] = process.argv.slice(2);
 if (!dist) {
@@ -16,12 +16,6 @@ if (!dist) {
 }
 
 const WIDTH = 390, HEIGHT = 844, RATIO = 2;
-let failures = 0;
-function check(what, ok, detail = '') {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${detail ? ': ' + detail : ''}`);
-  if (!ok) failures++;
-}
-
 // Installed before the page's own scripts: counts the audio contexts made (and the state
 // each was in when made), the buffers scheduled on them, and the vibrate calls that reached
 // the browser, each with whether the page had had its user activation.
@@ -164,4 +158,4 @@ try {
   browser.close();
   await server.close().catch(() => {});
 }
-process.exit(failures === 0 ? 0 : 1);
+process.exit(checksExitCode());

@@ -8,7 +8,7 @@
 //
 // Exits 0 when every check passes; prints one line per check.
 import {Browser, serve} from './chromium.mjs';
-import {sleep, tapToPlay, touch, trace, until} from './game_page.mjs';
+import {check, checksExitCode, sleep, tapToPlay, touch, trace, until} from './game_page.mjs';
 
 const [dist] = process.argv.slice(2);
 if (!dist) {
@@ -20,12 +20,6 @@ const WIDTH = 390, HEIGHT = 844, DRAG = 60;
 // The steering rule: |dx| x MaxOffset x OffsetSpeed / 375 in the play area's reference
 // pixels, 750 across the screen (the first level's MaxOffset 3, OffsetSpeed 1).
 const EXPECTED = (DRAG * 750 / WIDTH) * 3 / 375;
-let failures = 0;
-function check(what, ok, detail = '') {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${detail ? ': ' + detail : ''}`);
-  if (!ok) failures++;
-}
-
 // Frames of the game, counted on its own trace.
 async function frames(browser, count) {
   const start = await trace(browser);
@@ -102,4 +96,4 @@ try {
 } finally {
   await server.close().catch(() => {});
 }
-process.exit(failures === 0 ? 0 : 1);
+process.exit(checksExitCode());

@@ -7,7 +7,7 @@
 import {writeFile} from 'node:fs/promises';
 import {join} from 'node:path';
 import {Browser, serve} from './chromium.mjs';
-import {sleep, tapToPlay, touch, until} from './game_page.mjs';
+import {check, checksExitCode, failedChecks, sleep, tapToPlay, touch, until} from './game_page.mjs';
 
 const [dist, shots, only] = process.argv.slice(2);
 if (!dist || !shots) {
@@ -24,12 +24,6 @@ const ALL_SHAPES = [
 const SHAPES = only ? ALL_SHAPES.filter((s) => only.split(',').includes(s.name)) : ALL_SHAPES;
 // The saved record under the web store's key, as an earlier session leaves it.
 const SAVE_KEY = 'morrowseed:Morrowseed_SAVE_DATA';
-let failures = 0;
-function check(what, ok) {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
-  if (!ok) failures++;
-}
-
 async function shoot(browser, file) {
   const shot = await browser.send('Page.captureScreenshot', {format: 'png'});
   await writeFile(join(shots, file), Buffer.from(shot.data, 'base64'));
@@ -98,5 +92,5 @@ try {
 } finally {
   server.close();
 }
-console.log(failures === 0 ? 'all checks passed' : `${failures} check(s) failed`);
-process.exit(failures === 0 ? 0 : 1);
+console.log(failedChecks() === 0 ? 'all checks passed' : `${failedChecks()} check(s) failed`);
+process.exit(checksExitCode());

@@ -9,7 +9,7 @@
 import {writeFile} from 'node:fs/promises';
 import {join} from 'node:path';
 import {Browser, serve} from './chromium.mjs';
-import {sleep, tapToPlay, touch, trace, until} from './game_page.mjs';
+import {check, checksExitCode, sleep, tapToPlay, touch, trace, until} from './game_page.mjs';
 
 const [dist, shots] = process.argv.slice(2);
 if (!dist) {
@@ -18,12 +18,6 @@ if (!dist) {
 }
 
 const WIDTH = 405, HEIGHT = 720, RATIO = 2;
-let failures = 0;
-function check(what, ok, detail = '') {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${detail ? ': ' + detail : ''}`);
-  if (!ok) failures++;
-}
-
 const server = await serve(dist);
 const browser = await Browser.launch({width: WIDTH, height: HEIGHT});
 try {
@@ -75,4 +69,4 @@ try {
   browser.close();
   await server.close().catch(() => {});
 }
-process.exit(failures === 0 ? 0 : 1);
+process.exit(checksExitCode());

@@ -3,6 +3,20 @@
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+// The checks of one test: each prints "ok" or "FAIL" with what it checked; the test ends
+// with process.exit(checksExitCode()), failing when any check failed.
+let failures = 0;
+export function check(what, ok, detail = '') {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${detail ? ': ' + detail : ''}`);
+  if (!ok) failures++;
+}
+export function failedChecks() {
+  return failures;
+}
+export function checksExitCode() {
+  return failures === 0 ? 0 : 1;
+}
+
 // A script for Page.addScriptToEvaluateOnNewDocument that runs the game's clock `speed` times
 // the wall clock; the page's msGameClockSpeed(s) changes the rate from then on. The host reads
 // performance.now each display frame, and the world runs the same fixed simulation steps, only

@@ -6,7 +6,7 @@
 //
 // Exits 0 when every check passes; prints one line per check.
 import {Browser, serve} from './chromium.mjs';
-import {sleep, tapToPlay, trace} from './game_page.mjs';
+import {check, checksExitCode, sleep, tapToPlay, trace} from './game_page.mjs';
 
 const [dist] = process.argv.slice(2);
 if (!dist) {
@@ -15,12 +15,6 @@ if (!dist) {
 }
 
 const WIDTH = 390, HEIGHT = 844;
-let failures = 0;
-function check(what, ok, detail = '') {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${detail ? ': ' + detail : ''}`);
-  if (!ok) failures++;
-}
-
 // Counts the buffers scheduled on the page's audio contexts.
 const PROBE = `(() => {
   window.__bufferStarts = 0;
@@ -85,4 +79,4 @@ try {
   browser.close();
   await server.close().catch(() => {});
 }
-process.exit(failures === 0 ? 0 : 1);
+process.exit(checksExitCode());

@@ -9,7 +9,7 @@
 //
 // Exits 0 when every check passes; prints one line per check.
 import {Browser, serve} from './chromium.mjs';
-import {sleep, tapToPlay, trace, until} from './game_page.mjs';
+import {check, checksExitCode, sleep, tapToPlay, trace, until} from './game_page.mjs';
 
 const [dist] = process.argv.slice(2);
 if (!dist) {
@@ -19,12 +19,6 @@ if (!dist) {
 
 const WIDTH = 405, HEIGHT = 720, RATIO = 2;  // the phone's device pixel ratio
 const ROUNDS = 3;
-let failures = 0;
-function check(what, ok, detail = '') {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${detail ? ': ' + detail : ''}`);
-  if (!ok) failures++;
-}
-
 // The centre of the named UI object in CSS pixels of the page, or null. The canvas's
 // drawing ratio may change while the game runs (it is lowered while frames come late), so
 // the conversion reads the canvas's size at the time.
@@ -101,4 +95,4 @@ try {
   browser.close();
   await server.close().catch(() => {});
 }
-process.exit(failures === 0 ? 0 : 1);
+process.exit(checksExitCode());

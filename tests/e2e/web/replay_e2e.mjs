@@ -10,19 +10,13 @@
 //   morrowseed --headless --bot --size 405x720 --frames 9000 --share-out codes.txt
 // Exits 0 when every check passes; prints one line per check.
 import {Browser, serve} from './chromium.mjs';
-import {gameClock, sleep, until} from './game_page.mjs';
+import {check, checksExitCode, gameClock, sleep, until} from './game_page.mjs';
 
 const [dist, code] = process.argv.slice(2);
 if (!dist || !code) {
   console.error('usage: node replay_e2e.mjs <bundle dir> <code>');
   process.exit(2);
 }
-let failures = 0;
-function check(what, ok, detail = '') {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${detail ? ': ' + detail : ''}`);
-  if (!ok) failures++;
-}
-
 const server = await serve(dist);
 const browser = await Browser.launch({width: 405, height: 720});
 try {
@@ -66,4 +60,4 @@ try {
   await phone.close();
   server.close();
 }
-process.exit(failures === 0 ? 0 : 1);
+process.exit(checksExitCode());

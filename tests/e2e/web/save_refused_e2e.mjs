@@ -4,7 +4,7 @@
 //
 //   node tests/e2e/web/save_refused_e2e.mjs <bundle dir>
 import {Browser, serve} from './chromium.mjs';
-import {gameClock, sleep, trace} from './game_page.mjs';
+import {check, checksExitCode, gameClock, sleep, trace} from './game_page.mjs';
 
 const [dist] = process.argv.slice(2);
 if (!dist) {
@@ -14,11 +14,6 @@ if (!dist) {
 
 const WIDTH = 390, HEIGHT = 844;
 const REFUSED_NOTICE = 'Progress could not be saved on this device';
-let failures = 0;
-function check(what, ok, detail = '') {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${detail ? ': ' + detail : ''}`);
-  if (!ok) failures++;
-}
 // Every write throws, as a full or switched-off storage does; reads still work.
 const REFUSE_WRITES = `(() => {
   const refuse = function () { throw new DOMException('The quota has been exceeded.', 'QuotaExceededError'); };
@@ -98,4 +93,4 @@ try {
   browser.close();
   await server.close().catch(() => {});
 }
-process.exit(failures === 0 ? 0 : 1);
+process.exit(checksExitCode());

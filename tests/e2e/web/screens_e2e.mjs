@@ -5,7 +5,7 @@
 import {writeFile} from 'node:fs/promises';
 import {join} from 'node:path';
 import {Browser, serve} from './chromium.mjs';
-import {sleep, tapToPlay, touch, trace} from './game_page.mjs';
+import {check, checksExitCode, failedChecks, sleep, tapToPlay, touch, trace} from './game_page.mjs';
 
 const [dist, shots] = process.argv.slice(2);
 if (!dist || !shots) {
@@ -18,11 +18,6 @@ const SHAPES = [
   {name: '320x568', width: 320, height: 568, ratio: 2},
   {name: '844x390', width: 844, height: 390, ratio: 3},
 ];
-let failures = 0;
-function check(what, ok, detail = '') {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${detail ? ': ' + detail : ''}`);
-  if (!ok) failures++;
-}
 async function until(browser, test, ms) {
   const end = Date.now() + ms;
   while (Date.now() < end) {
@@ -73,5 +68,5 @@ try {
 } finally {
   server.close();
 }
-console.log(failures === 0 ? 'all checks passed' : `${failures} check(s) failed`);
-process.exit(failures === 0 ? 0 : 1);
+console.log(failedChecks() === 0 ? 'all checks passed' : `${failedChecks()} check(s) failed`);
+process.exit(checksExitCode());

@@ -12,7 +12,7 @@
 //
 //   node tests/e2e/web/two_tabs_e2e.mjs <bundle dir>
 import {Browser, serve} from './chromium.mjs';
-import {gameClock, sleep} from './game_page.mjs';
+import {check, checksExitCode, gameClock, sleep} from './game_page.mjs';
 
 const [dist] = process.argv.slice(2);
 if (!dist) {
@@ -23,11 +23,6 @@ if (!dist) {
 const WIDTH = 390, HEIGHT = 844, RATIO = 1;
 const SHARED_NOTICE = 'Also open elsewhere: progress from both is kept';
 const GAME_SPEED = 4;
-let failures = 0;
-function check(what, ok, detail = '') {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${detail ? ': ' + detail : ''}`);
-  if (!ok) failures++;
-}
 async function trace(tab) {
   const text = await tab.evaluate(
       `typeof Module !== 'undefined' && Module.calledRun ? Module.ccall('morrowseed_trace', 'string') : 'null'`);
@@ -160,4 +155,4 @@ try {
 } finally {
   await server.close().catch(() => {});
 }
-process.exit(failures === 0 ? 0 : 1);
+process.exit(checksExitCode());

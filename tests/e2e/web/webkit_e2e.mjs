@@ -9,7 +9,7 @@
 import {spawn} from 'node:child_process';
 import {createServer} from 'node:net';
 import {serve} from './chromium.mjs';
-import {sleep} from './game_page.mjs';
+import {check, checksExitCode, sleep} from './game_page.mjs';
 
 const [dist] = process.argv.slice(2);
 if (!dist) {
@@ -19,12 +19,6 @@ if (!dist) {
 
 const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 const WIDTH = 390, HEIGHT = 844;
-let failures = 0;
-function check(what, ok, detail = '') {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${detail ? ': ' + detail : ''}`);
-  if (!ok) failures++;
-}
-
 // A free port on the loopback interface for the driver.
 function freePort() {
   return new Promise((resolve, reject) => {
@@ -144,4 +138,4 @@ try {
   driverProcess.kill();
   await server.close().catch(() => {});
 }
-process.exit(failures === 0 ? 0 : 1);
+process.exit(checksExitCode());

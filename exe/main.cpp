@@ -5,8 +5,8 @@
 
 #include "app/app_options.h"
 #include "app/game_app.h"
-#include "app/hosts.h"
 #include "app/platform_page.h"
+#include "exe/hosts.h"
 #include "tools/commands.h"
 #include "tools/soak_tool.h"
 

@@ -1,7 +1,7 @@
 // The play command on a build without the window backend.
 #include <cstdio>
 
-#include "app/hosts.h"
+#include "exe/hosts.h"
 
 int RunWindowed(const AppOptions& options, const std::filesystem::path& resources) {
   std::fprintf(stderr,

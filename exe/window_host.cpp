@@ -7,7 +7,6 @@
 #include <system_error>
 
 #include "app/game_app.h"
-#include "app/hosts.h"
 #include "app/platform_page.h"
 #include "engine/debug/debug_draw.h"
 #include "engine/host/host.h"
@@ -16,6 +15,7 @@
 #include "engine/runtime/render_frame_builder.h"
 #include "engine/ui/pointer_input.h"
 #include "engine/ui/ui_layout.h"
+#include "exe/hosts.h"
 #include "runs/run_code.h"
 #include "tools/bot.h"
 #include "tools/daily_tool.h"

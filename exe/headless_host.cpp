@@ -1,7 +1,7 @@
 #include <cstdio>
 
 #include "app/game_app.h"
-#include "app/hosts.h"
+#include "exe/hosts.h"
 #include "tools/bot.h"
 #include "tools/daily_tool.h"
 
