@@ -33,6 +33,8 @@ class PhysicsSystem final : public WorldSystem {
   // A body was added, switched or removed on this object: its colliders change side.
   void RefreshBodies(SceneObject& object);
 
+  // The scene the colliders are synced into, for tests that check what it holds.
+  PhysicsScene& Scene() { return scene_; }
   size_t ColliderCount() const { return colliders_.size(); }
 
  private:
