@@ -26,7 +26,14 @@ function(ms_web_bundle target)
   foreach(entry ${ARG_PRELOAD})
     target_link_options(${target} PRIVATE "SHELL:--preload-file ${entry}")
     string(REGEX REPLACE "@.*$" "" source "${entry}")
-    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${source})
+    # The package is rebuilt when any file in it changes, is added or is removed: a folder's
+    # own time changes only when its list of names does, not when a file in it is edited.
+    if(IS_DIRECTORY ${source})
+      file(GLOB_RECURSE packaged CONFIGURE_DEPENDS LIST_DIRECTORIES false ${source}/*)
+      set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${packaged})
+    else()
+      set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${source})
+    endif()
   endforeach()
 
   # The later package: its files as <source>@<path-in-bundle>, under the PRELOAD folder that
