@@ -81,6 +81,10 @@ function(ms_web_bundle target)
                 ${ARG_DIST}/${target}-late.json)
   endif()
   configure_file(${MS_WEB_DIR}/index.html ${staging}/index.html @ONLY)
+  # The shell's files are copied after the link: a change to one of them links again.
+  file(GLOB shell_files CONFIGURE_DEPENDS ${MS_WEB_DIR}/icons/*)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${staging}/index.html
+               ${MS_WEB_DIR}/manifest.webmanifest ${MS_WEB_DIR}/sw.js.in ${shell_files})
   add_custom_command(TARGET ${target} POST_BUILD
     ${late_commands}
     COMMAND ${CMAKE_COMMAND} -E copy ${staging}/index.html ${MS_WEB_DIR}/manifest.webmanifest ${ARG_DIST}
