@@ -88,6 +88,7 @@ Options:
                       window's size (default 405x720)
   --offline           start without network
   --bot               let the autoplay player press, steer and click
+  --hold-members N    (QA) hold the running level's swarm at N members (1-251)
   --screenshot FILE   (window) write a PNG of the last frame and exit; use with --frames
 Sim options:
   --levels A-B        saved level numbers to play (default 1-30)
@@ -146,6 +147,15 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args,
       o.json = true;
     } else if (a == "--daily") {
       o.daily = true;
+    } else if (a == "--hold-members") {
+      auto v = value(a);
+      if (!v) return std::nullopt;
+      int64_t n = 0;
+      if (!ParseInt(*v, n) || n < 1 || n > 251) {
+        error = "--hold-members needs a number of members from 1 to 251, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      o.hold_members = static_cast<int>(n);
     } else if (a == "--frames" || a == "--seed" || a == "--runs" || a == "--jobs") {
       auto v = value(a);
       if (!v) return std::nullopt;

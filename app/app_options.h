@@ -27,6 +27,9 @@ struct AppOptions {
   bool size_given = false;  // --size: also the window's size
   bool offline = false;
   bool bot = false;
+  // QA: while a level runs, its swarm is put back to this many members before every step
+  // (0: the game's own rules).
+  int hold_members = 0;
   // sim: bot, human, idle or random, or several separated by commas; soak: bot, human or random
   std::string player = "bot";
   std::string levels = "1-30";

@@ -68,6 +68,9 @@ bool TellPagePlayer(const std::string& text) {
 void ApplyPageOptions(AppOptions& options) {
   if (ms_query_flag("bot") > 0) options.bot = true;
   if (ms_query_flag("offline") > 0) options.offline = true;
+  // QA: ?hold=N holds a running level's swarm at N members (1 to 251).
+  const int hold = ms_query_flag("hold");
+  if (hold >= 1 && hold <= 251) options.hold_members = hold;
   const int seed = ms_query_flag("seed");
   if (seed >= 0) options.seed = static_cast<uint64_t>(seed);
   std::vector<char> code(1u << 16, '\0');

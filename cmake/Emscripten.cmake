@@ -21,6 +21,6 @@ endif()
 
 # Optimised for size: the wasm is most of what a phone downloads before the first frame, and
 # a frame of the game costs about a millisecond, far inside a phone's frame.
-set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG" CACHE STRING "" FORCE)
-set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG" CACHE STRING "" FORCE)
-add_link_options($<$<CONFIG:Release>:-Os>)
+set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG" CACHE STRING "" FORCE)
+set(CMAKE_C_FLAGS_RELEASE "-Oz -DNDEBUG" CACHE STRING "" FORCE)
+add_link_options($<$<CONFIG:Release>:-Oz>)

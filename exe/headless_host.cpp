@@ -2,8 +2,8 @@
 
 #include "app/game_app.h"
 #include "exe/hosts.h"
-#include "tools/bot.h"
 #include "tools/daily_tool.h"
+#include "tools/held_swarm.h"
 
 int RunHeadless(const AppOptions& options, const std::filesystem::path& resources) {
   DailyChoice daily;
@@ -19,7 +19,9 @@ int RunHeadless(const AppOptions& options, const std::filesystem::path& resource
     return 1;
   }
   if (daily.accepted) OfferDaily(app, *daily.accepted);
-  if (options.bot && !app.Replaying()) app.SetFrameHook(MakeBotHook());
+  if ((options.bot || options.hold_members > 0) && !app.Replaying()) {
+    app.SetFrameHook(QaFrameHook(options));
+  }
   // Without --frames a headless run plays until its input has been replayed and a little
   // more (a replay until its result has shown); tests and tools always pass --frames.
   const int64_t frames = options.frames.value_or(60 * 60 * 10);

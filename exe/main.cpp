@@ -24,6 +24,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   const std::filesystem::path resources = FindResources(*options, argv[0]);
+#ifndef __EMSCRIPTEN__
+  // The page has no command line: the tools stay out of the web build's download.
   switch (options->command) {
     case AppOptions::Command::Check:
       return RunCheck(*options, resources);
@@ -36,6 +38,7 @@ int main(int argc, char** argv) {
     default:
       break;
   }
+#endif
   if (options->headless) return RunHeadless(*options, resources);
   return RunWindowed(*options, resources);
 }

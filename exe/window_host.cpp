@@ -17,8 +17,8 @@
 #include "engine/ui/ui_layout.h"
 #include "exe/hosts.h"
 #include "runs/run_code.h"
-#include "tools/bot.h"
 #include "tools/daily_tool.h"
+#include "tools/held_swarm.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ bool StartOwnGame(WindowSession& s) {
     std::fprintf(stderr, "morrowseed: %s\n", error.c_str());
     return false;
   }
-  if (s.options.bot) app->SetFrameHook(MakeBotHook());
+  if (s.options.bot || s.options.hold_members > 0) app->SetFrameHook(QaFrameHook(s.options));
   if (s.daily.accepted) OfferDaily(*app, *s.daily.accepted);
   s.app = std::move(app);
   PublishForPage(s.app.get());
@@ -180,7 +180,9 @@ int RunWindowed(const AppOptions& options, const std::filesystem::path& resource
       return 1;
     }
   }
-  if (options.bot && !session->app->Replaying()) session->app->SetFrameHook(MakeBotHook());
+  if ((options.bot || options.hold_members > 0) && !session->app->Replaying()) {
+    session->app->SetFrameHook(QaFrameHook(options));
+  }
   if (daily.accepted) OfferDaily(*session->app, *daily.accepted);
   PublishForPage(session->app.get());
   session->host->Run([session](float dt) { return FrameBody(*session, dt); });

@@ -26,7 +26,14 @@ function(ms_web_bundle target)
   foreach(entry ${ARG_PRELOAD})
     target_link_options(${target} PRIVATE "SHELL:--preload-file ${entry}")
     string(REGEX REPLACE "@.*$" "" source "${entry}")
-    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${source})
+    # The package is rebuilt when any file in it changes, is added or is removed: a folder's
+    # own time changes only when its list of names does, not when a file in it is edited.
+    if(IS_DIRECTORY ${source})
+      file(GLOB_RECURSE packaged CONFIGURE_DEPENDS LIST_DIRECTORIES false ${source}/*)
+      set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${packaged})
+    else()
+      set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${source})
+    endif()
   endforeach()
 
   # The later package: its files as <source>@<path-in-bundle>, under the PRELOAD folder that
@@ -74,6 +81,10 @@ function(ms_web_bundle target)
                 ${ARG_DIST}/${target}-late.json)
   endif()
   configure_file(${MS_WEB_DIR}/index.html ${staging}/index.html @ONLY)
+  # The shell's files are copied after the link: a change to one of them links again.
+  file(GLOB shell_files CONFIGURE_DEPENDS ${MS_WEB_DIR}/icons/*)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${staging}/index.html
+               ${MS_WEB_DIR}/manifest.webmanifest ${MS_WEB_DIR}/sw.js.in ${shell_files})
   add_custom_command(TARGET ${target} POST_BUILD
     ${late_commands}
     COMMAND ${CMAKE_COMMAND} -E copy ${staging}/index.html ${MS_WEB_DIR}/manifest.webmanifest ${ARG_DIST}

@@ -29,6 +29,10 @@ class FrameTimes {
     next_ = (next_ + 1) % kFrames;
     count_ = std::min(count_ + 1, kFrames);
   }
+  void Clear() {
+    next_ = 0;
+    count_ = 0;
+  }
   // {"count":N,"median":ms,"p95":ms} of the kept frames.
   std::string Json(double ratio, int width, int height) const {
     std::vector<double> sorted(times_.begin(), times_.begin() + static_cast<long>(count_));
@@ -191,6 +195,7 @@ class WebHost final : public Host {
   std::string FrameStats() const {
     return frame_times_.Json(ratio_, canvas_width_, canvas_height_);
   }
+  void ClearFrameStats() { frame_times_.Clear(); }
   // QA: draw at this ratio from the next frame on, whatever the frame times; 0 hands the
   // ratio back to the drawing scale.
   void PinDrawingRatio(double ratio) {
@@ -239,4 +244,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* morrowseed_frame_stats() {
 // on, as a slow phone's drawing scale would change it; 0 unpins it.
 extern "C" EMSCRIPTEN_KEEPALIVE void morrowseed_pin_drawing_ratio(double ratio) {
   if (engine::g_host != nullptr) engine::g_host->PinDrawingRatio(ratio);
+}
+
+// For scripts: forget the kept frame times, so that the next figures cover only the frames
+// from now on (a stretch of play that is shorter than the 600 frames kept).
+extern "C" EMSCRIPTEN_KEEPALIVE void morrowseed_clear_frame_stats() {
+  if (engine::g_host != nullptr) engine::g_host->ClearFrameStats();
 }

@@ -4,9 +4,10 @@
 //   game's frame function inside the page (when the build reports it); the time to the first
 //   frame (and the bytes fetched before it), to the start screen and to the last file that
 //   comes after the first frame, locally and on a 1.6 Mbit/s, 150 ms link; the bundle's size
-//   compressed.
+//   compressed; the frame function's time with the bot playing a level whose swarm is held
+//   at 251 members (`?hold=251`), at 1x and 4x CPU throttling (hold251, not part of all).
 //
-//   node web/tools/measure_web.mjs <bundle dir> [frames|load|size|all]
+//   node web/tools/measure_web.mjs <bundle dir> [frames|load|size|hold251|all]
 import {readdir, readFile, stat} from 'node:fs/promises';
 import {join} from 'node:path';
 import {brotliCompressSync, constants, gzipSync} from 'node:zlib';
@@ -15,7 +16,7 @@ import {sleep, trace} from '../../tests/e2e/web/game_page.mjs';
 
 const [dist, what = 'all'] = process.argv.slice(2);
 if (!dist) {
-  console.error('usage: node measure_web.mjs <bundle dir> [frames|load|size|all]');
+  console.error('usage: node measure_web.mjs <bundle dir> [frames|load|size|hold251|all]');
   process.exit(2);
 }
 const WIDTH = 390, HEIGHT = 844;
@@ -67,6 +68,42 @@ async function frameTimes(server, scale, throttle) {
     }
     const canvas = await browser.evaluate(`(() => { const c = document.getElementById('canvas'); return c.width + 'x' + c.height; })()`);
     return {median: percentile(intervals, 0.5), p95: percentile(intervals, 0.95), canvas, inside: JSON.parse(inside)};
+  } finally {
+    browser.close();
+  }
+}
+
+// The frame function's own time over the frames of a running level whose swarm is held at
+// `members` (a phone's screen at scale 3, the CPU `throttle` times slower): the kept times
+// are cleared once the members have swum to their places, and read for the last time while
+// the level still runs, after `frames` frames or when it ends (a slow page, such as one
+// drawn in software, runs fewer frames than that in a level).
+async function heldTimes(server, members, throttle, frames = 600) {
+  const browser = await page(3);
+  try {
+    if (throttle > 1) await browser.send('Emulation.setCPUThrottlingRate', {rate: throttle});
+    await browser.send('Page.navigate', {url: server.url + `?bot=1&seed=7&hold=${members}`});
+    const started = await until(browser, (r) => r.state === 'Runing', 120000);
+    if (!started) throw new Error('the run never started');
+    await until(browser, (r) => r.t >= started.t + 1.0, 60000);
+    const sample = async () => JSON.parse(await browser.evaluate(`JSON.stringify([
+        JSON.parse(Module.ccall('morrowseed_trace', 'string')),
+        JSON.parse(Module.ccall('morrowseed_frame_stats', 'string'))])`));
+    await browser.evaluate(`Module.ccall('morrowseed_clear_frame_stats', null, [], [])`);
+    const [from] = await sample();
+    let last = null, smallest = Infinity, to = from;
+    for (const end = Date.now() + 180000; Date.now() < end; await sleep(50)) {
+      const [record, stats] = await sample();
+      if (record.state !== 'Runing') break;
+      last = stats;
+      to = record;
+      smallest = Math.min(smallest, record.sperms);
+      if (stats.count >= frames) break;
+    }
+    if (!last || last.count === 0) throw new Error('no frame of the held run was timed');
+    // The world steps 1/60 s at a time, as many steps a frame as the frame's time asks for.
+    const steps = (to.t - from.t) * 60 / Math.max(1, to.frame - from.frame);
+    return {inside: last, fewest: smallest, steps};
   } finally {
     browser.close();
   }
@@ -138,6 +175,15 @@ try {
       const r = await frameTimes(server, scale, throttle);
       const inside = r.inside ? `; frame function median ${r.inside.median.toFixed(2)} ms, p95 ${r.inside.p95.toFixed(2)} ms over ${r.inside.count}` : '';
       console.log(`frames at scale ${scale}${throttle > 1 ? `, CPU ${throttle}x slower` : ''}: median ${r.median.toFixed(1)} ms, p95 ${r.p95.toFixed(1)} ms, canvas ${r.canvas}${inside}`);
+    }
+  }
+  if (what === 'hold251') {
+    for (const throttle of [1, 4]) {
+      const r = await heldTimes(server, 251, throttle);
+      console.log(`swarm held at 251${throttle > 1 ? `, CPU ${throttle}x slower` : ''}: frame function median ` +
+                  `${r.inside.median.toFixed(2)} ms, p95 ${r.inside.p95.toFixed(2)} ms over ${r.inside.count} frames ` +
+                  `(canvas ${r.inside.width}x${r.inside.height}, ${r.steps.toFixed(1)} steps of 1/60 s a frame, ` +
+                  `so about ${(r.inside.median / Math.max(1, r.steps)).toFixed(2)} ms a step; fewest members seen ${r.fewest})`);
     }
   }
   if (what === 'all' || what === 'load') {
