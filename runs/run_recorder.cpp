@@ -78,7 +78,7 @@ void RunRecorder::on_GameReady(EventPayload para) {
   const LevelConfig& table = LevelConfig::Instance();
   const int index = Game::ChooseLevel(table, run.level);
   run.entry = index >= 0 ? table.Level[static_cast<size_t>(index)].ID : 0;
-  const engine::Vec2 screen = engine::PointerInput::Of(world).ScreenSize();
+  const engine::Vec2 screen = engine::PointerInput::Of(world).InputScreenSize();
   run.width = PixelsOf(screen.x);
   run.height = PixelsOf(screen.y);
   current_ = std::move(run);
@@ -87,7 +87,7 @@ void RunRecorder::on_GameReady(EventPayload para) {
 void RunRecorder::OnPointer(engine::Vec2 position, bool pressed) {
   if (!current_ || too_long_) return;
   const engine::PointerInput& pointer = engine::PointerInput::Of(GetWorld());
-  if (pointer.Pressed() == pressed && pointer.Position() == position) return;  // no change
+  if (pointer.Pressed() == pressed && pointer.InputPosition() == position) return;  // no change
   const uint64_t steps = GetWorld().FrameCount() - created_frame_;
   runs::RunInput input{static_cast<uint32_t>(steps), position.x, position.y, pressed};
   std::vector<runs::RunInput>& list = current_->input;

@@ -55,6 +55,10 @@ void StepReplay(engine::World& world, ReplayState& s) {
     if (!recorder->RecordedGame()) return;
     s.game = recorder->RecordedGame();
     s.created = recorder->CreatedAtFrame();
+    // The game measures the input on the recorded screen whatever this one's size and
+    // ratio, so that it reads the very values it read when the run was played.
+    engine::PointerInput::Of(world).SetRecordedScreen(
+        engine::Vec2(static_cast<float>(s.run.width), static_cast<float>(s.run.height)));
   }
   Game* game = s.game.Get();
   const Game::State state = game != nullptr ? game->GameState() : Game::State::None;
@@ -72,7 +76,7 @@ void StepReplay(engine::World& world, ReplayState& s) {
   engine::PointerInput& pointer = engine::PointerInput::Of(world);
   while (s.next < s.run.input.size() && s.run.input[s.next].step <= step) {
     const runs::RunInput& e = s.run.input[s.next++];
-    pointer.SetPointer(engine::Vec2(e.x, e.y), e.pressed);
+    pointer.SetRecordedPointer(engine::Vec2(e.x, e.y), e.pressed);
   }
 }
 

@@ -275,7 +275,8 @@ void ShoalSperm::EndCameraVisualAngle() {
 }
 
 float ShoalSperm::ScreenWidth() const {
-  return engine::PointerInput::Of(GetWorld()).ScreenSize().x;
+  // The screen the input was measured on (a replay's recorded one), as the drag was.
+  return engine::PointerInput::Of(GetWorld()).InputScreenSize().x;
 }
 
 void ShoalSperm::on_GamingInputMove(EventPayload para) {

@@ -60,6 +60,19 @@ class PointerInput {
   Vec2 PlayAreaPosition() const;
   static constexpr float kPlayAreaReferenceWidth = 750.0f;
 
+  // A replay's input is measured on the screen it was recorded on, whatever this screen is.
+  // With a recorded screen (pixels) set, SetRecordedPointer takes positions in its pixels:
+  // the game's play-area position and steering width are computed from them exactly as on
+  // that screen, while Position() (and the routing's hit tests) gets the same place mapped
+  // proportionally onto this screen. Nothing (or a size that is not positive) ends it.
+  void SetRecordedScreen(std::optional<Vec2> size);
+  void SetRecordedPointer(Vec2 recorded_position, bool pressed);
+  // The position and screen size the input is measured in: the recorded screen's pixels
+  // while one is set, else Position() and ScreenSize(). The observer is told positions in
+  // this unit.
+  Vec2 InputPosition() const { return recorded_screen_ ? recorded_position_ : position_; }
+  Vec2 InputScreenSize() const { return recorded_screen_ ? *recorded_screen_ : screen_size_; }
+
   // Screen size in pixels; 750 x 1334 until a host sets it. Sizes that are not positive
   // are ignored.
   Vec2 ScreenSize() const { return screen_size_; }
@@ -83,6 +96,13 @@ class PointerInput {
   Vec2 screen_size_{750.0f, 1334.0f};
   float pixel_ratio_ = 1.0f;
   std::vector<PointerTransition> transitions_;
+  std::optional<Vec2> recorded_screen_;
+  Vec2 recorded_position_{0.0f};
+  // Records the state with `position` in this screen's pixels and `input` in the input's unit.
+  void Apply(Vec2 position, Vec2 input, bool pressed);
+  // A recorded-screen position on this screen: the same fraction of each side (exactly the
+  // same value on a screen of the recorded size).
+  Vec2 OnScreen(Vec2 recorded) const;
   std::function<void(Vec2, bool)> observer_;
 };
 

@@ -24,8 +24,12 @@ class SharedRun : public WholeGame {
  protected:
   // Plays with the bot at the shipped step from a fresh save until it has won `wins`
   // levels in one session; the codes --share-out wrote.
-  std::vector<std::string> PlayAndShare(int wins) {
+  std::vector<std::string> PlayAndShare(int wins, int width = 0, int height = 0) {
     AppOptions options = Options();
+    if (width > 0) {
+      options.width = width;
+      options.height = height;
+    }
     options.dt = 1.0f / 60.0f;
     options.share_out = data_dir_ / "codes.txt";
     app_ = std::make_unique<GameApp>(options);
@@ -45,7 +49,8 @@ class SharedRun : public WholeGame {
   // canvas of another size than the recording's.
   std::map<double, std::string> Replay(const std::string& code, float dt,
                                        std::optional<ReplayOutcome>& outcome,
-                                       std::optional<engine::Vec2> screen = std::nullopt) {
+                                       std::optional<engine::Vec2> screen = std::nullopt,
+                                       float pixel_ratio = 1.0f) {
     const std::filesystem::path viewer = data_dir_ / "viewer";
     std::filesystem::create_directories(viewer);
     AppOptions options = Options();
@@ -57,7 +62,9 @@ class SharedRun : public WholeGame {
     std::string error;
     EXPECT_TRUE(app->Boot(MS_RESOURCES_DIR, error)) << error;
     while (!app->ReplayResult() && app->World().Time() < 200.0) {
-      if (screen) engine::PointerInput::Of(app->World()).SetScreenSize(*screen);
+      // As a host does: the screen in pixels, then the ratio.
+      if (screen) engine::PointerInput::Of(app->World()).SetScreenSize(*screen * pixel_ratio);
+      engine::PointerInput::Of(app->World()).SetPixelRatio(pixel_ratio);
       app->Frame(dt);
     }
     outcome = app->ReplayResult();
@@ -92,6 +99,40 @@ TEST_F(SharedRun, OnAScreenOfAnotherSizeTheVerdictIsTheGamesOutcome) {
   ASSERT_TRUE(outcome.has_value());
   EXPECT_TRUE(outcome->won);
   EXPECT_TRUE(outcome->same) << outcome->summary;
+}
+
+// A canvas of the phone's size and drawing ratio, as a browser gives a replay.
+struct Canvas {
+  float width = 0.0f;  // in screen points
+  float height = 0.0f;
+  float ratio = 1.0f;  // pixels per point
+};
+
+// Runs recorded on one screen replay as recorded on canvases of every shape, size and
+// pixel ratio: the game reads the recorded input as it read it while played.
+TEST_F(SharedRun, RunsRecordedOnOneScreenReplayTheSameOnAnyCanvas) {
+  const std::vector<std::string> codes = PlayAndShare(3, 405, 720);
+  ASSERT_EQ(codes.size(), 3u) << "the bot won three levels";
+  const Canvas canvases[] = {
+      {390.0f, 844.0f, 1.0f}, {390.0f, 844.0f, 2.0f},   {844.0f, 390.0f, 3.0f},
+      {320.0f, 568.0f, 2.0f}, {1920.0f, 1080.0f, 1.0f},
+  };
+  for (const std::string& code : codes) {
+    runs::SharedRun run;
+    ASSERT_EQ(runs::DecodeRunCode(code, run), runs::RunCodeStatus::kOk);
+    ASSERT_EQ(run.width, 405u);
+    ASSERT_EQ(run.height, 720u);
+    for (const Canvas& c : canvases) {
+      SCOPED_TRACE("level " + std::to_string(run.level) + " on " + std::to_string(int(c.width)) +
+                   "x" + std::to_string(int(c.height)) + "@" + std::to_string(int(c.ratio)));
+      std::optional<ReplayOutcome> outcome;
+      Replay(code, 1.0f / 60.0f, outcome, engine::Vec2(c.width, c.height), c.ratio);
+      ASSERT_TRUE(outcome.has_value());
+      EXPECT_TRUE(outcome->won) << outcome->summary;
+      EXPECT_TRUE(outcome->same) << outcome->summary;
+      std::filesystem::remove_all(data_dir_ / "viewer");
+    }
+  }
 }
 
 TEST_F(SharedRun, AWonRunPlaysBackTheSameAtEveryDisplayFrameTime) {
