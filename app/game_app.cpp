@@ -57,8 +57,8 @@ bool GameApp::Boot(const std::filesystem::path& resources, std::string& error) {
     replay = ReadReplay(options_.replay, resources, error);
     if (!replay) return false;
     options_.seed = replay->seed;
-    // The presses land where they landed when recorded: the game sees the recorded screen
-    // size whatever the display's (the window host keeps it so; drawing uses the display).
+    // The desktop window opens at the recorded size; on any other screen the replay still
+    // gives the game its input as measured on the recorded one.
     if (replay->width >= 16 && replay->height >= 16) {
       options_.width = static_cast<int>(std::min<uint32_t>(replay->width, 16384));
       options_.height = static_cast<int>(std::min<uint32_t>(replay->height, 16384));

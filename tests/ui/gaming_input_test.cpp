@@ -90,6 +90,46 @@ TEST_F(GamingInputTest, AChangeOfTheDrawingRatioDuringAPressMovesNothing) {
   EXPECT_NEAR(recorder->moves[3].x, 60.0f * 750.0f / 390.0f, 1e-2f);
 }
 
+// Input recorded on one screen, played on a screen of another size and drawing ratio with
+// the recorded screen set: the area takes the press and sees exactly the movements it saw
+// on the recorded screen, bit for bit.
+TEST_F(GamingInputTest, RecordedInputMovesTheSameOnEveryScreen) {
+  engine::PointerInput& pointer = engine::PointerInput::Of(world);
+  const engine::Vec2 recorded(405, 720);
+  const std::vector<engine::Vec2> drag = {
+      {200.5f, 300.25f}, {231.7f, 301.0f}, {190.13f, 299.9f}, {404.9f, 310.0f}};
+  pointer.SetScreenSize(recorded);
+  for (const engine::Vec2 p : drag) Pointer(p, true);
+  Pointer(drag.back(), false);
+  const std::vector<engine::Vec2> expected = recorder->moves;
+  ASSERT_EQ(expected.size(), drag.size());
+  struct Screen {
+    engine::Vec2 points;
+    float ratio;
+  };
+  for (const Screen screen : {Screen{{390, 844}, 1.0f}, Screen{{390, 844}, 2.0f},
+                              Screen{{844, 390}, 3.0f}, Screen{{1920, 1080}, 1.0f}}) {
+    SCOPED_TRACE("screen " + std::to_string(screen.points.x) + " x " +
+                 std::to_string(screen.points.y) + " at ratio " + std::to_string(screen.ratio));
+    pointer.SetScreenSize(screen.points * screen.ratio);
+    pointer.SetPixelRatio(screen.ratio);
+    pointer.SetRecordedScreen(recorded);
+    recorder->events.clear();
+    recorder->moves.clear();
+    for (const engine::Vec2 p : drag) {
+      pointer.SetRecordedPointer(p, true);
+      world.Tick(kFrame);
+    }
+    EXPECT_EQ(pointer.PlayAreaPosition(), drag.back() * (750.0f / recorded.x));
+    pointer.SetRecordedPointer(drag.back(), false);
+    world.Tick(kFrame);
+    ASSERT_EQ(recorder->events.front(), "down");
+    EXPECT_EQ(recorder->moves, expected);
+    pointer.SetRecordedScreen(std::nullopt);
+    pointer.SetPixelRatio(1.0f);
+  }
+}
+
 TEST_F(GamingInputTest, LeavingTheAreaEndsThePressAndReleaseSendsUpAgain) {
   Pointer(kInside, true);
   Pointer(kAbove, true);  // dragged out: up, and no move in that frame

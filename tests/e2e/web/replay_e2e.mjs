@@ -1,8 +1,8 @@
 // A shared run opens from the page's address and plays back in the browser: the level of
 // the code is played to its win without a touch, the page's saved progress stays as it
 // was, and a damaged code is refused with the page's own game played instead. On a phone's
-// canvas of another size (390x844, pixel ratio 1) the same code still comes out as
-// recorded: the game sees the recorded screen, whatever the page's.
+// canvas of another size (390x844, pixel ratios 1 and 2) the same code still comes out as
+// recorded: the game reads the input on the recorded screen, whatever the page's.
 //
 //   node tests/e2e/web/replay_e2e.mjs <bundle dir> <code>
 //
@@ -45,19 +45,25 @@ try {
   await browser.close();
 }
 
-// Another canvas: the replay's game keeps the recorded size (played at 4x the wall clock).
-const phone = await Browser.launch({width: 390, height: 844});
+// A phone's canvas of another size and pixel ratio: the game reads the recorded input on the
+// recorded screen, so the run comes out as recorded (played at 4x the wall clock).
 try {
-  await phone.send('Runtime.enable');
-  await phone.send('Page.enable');
-  await phone.send('Emulation.setDeviceMetricsOverride', {width: 390, height: 844, deviceScaleFactor: 1, mobile: true});
-  await phone.send('Page.addScriptToEvaluateOnNewDocument', {source: gameClock(4)});
-  const outcome = phone.waitForConsole(/^replay: /, 120000).catch((error) => error.message);
-  await phone.send('Page.navigate', {url: server.url + '#run=' + code});
-  const line = await outcome;
-  check('on a 390x844 canvas the run comes out as recorded', / won as recorded: /.test(line), line);
+  for (const ratio of [1, 2]) {
+    const phone = await Browser.launch({width: 390, height: 844});
+    try {
+      await phone.send('Runtime.enable');
+      await phone.send('Page.enable');
+      await phone.send('Emulation.setDeviceMetricsOverride', {width: 390, height: 844, deviceScaleFactor: ratio, mobile: true});
+      await phone.send('Page.addScriptToEvaluateOnNewDocument', {source: gameClock(4)});
+      const outcome = phone.waitForConsole(/^replay: /, 120000).catch((error) => error.message);
+      await phone.send('Page.navigate', {url: server.url + '#run=' + code});
+      const line = await outcome;
+      check(`on a 390x844 canvas at pixel ratio ${ratio} the run comes out as recorded`, / won as recorded: /.test(line), line);
+    } finally {
+      await phone.close();
+    }
+  }
 } finally {
-  await phone.close();
   server.close();
 }
 process.exit(checksExitCode());
