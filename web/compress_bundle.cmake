@@ -7,22 +7,11 @@
 set(compressible ${TARGET}.js ${TARGET}.wasm ${TARGET}.data ${TARGET}-late.data
                  ${TARGET}-late.json sw.js manifest.webmanifest)
 
-function(compress file)
-  execute_process(COMMAND ${BROTLI} --force --best --output=${DIST}/${file}.br ${DIST}/${file}
-                  RESULT_VARIABLE failed)
-  if(failed)
-    message(FATAL_ERROR "brotli failed on ${DIST}/${file}")
-  endif()
-  execute_process(COMMAND ${GZIP} --best --no-name --stdout ${DIST}/${file}
-                  OUTPUT_FILE ${DIST}/${file}.gz RESULT_VARIABLE failed)
-  if(failed)
-    message(FATAL_ERROR "gzip failed on ${DIST}/${file}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/compress_file.cmake)
 
 foreach(f ${compressible})
   if(EXISTS ${DIST}/${f})
-    compress(${f})
+    compress_file(${f})
   endif()
 endforeach()
 
@@ -37,4 +26,4 @@ string(REPLACE "%MS_WASM_BYTES%" "${MS_WASM_BYTES}" page "${page}")
 string(REPLACE "%MS_WASM_WEIGHT%" "${MS_WASM_WEIGHT}" page "${page}")
 string(REPLACE "%MS_DATA_WEIGHT%" "${MS_DATA_WEIGHT}" page "${page}")
 file(WRITE ${DIST}/index.html "${page}")
-compress(index.html)
+compress_file(index.html)
