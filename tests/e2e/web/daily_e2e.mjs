@@ -15,7 +15,7 @@
 // (tests/runs holds the same cells). Exits 0 when every check passes; one line per check.
 import {readFileSync, writeFileSync} from 'node:fs';
 import {Browser, serve} from './chromium.mjs';
-import {sleep, tapToPlay, until} from './game_page.mjs';
+import {centreOf, check, checksExitCode, sleep, tapToPlay, until} from './game_page.mjs';
 
 const [dist, shots, desktopReport] = process.argv.slice(2);
 if (!dist) {
@@ -27,24 +27,6 @@ const WIDTH = 390, HEIGHT = 844, RATIO = 2;
 const desktop = desktopReport ? JSON.parse(readFileSync(desktopReport, 'utf8')).level :
     {candidate: 1, look: 5, cells: ['1_01', '6_05', '5_05', '3_06', 'E_2_09'], bot_wins: 10, idle: 'lost'};
 const expectedCells = `${desktop.look}: ${desktop.cells.join(' ')}`;
-let failures = 0;
-function check(what, ok, detail = '') {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${detail ? ': ' + detail : ''}`);
-  if (!ok) failures++;
-}
-
-// The centre of the named UI object in CSS pixels of the page, or null.
-async function centreOf(browser, name) {
-  const text = await browser.evaluate(`(() => {
-      const centre = JSON.parse(Module.ccall('morrowseed_ui_centre', 'string', ['string'], [${JSON.stringify(name)}]));
-      if (!centre) return 'null';
-      const canvas = document.getElementById('canvas');
-      const box = canvas.getBoundingClientRect();
-      const toCss = box.width / canvas.width;
-      return JSON.stringify({x: box.left + centre[0] * toCss, y: box.top + box.height - centre[1] * toCss});
-    })()`);
-  return JSON.parse(text);
-}
 
 async function screenshot(browser, name) {
   if (!shots) return;
@@ -163,4 +145,4 @@ try {
   browser.close();
   await server.close().catch(() => {});
 }
-process.exit(failures === 0 ? 0 : 1);
+process.exit(checksExitCode());

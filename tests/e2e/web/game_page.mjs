@@ -81,3 +81,18 @@ export async function tapToPlay(browser, ms = 30000) {
   }
   throw new Error('the loading screen never offered "Tap to play"');
 }
+
+// The centre of the named UI object in CSS pixels of the page, or null. The canvas's
+// drawing ratio may change while the game runs (it is lowered while frames come late), so
+// the conversion reads the canvas's size at the time.
+export async function centreOf(browser, name) {
+  const text = await browser.evaluate(`(() => {
+      const centre = JSON.parse(Module.ccall('morrowseed_ui_centre', 'string', ['string'], [${JSON.stringify(name)}]));
+      if (!centre) return 'null';
+      const canvas = document.getElementById('canvas');
+      const box = canvas.getBoundingClientRect();
+      const toCss = box.width / canvas.width;
+      return JSON.stringify({x: box.left + centre[0] * toCss, y: box.top + box.height - centre[1] * toCss});
+    })()`);
+  return JSON.parse(text);
+}

@@ -9,7 +9,7 @@
 //
 // Exits 0 when every check passes; prints one line per check.
 import {Browser, serve} from './chromium.mjs';
-import {check, checksExitCode, sleep, tapToPlay, trace, until} from './game_page.mjs';
+import {centreOf, check, checksExitCode, sleep, tapToPlay, trace, until} from './game_page.mjs';
 
 const [dist] = process.argv.slice(2);
 if (!dist) {
@@ -19,21 +19,6 @@ if (!dist) {
 
 const WIDTH = 405, HEIGHT = 720, RATIO = 2;  // the phone's device pixel ratio
 const ROUNDS = 3;
-// The centre of the named UI object in CSS pixels of the page, or null. The canvas's
-// drawing ratio may change while the game runs (it is lowered while frames come late), so
-// the conversion reads the canvas's size at the time.
-async function centreOf(browser, name) {
-  const text = await browser.evaluate(`(() => {
-      const centre = JSON.parse(Module.ccall('morrowseed_ui_centre', 'string', ['string'], [${JSON.stringify(name)}]));
-      if (!centre) return 'null';
-      const canvas = document.getElementById('canvas');
-      const box = canvas.getBoundingClientRect();
-      const toCss = box.width / canvas.width;
-      return JSON.stringify({x: box.left + centre[0] * toCss, y: box.top + box.height - centre[1] * toCss});
-    })()`);
-  return JSON.parse(text);
-}
-
 function touch(browser, type, x, y) {
   return browser.send('Input.dispatchTouchEvent', {type, touchPoints: type === 'touchEnd' ? [] : [{x, y}]});
 }
