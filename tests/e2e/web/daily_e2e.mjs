@@ -15,7 +15,7 @@
 // (tests/runs holds the same cells). Exits 0 when every check passes; one line per check.
 import {readFileSync, writeFileSync} from 'node:fs';
 import {Browser, serve} from './chromium.mjs';
-import {centreOf, check, checksExitCode, sleep, tapToPlay, until} from './game_page.mjs';
+import {asTouchPhone, centreOf, check, checksExitCode, sleep, tapToPlay, until} from './game_page.mjs';
 
 const [dist, shots, desktopReport] = process.argv.slice(2);
 if (!dist) {
@@ -49,10 +49,7 @@ check('the service worker keeps the proof\'s files', missing.length === 0, missi
 const server = await serve(dist);
 const browser = await Browser.launch({width: WIDTH, height: HEIGHT});
 try {
-  await browser.send('Runtime.enable');
-  await browser.send('Page.enable');
-  await browser.send('Emulation.setDeviceMetricsOverride', {width: WIDTH, height: HEIGHT, deviceScaleFactor: RATIO, mobile: true});
-  await browser.send('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 5});
+  await asTouchPhone(browser, WIDTH, HEIGHT, RATIO);
   // The animation frames while the proof runs, and the longest gap between two of them.
   await browser.send('Page.addScriptToEvaluateOnNewDocument', {source: `(() => {
     window.__proofGapMs = 0;

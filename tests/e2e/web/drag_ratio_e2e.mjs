@@ -8,7 +8,7 @@
 //
 // Exits 0 when every check passes; prints one line per check.
 import {Browser, serve} from './chromium.mjs';
-import {check, checksExitCode, sleep, tapToPlay, touch, trace, until} from './game_page.mjs';
+import {asTouchPhone, check, checksExitCode, sleep, tapToPlay, touch, trace, until} from './game_page.mjs';
 
 const [dist] = process.argv.slice(2);
 if (!dist) {
@@ -32,11 +32,7 @@ const stats = async (browser) => JSON.parse(await browser.evaluate(`Module.ccall
 async function steer(server, deviceRatio, pinnedRatios) {
   const browser = await Browser.launch({width: WIDTH, height: HEIGHT});
   try {
-    await browser.send('Runtime.enable');
-    await browser.send('Page.enable');
-    await browser.send('Emulation.setDeviceMetricsOverride',
-        {width: WIDTH, height: HEIGHT, deviceScaleFactor: deviceRatio, mobile: true});
-    await browser.send('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 5});
+    await asTouchPhone(browser, WIDTH, HEIGHT, deviceRatio);
     await browser.send('Page.navigate', {url: server.url + '?seed=3'});
     if (!await until(browser, (r) => r.state === 'Ready', 30000)) return {error: 'never ready'};
     await tapToPlay(browser);

@@ -7,7 +7,7 @@
 import {writeFile} from 'node:fs/promises';
 import {join} from 'node:path';
 import {Browser, serve} from './chromium.mjs';
-import {check, checksExitCode, failedChecks, sleep, tapToPlay, touch, until} from './game_page.mjs';
+import {PHONE_SHAPES, asTouchPhone, check, checksExitCode, failedChecks, sleep, tapToPlay, touch, until} from './game_page.mjs';
 
 const [dist, shots, only] = process.argv.slice(2);
 if (!dist || !shots) {
@@ -16,9 +16,7 @@ if (!dist || !shots) {
 }
 
 const ALL_SHAPES = [
-  {name: '390x844', width: 390, height: 844, ratio: 3},
-  {name: '320x568', width: 320, height: 568, ratio: 2},
-  {name: '844x390', width: 844, height: 390, ratio: 3},
+  ...PHONE_SHAPES,
   {name: '1920x1080', width: 1920, height: 1080, ratio: 1},
 ];
 const SHAPES = only ? ALL_SHAPES.filter((s) => only.split(',').includes(s.name)) : ALL_SHAPES;
@@ -45,11 +43,7 @@ try {
     const browser = await Browser.launch({width: shape.width, height: shape.height});
     const at = (what) => `${shape.name}: ${what}`;
     try {
-      await browser.send('Runtime.enable');
-      await browser.send('Page.enable');
-      await browser.send('Emulation.setDeviceMetricsOverride',
-                         {width: shape.width, height: shape.height, deviceScaleFactor: shape.ratio, mobile: true});
-      await browser.send('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 5});
+      await asTouchPhone(browser, shape.width, shape.height, shape.ratio);
 
       check(at('level 1 is ready'), (await load(browser, server, 1, '')) !== null);
       await tapToPlay(browser);  // the loading's "Tap to play" opens the sound, then the start screen

@@ -9,7 +9,7 @@
 import {writeFile} from 'node:fs/promises';
 import {join} from 'node:path';
 import {Browser, serve} from './chromium.mjs';
-import {check, checksExitCode, sleep, tapToPlay, touch, trace, until} from './game_page.mjs';
+import {asTouchPhone, check, checksExitCode, sleep, tapToPlay, touch, trace, until} from './game_page.mjs';
 
 const [dist, shots] = process.argv.slice(2);
 if (!dist) {
@@ -21,10 +21,7 @@ const WIDTH = 405, HEIGHT = 720, RATIO = 2;
 const server = await serve(dist);
 const browser = await Browser.launch({width: WIDTH, height: HEIGHT});
 try {
-  await browser.send('Runtime.enable');
-  await browser.send('Page.enable');
-  await browser.send('Emulation.setDeviceMetricsOverride', {width: WIDTH, height: HEIGHT, deviceScaleFactor: RATIO, mobile: true});
-  await browser.send('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 5});
+  await asTouchPhone(browser, WIDTH, HEIGHT, RATIO);
 
   const started = Date.now();
   await browser.send('Page.navigate', {url: server.url});

@@ -96,3 +96,20 @@ export async function centreOf(browser, name) {
     })()`);
   return JSON.parse(text);
 }
+
+// Makes the browser's page a touch phone of the given CSS size and device pixel ratio, with
+// the page's console and load events reported (Runtime, Page).
+export async function asTouchPhone(browser, width, height, ratio) {
+  await browser.send('Runtime.enable');
+  await browser.send('Page.enable');
+  await browser.send('Emulation.setDeviceMetricsOverride', {width, height, deviceScaleFactor: ratio, mobile: true});
+  await browser.send('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 5});
+}
+
+// The phone shapes the screen tests and screenshots play at: portrait, a small portrait and
+// landscape, each at a device pixel ratio such phones have.
+export const PHONE_SHAPES = [
+  {name: '390x844', width: 390, height: 844, ratio: 3},
+  {name: '320x568', width: 320, height: 568, ratio: 2},
+  {name: '844x390', width: 844, height: 390, ratio: 3},
+];

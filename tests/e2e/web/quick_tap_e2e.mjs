@@ -9,7 +9,7 @@
 //
 // Exits 0 when every check passes; prints one line per check.
 import {Browser, serve} from './chromium.mjs';
-import {centreOf, check, checksExitCode, sleep, tapToPlay, trace, until} from './game_page.mjs';
+import {asTouchPhone, centreOf, check, checksExitCode, sleep, tapToPlay, trace, until} from './game_page.mjs';
 
 const [dist] = process.argv.slice(2);
 if (!dist) {
@@ -26,10 +26,7 @@ function touch(browser, type, x, y) {
 const server = await serve(dist);
 const browser = await Browser.launch({width: WIDTH, height: HEIGHT});
 try {
-  await browser.send('Runtime.enable');
-  await browser.send('Page.enable');
-  await browser.send('Emulation.setDeviceMetricsOverride', {width: WIDTH, height: HEIGHT, deviceScaleFactor: RATIO, mobile: true});
-  await browser.send('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 5});
+  await asTouchPhone(browser, WIDTH, HEIGHT, RATIO);
   await browser.send('Page.navigate', {url: server.url});
 
   for (let round = 1; round <= ROUNDS; round++) {

@@ -5,7 +5,7 @@
 import {writeFile} from 'node:fs/promises';
 import {join} from 'node:path';
 import {Browser, serve} from './chromium.mjs';
-import {check, checksExitCode, failedChecks, sleep, tapToPlay, touch, trace} from './game_page.mjs';
+import {PHONE_SHAPES, asTouchPhone, check, checksExitCode, failedChecks, sleep, tapToPlay, touch, trace} from './game_page.mjs';
 
 const [dist, shots] = process.argv.slice(2);
 if (!dist || !shots) {
@@ -13,11 +13,7 @@ if (!dist || !shots) {
   process.exit(2);
 }
 
-const SHAPES = [
-  {name: '390x844', width: 390, height: 844, ratio: 3},
-  {name: '320x568', width: 320, height: 568, ratio: 2},
-  {name: '844x390', width: 844, height: 390, ratio: 3},
-];
+const SHAPES = PHONE_SHAPES;
 async function until(browser, test, ms) {
   const end = Date.now() + ms;
   while (Date.now() < end) {
@@ -36,11 +32,7 @@ try {
   for (const shape of SHAPES) {
     const browser = await Browser.launch({width: shape.width, height: shape.height});
     try {
-      await browser.send('Runtime.enable');
-      await browser.send('Page.enable');
-      await browser.send('Emulation.setDeviceMetricsOverride',
-                         {width: shape.width, height: shape.height, deviceScaleFactor: shape.ratio, mobile: true});
-      await browser.send('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 5});
+      await asTouchPhone(browser, shape.width, shape.height, shape.ratio);
       await browser.send('Page.navigate', {url: server.url + '?seed=3'});
       const ready = await until(browser, (r) => r.state === 'Ready', 30000);
       check(`${shape.name}: the level is ready`, ready !== null);
