@@ -66,8 +66,7 @@ std::string GhostKeeper::StoreKey() const {
   return Project::Instance()->Setting.GameName + std::string(kGhostKeySuffix);
 }
 
-std::string GhostKeeper::KeyOf(const Game& game) const {
-  if (key_of_) return key_of_(game);
+std::string GhostKeeper::CurrentKey() const {
   if (PlayingDaily()) return "daily-" + DailyDate();
   const LevelConfig& table = LevelConfig::Instance();
   const int index = Game::ChooseLevel(table, User::Instance().Data().level);
@@ -84,7 +83,7 @@ void GhostKeeper::on_GameReady(EventPayload para) {
   const engine::Ref<Game>* game = std::any_cast<engine::Ref<Game>>(&para);
   if (game == nullptr || game->Get() == nullptr) return;
   game_ = *game;
-  key_ = KeyOf(*game->Get());
+  key_ = CurrentKey();
   started_.reset();
   recording_.reset();
   shown_.reset();

@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -26,8 +25,6 @@ class GhostKeeper final : public engine::Component {
   // One per world, on an object of its own kept across scenes.
   static GhostKeeper& Install(engine::World& world);
 
-  // The book key of the game being played: by default its level-table ID.
-  void SetKeyOf(std::function<std::string(const Game&)> key_of) { key_of_ = std::move(key_of); }
   // The ghost drawn in the current game, if any (tests).
   engine::SceneObject* ShownGhost() const { return view_.Get(); }
   // The best ghost kept for `key`, as the store holds it now.
@@ -43,12 +40,11 @@ class GhostKeeper final : public engine::Component {
 
  private:
   std::string StoreKey() const;
-  std::string KeyOf(const Game& game) const;
+  std::string CurrentKey() const;  // the day's date, else the chosen level's ID
   void Keep(const std::string& key, const runs::Ghost& ghost);
   void ShowGhost(Game& game, const runs::Ghost& ghost);
   void MoveGhost(double t);
 
-  std::function<std::string(const Game&)> key_of_;
   engine::Ref<Game> game_;
   std::string key_;
   std::optional<double> started_;
