@@ -9,6 +9,7 @@
 #include "engine/platform/device.h"
 #include "engine/runtime/runtime.h"
 #include "engine/ui/image.h"
+#include "game/daily_entry.h"
 #include "game/user.h"
 #include "ui/game_start_ui.h"
 #include "ui_fixture.h"
@@ -82,6 +83,27 @@ TEST_F(GamingUITest, LevelAndMoneyLabelsShowTheSavedProgressInTheNextFrame) {
   User::Instance().AddMoney(-354);
   world.Tick(kFrame);
   EXPECT_EQ(money->Text(), "355");
+}
+
+TEST_F(GamingUITest, TheDaysLevelShowsNoLevelNumberAndItsOwnCaption) {
+  GamingUI& hud = Hud();
+  auto* level = hud.Owner().FindPath("Top/Level")->GetComponent<engine::TextLabel>();
+  auto* caption = hud.Owner().FindPath("Top/Caption")->GetComponent<engine::TextLabel>();
+  User::Instance().SetData(GameData{0, 7});
+  struct Case {
+    bool daily;
+    const char* number;
+    const char* caption;
+  };
+  // Back and forth: the authored caption comes back after the day's level.
+  for (const Case c : {Case{false, "7", "LEVEL"}, Case{true, "", "DAILY"},
+                       Case{false, "7", "LEVEL"}, Case{true, "", "DAILY"}}) {
+    SetPlayingDaily(c.daily);
+    world.Tick(kFrame);
+    EXPECT_EQ(level->Text(), c.number) << "daily " << c.daily;
+    EXPECT_EQ(caption->Text(), c.caption) << "daily " << c.daily;
+  }
+  SetPlayingDaily(false);
 }
 
 }  // namespace
