@@ -1,6 +1,6 @@
 // The day's level in the browser, as on the desktop. In headless Chromium at a phone's size
 // (390×844, touch):
-// - the web build draws candidate 1 of a fixed date with the desktop's cells and look;
+// - the web build draws the desktop's candidate of a fixed date with its cells and look;
 // - the page proves the date's level in a worker while the game keeps drawing its frames,
 //   then the start screen shows "Daily";
 // - the proof's report is the desktop's (`morrowseed daily --date DATE --json`: the same
@@ -25,7 +25,7 @@ if (!dist) {
 const DATE = '2026-12-25';
 const WIDTH = 390, HEIGHT = 844, RATIO = 2;
 const desktop = desktopReport ? JSON.parse(readFileSync(desktopReport, 'utf8')).level :
-    {candidate: 1, look: 5, cells: ['1_01', '6_05', '5_05', '3_06', 'E_2_09'], bot_wins: 10, idle: 'lost'};
+    {candidate: 0, look: 3, cells: ['1_02', '4_01', '3_08', '5_02', 'E_1_28'], bot_wins: 10, idle: 'lost'};
 const expectedCells = `${desktop.look}: ${desktop.cells.join(' ')}`;
 
 async function screenshot(browser, name) {
