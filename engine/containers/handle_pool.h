@@ -94,6 +94,8 @@ class HandlePool {
   // Every slot ever handed out, plus slot 0.
   uint32_t SlotCount() const { return static_cast<uint32_t>(entries_.size()); }
   std::size_t LiveCount() const { return live_count_; }
+  // Slots the table holds before it must allocate (SlotCount() included).
+  uint32_t Capacity() const { return static_cast<uint32_t>(entries_.capacity()); }
   const Entry* data() const { return entries_.data(); }
   void Reserve(std::size_t slots) {
     entries_.reserve(slots);
