@@ -122,10 +122,14 @@ void Hymen::Arrive() {
     const Ref<Sperm> member = _sperms[static_cast<size_t>(i)];
     if (!member) continue;  // no scope left: a timer without one would outlive it
     const float delay = static_cast<float>(i) * (kKillSpan / static_cast<float>(num));
+    // The step names its member by its place in _sperms, which is written once, when the
+    // swarm enters: a reference and an index are small enough to be stored without
+    // allocating.
+    const auto index = static_cast<uint32_t>(i);
     MonoTimer::Start(
         delay, nullptr,
-        [self, member] {
-          if (Hymen* hymen = self.Get()) hymen->KillMember(member);
+        [self, index] {
+          if (Hymen* hymen = self.Get()) hymen->KillMember(hymen->_sperms[index]);
         },
         Ref<SceneObject>(&member->Owner()));
   }
