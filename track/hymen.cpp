@@ -31,8 +31,10 @@ void Hymen::VisitFields(engine::FieldVisitor& v) {
 }
 
 void Hymen::OnStart() {
-  // Room for a full swarm's members, taken before the frame in which the swarm arrives.
+  // Room for a full swarm's members, and for the swarm under the anchor, taken before the
+  // frame in which the swarm arrives.
   _sperms.reserve(ShoalSperm::kMaxMembers);
+  if (SceneObject* anchor = Anchor.Get()) anchor->ReserveChildren(anchor->ChildCount() + 1);
 }
 
 void Hymen::OnUpdate() {
