@@ -214,10 +214,11 @@ void PhysicsScene::ReserveForSlots(size_t slots) {
   body_shapes_.reserve(slots);
   body_enabled_.reserve(slots);
   body_known_regions_.reserve(slots);
+  // The entries (events_) are left alone: the caller may still be reading the last Step's
+  // while it creates proxies. MakeEntries sizes them with these, at the next Step.
   const size_t pairs = kPairsPerSlotReserved * slots;
   scratch_.reserve(pairs);
   touching_.reserve(pairs);
-  events_.reserve(pairs);
   entry_order_.reserve(pairs);
   unordered_.reserve(pairs);
 }

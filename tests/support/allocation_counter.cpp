@@ -1,5 +1,6 @@
-// The replaced global operator new and delete of the test binaries: plain malloc and free
-// (so that a sanitizer still pairs them), with a count while a test asks for one.
+// The replaced global operator new and delete of the test binaries (all their unaligned
+// forms): plain malloc and free, so that a sanitizer still pairs them, with a count while a
+// test asks for one. The aligned forms stay the library's, which pair among themselves.
 #include "tests/support/allocation_counter.h"
 
 #include <cstdlib>
@@ -38,6 +39,21 @@ void* operator new(std::size_t size) {
 void* operator new[](std::size_t size) {
   return Allocate(size);
 }
+// The nothrow forms too: a sanitizer's own would not pair with the delete below.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return Allocate(size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return Allocate(size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
 void operator delete(void* p) noexcept {
   std::free(p);
 }
@@ -48,5 +64,11 @@ void operator delete(void* p, std::size_t) noexcept {
   std::free(p);
 }
 void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
   std::free(p);
 }
