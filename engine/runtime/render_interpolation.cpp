@@ -23,12 +23,14 @@ bool SamePose(Vec3 pa, Quat ra, Vec3 sa, Vec3 pb, Quat rb, Vec3 sb) {
 
 void RenderInterpolation::AfterFrame() {
   ++steps_;
-  // By slot, as large as the world's slot table can get before it grows itself: a drawn
-  // object new to the table never grows this one in a frame of its own.
-  if (snapshots_.size() < world_.SlotCapacity()) snapshots_.resize(world_.SlotCapacity());
+  Reserve();
   for (const ComponentListId id : {Camera::List(), MeshRenderer::List(), TextLabel::List()}) {
     for (const Component* c : world_.ListInSceneOrder(id)) Capture(c->Owner());
   }
+}
+
+void RenderInterpolation::Reserve() {
+  if (snapshots_.size() < world_.SlotCapacity()) snapshots_.resize(world_.SlotCapacity());
 }
 
 void RenderInterpolation::Capture(const SceneObject& object) {
