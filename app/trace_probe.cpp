@@ -37,7 +37,7 @@ void TraceProbe::OnDestroy() {
 }
 
 void TraceProbe::on_GameLevelProcessUpdate(EventPayload para) {
-  if (const float* value = std::any_cast<float>(&para)) progress = *value;
+  if (const float* value = para.Find<float>()) progress = *value;
 }
 
 void TraceProbe::on_GameReady(EventPayload) {

@@ -1,5 +1,4 @@
 #pragma once
-#include <any>
 #include <array>
 #include <cstring>
 #include <map>
@@ -7,19 +6,11 @@
 #include <typeindex>
 #include <vector>
 
+#include "core/event_payload.h"
 #include "core/gevent.h"
 #include "engine/scene/object.h"
 #include "engine/scene/ref.h"
 #include "engine/scene/world.h"
-
-// An untyped payload: nothing, a component reference or a value. A receiver converts it
-// with PayloadAs<T>; a payload of another type fails with std::bad_any_cast there.
-using EventPayload = std::any;
-
-template <class T>
-T PayloadAs(const EventPayload& payload) {
-  return std::any_cast<T>(payload);
-}
 
 // A callable bound to one receiver object and one of its methods. Two handlers are equal
 // when both are empty or both name the same receiver and the same method, so a handler

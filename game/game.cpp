@@ -412,7 +412,7 @@ void Game::on_GameShoalMoveEndless(EventPayload /*para*/) {
   }
   CloseGamingUI();
   shoal->Pause();
-  const std::vector<Ref<Sperm>> sperms = shoal->Sperms();
+  const std::vector<Ref<Sperm>>& sperms = shoal->Members();  // read here only: no copy
   const int n = static_cast<int>(sperms.size());
   _endlessCell = endless;
   _chosenSperm = n > 0 ? sperms[static_cast<size_t>(engine::RandomInt(0, n))] : Ref<Sperm>();

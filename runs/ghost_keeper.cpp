@@ -80,7 +80,7 @@ std::optional<runs::Ghost> GhostKeeper::Kept(const std::string& key) const {
 }
 
 void GhostKeeper::on_GameReady(EventPayload para) {
-  const engine::Ref<Game>* game = std::any_cast<engine::Ref<Game>>(&para);
+  const engine::Ref<Game>* game = para.Find<engine::Ref<Game>>();
   if (game == nullptr || game->Get() == nullptr) return;
   game_ = *game;
   key_ = CurrentKey();
@@ -93,7 +93,7 @@ void GhostKeeper::on_GameReady(EventPayload para) {
 }
 
 void GhostKeeper::on_GameStart(EventPayload para) {
-  const engine::Ref<Game>* game = std::any_cast<engine::Ref<Game>>(&para);
+  const engine::Ref<Game>* game = para.Find<engine::Ref<Game>>();
   if (game == nullptr || *game != game_) return;
   started_ = GetWorld().Time();
   recording_ = runs::Ghost{};

@@ -60,7 +60,7 @@ void RunRecorder::OnDestroy() {
 }
 
 void RunRecorder::on_GameReady(EventPayload para) {
-  const engine::Ref<Game>* game = std::any_cast<engine::Ref<Game>>(&para);
+  const engine::Ref<Game>* game = para.Find<engine::Ref<Game>>();
   if (game == nullptr) return;
   engine::World& world = GetWorld();
   game_ = *game;

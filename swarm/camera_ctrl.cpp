@@ -103,16 +103,18 @@ void CameraCtrl::CancelMove() {
 
 void CameraCtrl::EndVisualAngle() {
   CancelMove();
-  const float start_y = Offset.y;
-  const Vec3 start_angle = Owner().LocalEulerAngles();
+  // CancelMove ended any earlier tilt: no step still reads these.
+  _endStartY = Offset.y;
+  _endStartAngle = Owner().LocalEulerAngles();
   Ref<CameraCtrl> weak(this);
   _timer = MonoTimer::Start(
       kMoveSeconds,
-      [weak, start_y, start_angle](float p) {
+      [weak](float p) {
         CameraCtrl* self = weak.Get();
         if (self == nullptr) return;
         const float s = engine::SmoothStep(0.0f, 1.0f, 1.0f - p);
-        self->Offset.y = start_y + s * kEndDrop;
+        const Vec3 start_angle = self->_endStartAngle;
+        self->Offset.y = self->_endStartY + s * kEndDrop;
         self->Owner().SetLocalEulerAngles(
             Vec3(start_angle.x + s * kEndTilt, start_angle.y, start_angle.z));
       },

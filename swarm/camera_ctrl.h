@@ -57,5 +57,9 @@ class CameraCtrl final : public engine::Component {
   bool _fitted = false;               // the field of view has been fitted once
 
   engine::Ref<MonoTimer> _timer;
+  // Where the end of the level's tilt starts from; kept here, not in the timer's steps, so
+  // that those hold only a reference (small enough to be stored without allocating).
+  float _endStartY = 0.0f;
+  engine::Vec3 _endStartAngle{0.0f};
   bool _runing = true;
 };

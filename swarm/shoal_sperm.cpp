@@ -123,6 +123,9 @@ void ShoalSperm::WarmMembers(int count) {
     engine::InstantiateResult built = engine::BuildInactive(world, *SpermTemplate, nullptr, false);
     if (built.root == nullptr) return;  // a broken template: AddSperm reports it at each add
     built.root->SetParent(holder, false);
+    // The animation parameter a joining member is given (AddSperm), set now: its first
+    // setting makes the animator's entry, which then need not be made in a frame.
+    if (Sperm* sperm = built.root->GetComponent<Sperm>()) sperm->SetAni(0);
     _spares.emplace_back(built.root);
     _spareActive.push_back(built.authored_active);
   }

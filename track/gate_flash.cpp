@@ -16,6 +16,10 @@ void GateFlash::VisitFields(engine::FieldVisitor& v) {
 
 void GateFlash::OnStart() {
   _door = engine::Ref<Door>(Owner().GetComponent<Door>());
+  const engine::MeshRenderer* panel = Panel.Get();
+  const engine::Material* own = panel != nullptr ? panel->SharedMaterial().get() : nullptr;
+  _flashMaterial = own != nullptr ? std::make_shared<engine::Material>(*own)
+                                  : std::make_shared<engine::Material>();
 }
 
 void GateFlash::OnLateUpdate() {
@@ -41,9 +45,18 @@ void GateFlash::OnLateUpdate() {
 
 void GateFlash::Paint(float t) {
   engine::MeshRenderer* panel = Panel.Get();
-  if (panel == nullptr) return;
-  engine::Material* material = panel->GetMaterial();  // this panel's own copy
-  if (material == nullptr) return;
+  if (panel == nullptr || _flashMaterial == nullptr) return;
+  if (const engine::Material* own = panel->SharedMaterial().get(); own != _flashMaterial.get()) {
+    // The panel's material as it is now (it may have been replaced since the start), put
+    // on this panel alone.
+    if (own != nullptr) {
+      _flashMaterial->color = own->color;
+      _flashMaterial->transparent = own->transparent;
+      _flashMaterial->unlit = own->unlit;
+    }
+    panel->SetSharedMaterial(_flashMaterial);
+  }
+  engine::Material* material = _flashMaterial.get();
   const float k = 1.0f - t;  // all flash at the start, all the panel's own colour at the end
   material->color = engine::ColorRGBA{_ownColor.r + (FlashColor.r - _ownColor.r) * k,
                                       _ownColor.g + (FlashColor.g - _ownColor.g) * k,

@@ -1,4 +1,6 @@
 #pragma once
+#include <memory>
+
 #include "engine/components/mesh_renderer.h"
 #include "engine/math/vec.h"
 #include "engine/scene/component.h"
@@ -9,6 +11,8 @@ class Door;
 // The look of a gate that fires: its panel lights up in `FlashColor` and fades back to its
 // own colour over `Seconds`. Drawing only: it watches the gate's used-up mark (its Door
 // switched off) and changes nothing that a rule reads; the panel gets a private material.
+// That material is made when the gate starts, so the flash itself allocates nothing; it is
+// put on the panel only when the gate fires (until then the panel shares its asset).
 class GateFlash final : public engine::Component {
   MS_COMPONENT(GateFlash)
 
@@ -29,6 +33,7 @@ class GateFlash final : public engine::Component {
   void Paint(float t);
 
   engine::Ref<Door> _door;
+  std::shared_ptr<engine::Material> _flashMaterial;  // this panel's own, from the flash on
   engine::ColorRGBA _ownColor;
   float _elapsed = -1.0f;
   bool _done = false;

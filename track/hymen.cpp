@@ -31,8 +31,10 @@ void Hymen::VisitFields(engine::FieldVisitor& v) {
 }
 
 void Hymen::OnStart() {
-  // Room for a full swarm's members, taken before the frame in which the swarm arrives.
+  // Room for a full swarm's members, and for the swarm under the anchor, taken before the
+  // frame in which the swarm arrives.
   _sperms.reserve(ShoalSperm::kMaxMembers);
+  if (SceneObject* anchor = Anchor.Get()) anchor->ReserveChildren(anchor->ChildCount() + 1);
 }
 
 void Hymen::OnUpdate() {
@@ -122,10 +124,14 @@ void Hymen::Arrive() {
     const Ref<Sperm> member = _sperms[static_cast<size_t>(i)];
     if (!member) continue;  // no scope left: a timer without one would outlive it
     const float delay = static_cast<float>(i) * (kKillSpan / static_cast<float>(num));
+    // The step names its member by its place in _sperms, which is written once, when the
+    // swarm enters: a reference and an index are small enough to be stored without
+    // allocating.
+    const auto index = static_cast<uint32_t>(i);
     MonoTimer::Start(
         delay, nullptr,
-        [self, member] {
-          if (Hymen* hymen = self.Get()) hymen->KillMember(member);
+        [self, index] {
+          if (Hymen* hymen = self.Get()) hymen->KillMember(hymen->_sperms[index]);
         },
         Ref<SceneObject>(&member->Owner()));
   }

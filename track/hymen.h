@@ -53,6 +53,8 @@ class Hymen final : public engine::Component {
   engine::Vec3 _anchorStart{0.0f};
   float _startZ = 0.0f;
   float _zDistance = 0.0f;
+  // The members when the swarm entered; written then only, since the kill timers name
+  // their members by place in it.
   std::vector<engine::Ref<Sperm>> _sperms;
   engine::Ref<MonoTimer> _breakTimer;
 };

@@ -45,6 +45,11 @@ void NullAudioDevice::Play(AudioSourceId source) {
   ++s->playCount;
 }
 
+NullAudioDevice::NullAudioDevice() {
+  voices_.reserve(kVoicesReserved);
+  one_shots_started_.reserve(kOneShotHistoryLimit);
+}
+
 void NullAudioDevice::PlayOneShot(AudioSourceId source, std::shared_ptr<const AudioClip> clip,
                                   float volumeScale, size_t maxVoicesOfClip) {
   const Source* s = FindMutable(source);

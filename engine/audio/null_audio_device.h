@@ -30,6 +30,11 @@ class NullAudioDevice final : public AudioDevice {
     bool tookOver = false;     // it cut short an older one-shot of its clip (the cap)
   };
 
+  // The history and the voices are sized up front: starting a one-shot never allocates
+  // (while no more than kVoicesReserved sound at once).
+  NullAudioDevice();
+  static constexpr size_t kVoicesReserved = 256;
+
   AudioSourceId CreateSource() override;
   void DestroySource(AudioSourceId source) override;
   bool SourceExists(AudioSourceId source) const override;

@@ -8,6 +8,7 @@
 // - slot 0 is never handed out, so an id whose slot is 0 is null;
 // - a generation is never 0 (it wraps from the largest value to 1);
 // - a released slot holds a default-constructed value, and is reused last-released first;
+// - releasing never allocates (the free list has room for every slot);
 // - the entries are contiguous by slot: a caller may publish data() for inline look-ups,
 //   valid until the next Acquire (which may grow the table).
 #include <cassert>
@@ -35,6 +36,9 @@ class HandlePool {
     if (free_.empty()) {
       slot = static_cast<uint32_t>(entries_.size());
       entries_.emplace_back();
+      // Every slot may be released at once: the free list grows with the table, so that
+      // Release never allocates.
+      free_.reserve(entries_.capacity());
     } else {
       slot = free_.back();
       free_.pop_back();
@@ -90,8 +94,13 @@ class HandlePool {
   // Every slot ever handed out, plus slot 0.
   uint32_t SlotCount() const { return static_cast<uint32_t>(entries_.size()); }
   std::size_t LiveCount() const { return live_count_; }
+  // Slots the table holds before it must allocate (SlotCount() included).
+  uint32_t Capacity() const { return static_cast<uint32_t>(entries_.capacity()); }
   const Entry* data() const { return entries_.data(); }
-  void Reserve(std::size_t slots) { entries_.reserve(slots); }
+  void Reserve(std::size_t slots) {
+    entries_.reserve(slots);
+    free_.reserve(entries_.capacity());
+  }
 
  private:
   std::vector<Entry> entries_;  // by slot; entry 0 stays unused

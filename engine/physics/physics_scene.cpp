@@ -187,6 +187,7 @@ ProxyId PhysicsScene::Create(const ProxyDesc& desc) {
   if (slot >= body_keys_.size()) {
     body_keys_.resize(slot + 1);
     pending_marks_.resize(slot + 1);
+    ReserveForSlots(body_keys_.capacity());
   }
   Proxy& proxy = proxies_[slot];
   proxy.trigger = desc.trigger;
@@ -204,6 +205,22 @@ ProxyId PhysicsScene::Create(const ProxyDesc& desc) {
   UpdateKey(slot);
   MarkPending(slot);
   return IdOf(slot);
+}
+
+void PhysicsScene::ReserveForSlots(size_t slots) {
+  pending_.reserve(slots);  // a slot is listed once at most
+  bodies_.reserve(slots);
+  body_motions_.reserve(slots);
+  body_shapes_.reserve(slots);
+  body_enabled_.reserve(slots);
+  body_known_regions_.reserve(slots);
+  // The entries (events_) are left alone: the caller may still be reading the last Step's
+  // while it creates proxies. MakeEntries sizes them with these, at the next Step.
+  const size_t pairs = kPairsPerSlotReserved * slots;
+  scratch_.reserve(pairs);
+  touching_.reserve(pairs);
+  entry_order_.reserve(pairs);
+  unordered_.reserve(pairs);
 }
 
 bool PhysicsScene::Destroy(ProxyId id) {
@@ -439,6 +456,10 @@ bool PhysicsScene::TouchedBefore(const Pair& pair,
 
 void PhysicsScene::MakeEntries() {
   events_.clear();
+  // No more entries than pairs: the entry lists grow only in a Step whose pairs outgrew theirs.
+  events_.reserve(scratch_.capacity());
+  entry_order_.reserve(scratch_.capacity());
+  unordered_.reserve(scratch_.capacity());
   std::vector<Pair>::const_iterator previous = touching_.begin();
   for (const Pair& pair : scratch_) {
     if (TouchedBefore(pair, previous)) continue;
@@ -483,6 +504,9 @@ void PhysicsScene::OrderEntries() {
 }
 
 void PhysicsScene::FinishStep() {
+  // The two pair lists trade places every Step: both take the larger capacity now, or the
+  // smaller would grow again in a later Step.
+  touching_.reserve(scratch_.capacity());
   touching_.swap(scratch_);
   // Without body pairs, FindTouchingPairs has already done this.
   if (options_.bodyBodyPairs) {

@@ -318,6 +318,11 @@ class PhysicsScene {
   Aabb BoundsOf(uint32_t slot) const;
   Shape ShapeOf(uint32_t slot) const;
   void MarkPending(uint32_t slot);
+  // Room in every list a Step fills for `slots` proxies (and a crowd's worth of pairs), so
+  // that Steps allocate only when the proxies outgrow their table, not when a crowd first
+  // touches something.
+  void ReserveForSlots(size_t slots);
+  static constexpr size_t kPairsPerSlotReserved = 2;
   // Moving a proxy's geometry between its Proxy record and the bodies' arrays.
   void AddBody(uint32_t slot);
   void RemoveBody(uint32_t slot);

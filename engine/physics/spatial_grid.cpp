@@ -101,6 +101,8 @@ void SpatialGrid::AddToCells(uint32_t item, const CellRange& range) {
         if (cell == fresh) {
           if (free_cells_.empty()) {
             cell_items_.emplace_back();
+            // Room for every cell to be freed at once: emptying cells never allocates.
+            free_cells_.reserve(cell_items_.capacity());
           } else {
             free_cells_.pop_back();
           }

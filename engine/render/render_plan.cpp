@@ -161,6 +161,25 @@ void PlanUi(const RenderFrame& frame, FramePlan& plan) {
   }
 }
 
+// Passes a frame no longer needs keep their lists' storage among the spares, for the next
+// frame that has that many cameras again (a camera that comes and goes costs nothing).
+void ResizePasses(FramePlan& plan, std::size_t count, std::size_t frameCameras) {
+  plan.passes.reserve(frameCameras);
+  plan.sparePasses.reserve(frameCameras);
+  while (plan.passes.size() > count) {
+    plan.sparePasses.push_back(std::move(plan.passes.back()));
+    plan.passes.pop_back();
+  }
+  while (plan.passes.size() < count) {
+    if (plan.sparePasses.empty()) {
+      plan.passes.emplace_back();
+    } else {
+      plan.passes.push_back(std::move(plan.sparePasses.back()));
+      plan.sparePasses.pop_back();
+    }
+  }
+}
+
 }  // namespace
 
 float ViewDepth(const Mat4& view, const Mat4& model) {
@@ -188,6 +207,7 @@ void PlanFrame(const RenderFrame& frame, int framebufferWidth, int framebufferHe
                FramePlan& plan) {
   std::vector<std::uint32_t>& cameraOrder = plan.scratchCameras;
   cameraOrder.clear();
+  cameraOrder.reserve(frame.cameras.capacity());
   for (std::uint32_t i = 0; i < frame.cameras.size(); ++i) {
     const PixelRect rect =
         ViewportPixels(frame.cameras[i].viewport, framebufferWidth, framebufferHeight);
@@ -199,7 +219,14 @@ void PlanFrame(const RenderFrame& frame, int framebufferWidth, int framebufferHe
     return da != db ? da < db : a < b;
   });
 
-  plan.passes.resize(cameraOrder.size());  // keeps the inner vectors' storage
+  ResizePasses(plan, cameraOrder.size(), frame.cameras.capacity());
+  // Every list is reserved to the most the frame's lists can hold (their capacity, not this
+  // frame's count: a reserve to the exact count would reallocate whenever the count creeps
+  // up by one). A plan then grows only when the frame's own lists grow, never because a
+  // camera turned towards more of what was already there or a camera came back.
+  const std::size_t meshes = frame.meshes.capacity();
+  const std::size_t texts = frame.texts.capacity();
+  plan.scratchDepths.reserve(std::max(meshes, texts));
   for (std::size_t n = 0; n < cameraOrder.size(); ++n) {
     CameraPass& pass = plan.passes[n];
     const CameraView& camera = frame.cameras[cameraOrder[n]];
@@ -209,6 +236,10 @@ void PlanFrame(const RenderFrame& frame, int framebufferWidth, int framebufferHe
     pass.transparent.clear();
     pass.texts.clear();
     pass.overlayTexts = 0;
+    pass.instances.reserve(meshes);
+    pass.opaque.reserve(std::min<std::size_t>(meshes, kOpaqueKeys));
+    pass.transparent.reserve(meshes);
+    pass.texts.reserve(texts);
     PlanMeshes(frame, camera, pass, plan.scratchDepths);
     PlanTexts(frame, camera, pass, plan.scratchDepths);
     pass.debugLines = frame.debugOverlay && !frame.debugLines.empty() &&
@@ -216,6 +247,8 @@ void PlanFrame(const RenderFrame& frame, int framebufferWidth, int framebufferHe
   }
   plan.uiOrder.clear();
   plan.uiBatches.clear();
+  plan.uiOrder.reserve(frame.ui.capacity());
+  plan.uiBatches.reserve(frame.ui.capacity());
   PlanUi(frame, plan);
   plan.overlayText = frame.debugOverlay;
 }

@@ -47,6 +47,7 @@ struct FramePlan {
   // lists have their size.
   std::vector<std::uint32_t> scratchCameras;
   std::vector<std::pair<float, std::uint32_t>> scratchDepths;
+  std::vector<CameraPass> sparePasses;  // passes of earlier frames with more cameras
 
   // One per mesh batch, one per pass with texts (two when it has overlay and other labels), one per
   // pass with lines, one per UI batch and one for the overlay text.

@@ -23,9 +23,14 @@ bool SamePose(Vec3 pa, Quat ra, Vec3 sa, Vec3 pb, Quat rb, Vec3 sb) {
 
 void RenderInterpolation::AfterFrame() {
   ++steps_;
+  Reserve();
   for (const ComponentListId id : {Camera::List(), MeshRenderer::List(), TextLabel::List()}) {
     for (const Component* c : world_.ListInSceneOrder(id)) Capture(c->Owner());
   }
+}
+
+void RenderInterpolation::Reserve() {
+  if (snapshots_.size() < world_.SlotCapacity()) snapshots_.resize(world_.SlotCapacity());
 }
 
 void RenderInterpolation::Capture(const SceneObject& object) {

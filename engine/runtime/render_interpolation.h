@@ -15,7 +15,8 @@ class SceneObject;
 
 class RenderInterpolation final : public WorldSystem {
  public:
-  explicit RenderInterpolation(World& world) : world_(world) {}
+  // Sized for the world's slot table from the start (see Reserve).
+  explicit RenderInterpolation(World& world) : world_(world) { Reserve(); }
   // Created by the first frame that is drawn: a world that is never drawn keeps no poses.
   static RenderInterpolation& Of(World& world) { return world.System<RenderInterpolation>(); }
 
@@ -50,6 +51,9 @@ class RenderInterpolation final : public WorldSystem {
     Pose current;
   };
 
+  // The table is by slot, as large as the world's slot table can get before it grows
+  // itself: a drawn object new to the table never grows this one in a frame of its own.
+  void Reserve();
   void Capture(const SceneObject& object);
   // The pose at the end of the step before the last one, when drawing between may use it.
   const Pose* PreviousPose(const SceneObject& object) const;

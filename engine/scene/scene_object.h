@@ -82,6 +82,9 @@ class SceneObject final : public Object {
   SceneObject* Parent() const { return parent_; }
   void SetParent(SceneObject* parent, bool keep_world = true);
   size_t ChildCount() const { return children_.size(); }
+  // Room for `count` children, so that parenting that many here allocates nothing (for an
+  // object that takes a child in mid-play, prepared when the level starts).
+  void ReserveChildren(size_t count) { children_.reserve(count); }
   SceneObject* Child(size_t index) const;
   size_t SiblingIndex() const;
   // The first direct child of that name, or nullptr.

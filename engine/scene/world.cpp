@@ -187,6 +187,10 @@ void World::Register(std::unique_ptr<Object> object) {
     owned_.resize(index + 1);
     tombs_.resize(index + 1);
     PublishSlots();  // the table may have moved
+    // An (de)activation snapshots at most every object and component: with room for all of
+    // them, switching a branch on or off never allocates.
+    component_stack_.reserve(owned_.capacity());
+    object_stack_.reserve(owned_.capacity());
   }
   object->world_ = this;
   object->handle_ = Handle{index, slots_.GenerationOf(index)};

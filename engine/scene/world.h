@@ -154,6 +154,9 @@ class World {
   // attached or destroyed: whatever is derived from the scene's shape (not from its
   // activation or transforms) stays valid while it holds.
   uint64_t StructureVersion() const { return structure_version_; }
+  // How many handle slots the world's table holds without allocating (every handle's slot
+  // is below it); it grows only when the world's own table does.
+  uint32_t SlotCapacity() const { return slots_.Capacity(); }
 
   // Routines (see Component::StartRoutine).
   bool IsRoutineRunning(RoutineHandle handle) const;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/assets/material.h"
 #include "engine/components/mesh_renderer.h"
 #include "engine/scene/scene_object.h"
@@ -57,6 +59,27 @@ TEST_F(GateFlashTest, OnlyTheFiredGateFlashesAndItEndsInItsOwnColour) {
   Frames(30);
   ExpectColour(ColourOf(PanelOf(fired)), own, __LINE__);
   ExpectColour(ColourOf(PanelOf(other)), own, __LINE__);
+}
+
+// A panel whose material is replaced after the gate started (a level's colours put on it)
+// flashes from and back to the replacement, and leaves the replacement asset as it was.
+TEST_F(GateFlashTest, APanelRecolouredAfterTheStartEndsInItsNewColour) {
+  const ColorRGBA level{0.7f, 0.1f, 0.3f, 1.0f};
+  ShoalSperm* shoal = MakeShoal(1);
+  engine::SceneObject* gate = Spawn("Prefab/FlashingGate", Vec3(0, 0, 5));
+  Frames(1);
+  auto replacement = std::make_shared<engine::Material>();
+  replacement->color = level;
+  PanelOf(gate)->SetSharedMaterial(replacement);
+  Frames(1);
+
+  gate->GetComponent<Door>()->OnTriggerEntry(BodyOf(shoal->Sperms().front()));
+  Frames(1);
+  ExpectColour(ColourOf(PanelOf(gate)), ColorRGBA{1, 1, 1, 1}, __LINE__);
+  ExpectColour(replacement->color, level, __LINE__);
+  Frames(45);
+  ExpectColour(ColourOf(PanelOf(gate)), level, __LINE__);
+  ExpectColour(replacement->color, level, __LINE__);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/allocation_counter.h"
 #include "tests/support/silent_clip.h"
 
 namespace engine {
@@ -177,6 +178,24 @@ TEST_F(NullAudioDeviceTest, TheOneShotHistoryStaysBoundedAndKeepsTheLatest) {
   EXPECT_LE(history.size(), limit);
   EXPECT_GE(history.size(), limit / 2);
   EXPECT_FLOAT_EQ(history.back().volumeScale, static_cast<float>((3 * limit - 1) % 2));
+}
+
+// A headless run's frames start one-shots, overlapping and capped, past the history's
+// trimming: none of it allocates.
+TEST_F(NullAudioDeviceTest, StartingOneShotsNeverAllocates) {
+  const AudioSourceId sfx = device.CreateSource();
+  const AudioSourceId ui = device.CreateSource();
+  const size_t limit = NullAudioDevice::kOneShotHistoryLimit;
+  const size_t allocations = test_support::AllocationsDuring([&] {
+    for (size_t frame = 0; frame < 2 * limit; ++frame) {
+      device.PlayOneShot(sfx, coin, 1.0f, 3);             // capped: a fourth cuts the oldest short
+      if (frame % 4 == 0) device.PlayOneShot(ui, music);  // four at once at most
+      device.Update(1.0f / 60.0f);
+    }
+  });
+  EXPECT_EQ(allocations, 0u);
+  EXPECT_EQ(device.SoundingOneShotCount(sfx, coin.get()), 3u);
+  EXPECT_EQ(device.OneShotsStarted().back().clip, coin);
 }
 
 TEST_F(NullAudioDeviceTest, VolumesAreClampedToTheUnitRange) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/allocation_counter.h"
+
 namespace engine {
 namespace {
 
@@ -126,6 +128,30 @@ TEST(HandlePool, AReleasedValueMayUseThePoolFromItsDestructor) {
   EXPECT_EQ(acquired.front(), slot);  // the slot just released is the first reused
   EXPECT_EQ(pool.LiveCount(), 64u);
   EXPECT_FALSE(pool.Holds(slot, 1));
+}
+
+// Releasing never allocates, however many slots go at once: a world may destroy a whole
+// branch, or physics every proxy of a level, in one frame. Checked after growing the table
+// one slot at a time and after a Reserve, with slots reused in between.
+TEST(HandlePool, ReleasingAllocatesNothing) {
+  for (const bool reserved : {false, true}) {
+    SCOPED_TRACE(reserved ? "reserved up front" : "grown one slot at a time");
+    HandlePool<int> pool;
+    if (reserved) pool.Reserve(700);
+    std::vector<uint32_t> slots;
+    for (int i = 0; i < 600; ++i) slots.push_back(pool.Acquire(i));
+    for (int i = 0; i < 600; i += 3) pool.Release(slots[static_cast<size_t>(i)]);
+    for (int i = 0; i < 600; i += 3) slots[static_cast<size_t>(i)] = pool.Acquire(-i);
+    size_t allocations = test_support::AllocationsDuring([&] {
+      for (const uint32_t slot : slots) pool.Release(slot);
+    });
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(pool.LiveCount(), 0u);
+    // Taken again, the slots are the released ones: the table did not grow.
+    const uint32_t table = pool.SlotCount();
+    for (int i = 0; i < 600; ++i) pool.Acquire(i);
+    EXPECT_EQ(pool.SlotCount(), table);
+  }
 }
 
 }  // namespace

@@ -175,6 +175,63 @@ TEST(PlanFrame, ReusedPlanHoldsOnlyTheNewFrame) {
   EXPECT_EQ(plan.DrawCalls(), 1);
 }
 
+// What a pass holds, in a form that compares whole.
+std::vector<std::uint32_t> Summary(const CameraPass& pass) {
+  std::vector<std::uint32_t> out{pass.camera, pass.overlayTexts, pass.debugLines ? 1u : 0u};
+  out.insert(out.end(), pass.instances.begin(), pass.instances.end());
+  for (const auto* batches : {&pass.opaque, &pass.transparent}) {
+    out.push_back(0xffffffffu);
+    for (const MeshBatch& b : *batches) {
+      out.insert(out.end(), {static_cast<std::uint32_t>(b.mesh), b.unlit, b.transparent, b.mirrored,
+                             b.first, b.count});
+    }
+  }
+  out.push_back(0xffffffffu);
+  out.insert(out.end(), pass.texts.begin(), pass.texts.end());
+  return out;
+}
+
+// A plan reused across frames whose cameras come and go (a pass set aside and taken back
+// with its storage) holds exactly what a fresh plan of each frame holds.
+TEST(PlanFrame, PassesOfCamerasThatComeBackHoldOnlyTheNewFrame) {
+  const auto frame_of = [](int cameras, int boxes, int glasses, int texts) {
+    RenderFrame frame;
+    for (int c = 0; c < cameras; ++c) {
+      CameraView camera;
+      camera.depth = cameras - c;  // planned in the reverse of the list
+      frame.cameras.push_back(camera);
+    }
+    for (int i = 0; i < boxes; ++i)
+      frame.meshes.push_back(Draw(PrimitiveMesh::Box, kBlue, {0, 0, 5.0f + i}));
+    for (int i = 0; i < glasses; ++i)
+      frame.meshes.push_back(Draw(PrimitiveMesh::Sphere, kGlass, {0, 0, 5.0f + i}));
+    for (int i = 0; i < texts; ++i) {
+      TextDraw3D text;
+      text.utf8 = "x";
+      text.model = At({0, 0, 5.0f + i});
+      text.overlay = i % 2 == 1;
+      frame.texts.push_back(text);
+    }
+    return frame;
+  };
+  const RenderFrame frames[] = {
+      frame_of(3, 8, 4, 3), frame_of(1, 2, 0, 0), frame_of(0, 5, 5, 5),
+      frame_of(2, 0, 3, 1), frame_of(3, 1, 1, 4), frame_of(3, 8, 4, 3),
+  };
+  FramePlan reused;
+  for (std::size_t f = 0; f < std::size(frames); ++f) {
+    PlanFrame(frames[f], kWidth, kHeight, reused);
+    FramePlan fresh;
+    PlanFrame(frames[f], kWidth, kHeight, fresh);
+    ASSERT_EQ(reused.passes.size(), fresh.passes.size()) << "frame " << f;
+    for (std::size_t p = 0; p < fresh.passes.size(); ++p) {
+      EXPECT_EQ(Summary(reused.passes[p]), Summary(fresh.passes[p]))
+          << "frame " << f << ", pass " << p;
+    }
+    EXPECT_EQ(reused.DrawCalls(), fresh.DrawCalls()) << "frame " << f;
+  }
+}
+
 // A frame shaped like a level in play: the swarm, the track's cells, obstacles, gates with
 // labels, pickups, the HUD.
 TEST(NullRenderer, ALevelInPlayStaysWithinThirtyDrawCalls) {
