@@ -210,6 +210,8 @@ class World {
   // Appends `items` to `stack` and returns where they start (see SetActiveRecursive).
   template <class T>
   static size_t PushSnapshot(std::vector<T*>& stack, const std::vector<T*>& items);
+  // Puts a created, not started component in the start queue at its creation place.
+  void QueueStart(Component* component);
   void RunStarts();
   void RunUpdates(bool late);
   void RunRoutines();
@@ -265,7 +267,13 @@ class World {
   // dead entries compacted.
   std::vector<Component*> update_components_;
   std::vector<Component*> late_components_;
-  std::vector<Component*> start_queue_;  // waiting for their before-first-frame step
+  // Waiting for their before-first-frame step: every created component that is live and has
+  // not started (and those that stopped being live since the last pass, which drops them),
+  // in the order they were created, the order their OnStart runs in. A component that turns
+  // live again joins in its place (QueueStart), so the not-live ones (a pool's spares) cost
+  // the pass nothing.
+  std::vector<Component*> start_queue_;
+  uint64_t next_start_serial_ = 1;
   std::vector<Handle> destroy_queue_;
   // The routines in the order they were started, flat (records of ended ones are dropped
   // after each pass): routines step in this order, never in slot order, which depends on
