@@ -28,6 +28,20 @@ bool SameBits(Vec3 a, Vec3 b) {
   return Bits(a.x) == Bits(b.x) && Bits(a.y) == Bits(b.y) && Bits(a.z) == Bits(b.z);
 }
 
+// translate × rotate × scale, composed directly: the rotation's columns scaled, the position
+// as the last column (what the three matrix products give, without them). Inlined where the
+// world transform is computed: returned through memory, the matrix would be written a lane
+// at a time and read back whole, which waits for every write to land.
+[[gnu::always_inline]] inline Mat4 ComposeLocal(Vec3 position, Quat rotation, Vec3 scale) {
+  const glm::mat3 basis = glm::mat3_cast(rotation);
+  Mat4 m(1.0f);
+  m[0] = Vec4(basis[0] * scale.x, 0.0f);
+  m[1] = Vec4(basis[1] * scale.y, 0.0f);
+  m[2] = Vec4(basis[2] * scale.z, 0.0f);
+  m[3] = Vec4(position, 1.0f);
+  return m;
+}
+
 // See SetLocalEulerAngles.
 struct EulerMemo {
   Vec3 degrees{0.0f};
@@ -47,13 +61,13 @@ void SceneObject::UpdateWorld() const {
   // The same products, in the same order, as a walk to the root would compute, so the
   // cache changes no result.
   if (parent_ == nullptr) {
-    world_matrix_ = LocalMatrix();
+    world_matrix_ = ComposeLocal(local_position_, local_rotation_, local_scale_);
     world_position_ = local_position_;
     world_rotation_ = local_rotation_;
     world_scale_ = local_scale_;
   } else {
     const Mat4& parent_world = parent_->LocalToWorld();
-    world_matrix_ = parent_world * LocalMatrix();
+    world_matrix_ = parent_world * ComposeLocal(local_position_, local_rotation_, local_scale_);
     world_position_ = Vec3(parent_world * Vec4(local_position_, 1.0f));
     world_rotation_ = parent_->world_rotation_ * local_rotation_;
     world_scale_ = parent_->world_scale_ * local_scale_;
@@ -113,15 +127,7 @@ void SceneObject::SetLocalRotation(Quat q) {
 }
 
 Mat4 SceneObject::LocalMatrix() const {
-  // translate × rotate × scale, composed directly: the rotation's columns scaled, the
-  // position as the last column (what the three matrix products give, without them).
-  const glm::mat3 rotation = glm::mat3_cast(local_rotation_);
-  Mat4 m(1.0f);
-  m[0] = Vec4(rotation[0] * local_scale_.x, 0.0f);
-  m[1] = Vec4(rotation[1] * local_scale_.y, 0.0f);
-  m[2] = Vec4(rotation[2] * local_scale_.z, 0.0f);
-  m[3] = Vec4(local_position_, 1.0f);
-  return m;
+  return ComposeLocal(local_position_, local_rotation_, local_scale_);
 }
 
 Vec3 SceneObject::Position() const {
