@@ -76,16 +76,6 @@ void SceneObject::UpdateWorld() const {
   ++world_revision_;
 }
 
-const Mat4& SceneObject::LocalToWorld() const {
-  if (world_dirty_) UpdateWorld();
-  return world_matrix_;
-}
-
-uint32_t SceneObject::WorldRevision() const {
-  if (world_dirty_) UpdateWorld();
-  return world_revision_;
-}
-
 void SceneObject::MarkTeleported() {
   ++teleport_count_;
   for (SceneObject* child : children_) child->MarkTeleported();

@@ -48,7 +48,10 @@ class SceneObject final : public Object {
   // World transform. Cached: computed once after a change of this object's or an
   // ancestor's local transform, parent or activation (which mark the object and everything
   // below it dirty), then read for free until the next change.
-  const Mat4& LocalToWorld() const;
+  const Mat4& LocalToWorld() const {
+    if (world_dirty_) UpdateWorld();
+    return world_matrix_;
+  }
   Vec3 Position() const;
   void SetPosition(Vec3 world);
   Quat Rotation() const;
@@ -69,7 +72,10 @@ class SceneObject final : public Object {
   // transform, an ancestor's, its parent or its activation) and stays the same otherwise.
   // Reading it brings the cached world transform up to date, so a reader that remembers the
   // number it saw never misses a change.
-  uint32_t WorldRevision() const;
+  uint32_t WorldRevision() const {
+    if (world_dirty_) UpdateWorld();
+    return world_revision_;
+  }
   // Marks a jump, not a motion: whatever draws the object between two simulation steps
   // shows it where it is now instead of sweeping it from where it was (this object and
   // everything below it). Creation, activation and re-parenting without keeping the world
