@@ -42,13 +42,6 @@ bool SameBits(Vec3 a, Vec3 b) {
   return m;
 }
 
-// See SetLocalEulerAngles.
-struct EulerMemo {
-  Vec3 degrees{0.0f};
-  Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-  bool valid = false;
-};
-
 }  // namespace
 
 void SceneObject::MarkWorldDirty() {
@@ -98,13 +91,16 @@ void SceneObject::SetLocalEulerAngles(Vec3 degrees) {
   local_euler_ = degrees;
   // Objects animated in step (a swarm's tails) turn to the same angles one after another:
   // the last conversion is remembered (a pure function of the angles, so the same result).
-  EulerMemo& memo = GetWorld().State<EulerMemo>();
+  World::EulerMemo& memo = GetWorld().euler_memo_;
   if (!memo.valid || !SameBits(memo.degrees, degrees)) {
+    const Quat rotation = QuatFromEuler(degrees);
     memo.degrees = degrees;
-    memo.rotation = QuatFromEuler(degrees);
+    memo.rotation = rotation;
     memo.valid = true;
+    local_rotation_ = rotation;
+  } else {
+    local_rotation_ = memo.rotation;
   }
-  local_rotation_ = memo.rotation;
   rotation_from_euler_ = true;
   MarkWorldDirty();
 }

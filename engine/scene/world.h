@@ -310,6 +310,14 @@ class World {
   std::vector<SceneObject*> object_stack_;
   size_t live_objects_ = 0;
   size_t live_components_ = 0;
+  // The last Euler angles a scene object was turned to and their rotation (see
+  // SceneObject::SetLocalEulerAngles): a pure function of the angles, so the same result.
+  struct EulerMemo {
+    Vec3 degrees{0.0f};
+    Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    bool valid = false;
+  };
+  EulerMemo euler_memo_;
 
   // Remembers a by-type look-up (not while the world is being taken down: its values go
   // one by one then, and a destructor may look up another).
