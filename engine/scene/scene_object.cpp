@@ -55,18 +55,31 @@ void SceneObject::UpdateWorld() const {
   // cache changes no result.
   if (parent_ == nullptr) {
     world_matrix_ = ComposeLocal(local_position_, local_rotation_, local_scale_);
+  } else {
+    const Mat4& parent_world = parent_->LocalToWorld();
+    world_matrix_ = parent_world * ComposeLocal(local_position_, local_rotation_, local_scale_);
+  }
+  world_dirty_ = false;
+  world_parts_stale_ = true;
+  ++world_revision_;
+}
+
+void SceneObject::UpdateWorldParts() const {
+  if (world_dirty_) UpdateWorld();
+  if (!world_parts_stale_) return;
+  if (parent_ == nullptr) {
     world_position_ = local_position_;
     world_rotation_ = local_rotation_;
     world_scale_ = local_scale_;
   } else {
-    const Mat4& parent_world = parent_->LocalToWorld();
-    world_matrix_ = parent_world * ComposeLocal(local_position_, local_rotation_, local_scale_);
-    world_position_ = Vec3(parent_world * Vec4(local_position_, 1.0f));
+    // A clean object has clean ancestors (a change marks everything below it), so the
+    // parent's matrix and parts are those of the inputs this object's matrix was made from.
+    parent_->UpdateWorldParts();
+    world_position_ = Vec3(parent_->world_matrix_ * Vec4(local_position_, 1.0f));
     world_rotation_ = parent_->world_rotation_ * local_rotation_;
     world_scale_ = parent_->world_scale_ * local_scale_;
   }
-  world_dirty_ = false;
-  ++world_revision_;
+  world_parts_stale_ = false;
 }
 
 void SceneObject::MarkTeleported() {
@@ -117,7 +130,7 @@ Mat4 SceneObject::LocalMatrix() const {
 }
 
 Vec3 SceneObject::Position() const {
-  if (world_dirty_) UpdateWorld();
+  UpdateWorldParts();
   return world_position_;
 }
 
@@ -130,7 +143,7 @@ void SceneObject::SetPosition(Vec3 world) {
 }
 
 Quat SceneObject::Rotation() const {
-  if (world_dirty_) UpdateWorld();
+  UpdateWorldParts();
   return world_rotation_;
 }
 
@@ -155,7 +168,7 @@ void SceneObject::SetEulerAngles(Vec3 degrees) {
 }
 
 Vec3 SceneObject::LossyScale() const {
-  if (world_dirty_) UpdateWorld();
+  UpdateWorldParts();
   return world_scale_;
 }
 

@@ -121,7 +121,10 @@ class SceneObject final : public Object {
   // Invariant: the descendants of a dirty object are dirty, so the walk stops at an object
   // that is dirty already.
   void MarkWorldDirty();
+  // The world matrix (and the revision) only; the position, rotation and scale follow when
+  // asked for (UpdateWorldParts): the physics and the renderer read the matrix alone.
   void UpdateWorld() const;
+  void UpdateWorldParts() const;
 
   std::string name_;
   bool active_self_ = true;
@@ -136,6 +139,8 @@ class SceneObject final : public Object {
   bool rotation_from_euler_ = true;
   // The cached world transform (valid while !world_dirty_).
   mutable bool world_dirty_ = true;
+  // world_position_, world_rotation_ and world_scale_ are not yet those of world_matrix_.
+  mutable bool world_parts_stale_ = true;
   mutable uint32_t world_revision_ = 0;
   uint32_t teleport_count_ = 0;
   // Depth-first position in the scene (World::NumberSceneOrder); kUnnumbered when new.
