@@ -319,6 +319,12 @@ class World {
   };
   EulerMemo euler_memo_;
 
+  template <class T>
+  [[gnu::noinline]] T& CreateState();
+  // Not yet remembered by slot (or not there).
+  template <class T>
+  [[gnu::noinline]] T* FindStateByType();
+
   // Remembers a by-type look-up (not while the world is being taken down: its values go
   // one by one then, and a destructor may look up another).
   template <class P>
@@ -353,9 +359,25 @@ size_t TypeSlot() {
 }
 }  // namespace detail
 
+// The look-ups by type run every frame (a component reading a setting): the found case is a
+// few instructions inline; creating and the first look-up are calls of their own.
 template <class T>
 T& World::State() {
   if (T* found = FindState<T>()) return *found;
+  return CreateState<T>();
+}
+
+template <class T>
+T* World::FindState() {
+  const size_t slot = detail::TypeSlot<T>();
+  if (slot < state_by_slot_.size() && state_by_slot_[slot] != nullptr) {
+    return static_cast<T*>(state_by_slot_[slot]);
+  }
+  return FindStateByType<T>();
+}
+
+template <class T>
+T& World::CreateState() {
   auto value = std::make_shared<T>();
   T& ref = *value;
   state_.emplace(std::type_index(typeid(T)), std::move(value));
@@ -365,14 +387,10 @@ T& World::State() {
 }
 
 template <class T>
-T* World::FindState() {
-  const size_t slot = detail::TypeSlot<T>();
-  if (slot < state_by_slot_.size() && state_by_slot_[slot] != nullptr) {
-    return static_cast<T*>(state_by_slot_[slot]);
-  }
+T* World::FindStateByType() {
   auto it = state_.find(std::type_index(typeid(T)));
   if (it == state_.end()) return nullptr;
-  Remember(state_by_slot_, slot, static_cast<void*>(it->second.get()));
+  Remember(state_by_slot_, detail::TypeSlot<T>(), static_cast<void*>(it->second.get()));
   return static_cast<T*>(it->second.get());
 }
 
