@@ -142,7 +142,7 @@ void PhysicsSystem::BeforeFrame(float /*dt*/) {
     // The colliders and their objects lie all over the heap: ask for the collider eight
     // places ahead and, once it has come, for its object four places ahead. Hints only.
     if (i + 8 < count) __builtin_prefetch(colliders_[i + 8]);
-    if (i + 4 < count) __builtin_prefetch(&colliders_[i + 4]->Owner());
+    if (i + 4 < count) colliders_[i + 4]->Owner().PrefetchTransform();
     Collider* collider = colliders_[i];
     if (collider->IsLive()) Update(*collider);
   }
