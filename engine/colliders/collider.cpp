@@ -58,18 +58,6 @@ Shape CapsuleCollider::WorldShape(const Mat4& world, Quat rotation, Vec3 scale) 
   return CapsuleFromAxis(CenterIn(world, center), rotation * local_axis, half, r);
 }
 
-LocalVolume BoxCollider::Volume() const {
-  return LocalVolume{center, size, 0.0f, 0.0f, 0};
-}
-
-LocalVolume SphereCollider::Volume() const {
-  return LocalVolume{center, Vec3(0.0f), radius, 0.0f, 0};
-}
-
-LocalVolume CapsuleCollider::Volume() const {
-  return LocalVolume{center, Vec3(0.0f), radius, height, direction};
-}
-
 void BoxCollider::VisitFields(FieldVisitor& v) {
   Collider::VisitFields(v);
   v.Field("size", size);

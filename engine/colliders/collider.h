@@ -35,20 +35,24 @@ class Collider : public Component {
   // The collider's volume in world space, given its object's world matrix and the
   // rotation and (positive) scale taken from it.
   virtual Shape WorldShape(const Mat4& world, Quat rotation, Vec3 scale) const = 0;
-  // What WorldShape reads of the collider itself.
-  virtual LocalVolume Volume() const = 0;
+  // What WorldShape reads of the collider itself. (By kind, not a virtual call: the physics
+  // reads it for every collider every step.)
+  LocalVolume Volume() const;
   // False when WorldShape ignores the rotation (a sphere), which then need not be found.
-  virtual bool UsesRotation() const { return true; }
+  bool UsesRotation() const { return kind_ != Kind::Sphere; }
 
   void VisitFields(FieldVisitor& v) override;
 
  protected:
+  enum class Kind : uint8_t { Box, Sphere, Capsule };
+  explicit Collider(Kind kind) : kind_(kind) {}
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
 
  private:
   friend class PhysicsSystem;
+  Kind kind_;
   uint32_t proxy_slot_ = 0;
   uint32_t proxy_generation_ = 0;
   // Position in the physics system's list of colliders, for removal without a search.
@@ -68,17 +72,16 @@ class Collider : public Component {
 
 class BoxCollider final : public Collider {
   MS_COMPONENT(BoxCollider)
+  BoxCollider() : Collider(Kind::Box) {}
   Shape WorldShape(const Mat4& world, Quat rotation, Vec3 scale) const override;
-  LocalVolume Volume() const override;
   Vec3 size{1.0f};
   void VisitFields(FieldVisitor& v) override;
 };
 
 class SphereCollider final : public Collider {
   MS_COMPONENT(SphereCollider)
+  SphereCollider() : Collider(Kind::Sphere) {}
   Shape WorldShape(const Mat4& world, Quat rotation, Vec3 scale) const override;
-  LocalVolume Volume() const override;
-  bool UsesRotation() const override { return false; }
   float radius = 0.5f;
   void VisitFields(FieldVisitor& v) override;
 };
@@ -86,13 +89,28 @@ class SphereCollider final : public Collider {
 // Its axis is the object's local y (direction 1), x (0) or z (2).
 class CapsuleCollider final : public Collider {
   MS_COMPONENT(CapsuleCollider)
+  CapsuleCollider() : Collider(Kind::Capsule) {}
   Shape WorldShape(const Mat4& world, Quat rotation, Vec3 scale) const override;
-  LocalVolume Volume() const override;
   float radius = 0.5f;
   float height = 2.0f;
   int32_t direction = 1;
   void VisitFields(FieldVisitor& v) override;
 };
+
+inline LocalVolume Collider::Volume() const {
+  switch (kind_) {
+    case Kind::Sphere:
+      return LocalVolume{center, Vec3(0.0f), static_cast<const SphereCollider*>(this)->radius, 0.0f,
+                         0};
+    case Kind::Box:
+      return LocalVolume{center, static_cast<const BoxCollider*>(this)->size, 0.0f, 0.0f, 0};
+    case Kind::Capsule: {
+      const auto* capsule = static_cast<const CapsuleCollider*>(this);
+      return LocalVolume{center, Vec3(0.0f), capsule->radius, capsule->height, capsule->direction};
+    }
+  }
+  return LocalVolume{};
+}
 
 // Makes its object a moving physics body: its colliders raise trigger and collision
 // entries with the other colliders they reach. Kinematic: it moves where the game puts

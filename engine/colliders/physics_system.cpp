@@ -98,15 +98,16 @@ void PhysicsSystem::Update(Collider& collider) {
   const ProxyId id{collider.proxy_slot_, collider.proxy_generation_};
   // The revision changes whenever the object's world transform is computed anew after a
   // change, so an unchanged one means an unmoved object.
-  const uint32_t revision = collider.Owner().WorldRevision();
+  const SceneObject& owner = collider.Owner();
+  const uint32_t revision = owner.WorldRevision();
   const LocalVolume volume = collider.Volume();
-  if (!collider.place_unswept_ && revision == collider.last_revision_ &&
-      volume == collider.last_volume_ && collider.isTrigger == collider.last_trigger_) {
+  const bool sameVolume = volume == collider.last_volume_;
+  if (!collider.place_unswept_ && revision == collider.last_revision_ && sameVolume &&
+      collider.isTrigger == collider.last_trigger_) {
     return;  // a volume that did not move or change costs a few compares
   }
-  const Mat4& placement = collider.Owner().LocalToWorld();
+  const Mat4& placement = owner.LocalToWorld();
   collider.last_revision_ = revision;
-  const bool sameVolume = volume == collider.last_volume_;
   // Only when it changed (rarely): a wide copy of the volume just returned through memory
   // would wait for the stores that wrote it.
   if (!sameVolume) collider.last_volume_ = volume;
@@ -141,7 +142,7 @@ void PhysicsSystem::BeforeFrame(float /*dt*/) {
     // The colliders and their objects lie all over the heap: ask for the collider eight
     // places ahead and, once it has come, for its object four places ahead. Hints only.
     if (i + 8 < count) __builtin_prefetch(colliders_[i + 8]);
-    if (i + 4 < count) __builtin_prefetch(&colliders_[i + 4]->Owner());
+    if (i + 4 < count) colliders_[i + 4]->Owner().PrefetchTransform();
     Collider* collider = colliders_[i];
     if (collider->IsLive()) Update(*collider);
   }

@@ -111,6 +111,7 @@ class Component : public Object {
   uint16_t list_mask_ = 0;      // the lists the type joins
   uint16_t joined_mask_ = 0;    // the lists it is in now
   uint64_t attach_serial_ = 0;  // attach order over the world: orders an object's components
+  uint64_t start_serial_ = 0;   // creation order over the world: orders the OnStart calls
   std::vector<RoutineHandle> routines_;
 };
 

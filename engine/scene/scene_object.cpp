@@ -28,12 +28,19 @@ bool SameBits(Vec3 a, Vec3 b) {
   return Bits(a.x) == Bits(b.x) && Bits(a.y) == Bits(b.y) && Bits(a.z) == Bits(b.z);
 }
 
-// See SetLocalEulerAngles.
-struct EulerMemo {
-  Vec3 degrees{0.0f};
-  Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-  bool valid = false;
-};
+// translate × rotate × scale, composed directly: the rotation's columns scaled, the position
+// as the last column (what the three matrix products give, without them). Inlined where the
+// world transform is computed: returned through memory, the matrix would be written a lane
+// at a time and read back whole, which waits for every write to land.
+[[gnu::always_inline]] inline Mat4 ComposeLocal(Vec3 position, Quat rotation, Vec3 scale) {
+  const glm::mat3 basis = glm::mat3_cast(rotation);
+  Mat4 m(1.0f);
+  m[0] = Vec4(basis[0] * scale.x, 0.0f);
+  m[1] = Vec4(basis[1] * scale.y, 0.0f);
+  m[2] = Vec4(basis[2] * scale.z, 0.0f);
+  m[3] = Vec4(position, 1.0f);
+  return m;
+}
 
 }  // namespace
 
@@ -47,29 +54,32 @@ void SceneObject::UpdateWorld() const {
   // The same products, in the same order, as a walk to the root would compute, so the
   // cache changes no result.
   if (parent_ == nullptr) {
-    world_matrix_ = LocalMatrix();
+    world_matrix_ = ComposeLocal(local_position_, local_rotation_, local_scale_);
+  } else {
+    const Mat4& parent_world = parent_->LocalToWorld();
+    world_matrix_ = parent_world * ComposeLocal(local_position_, local_rotation_, local_scale_);
+  }
+  world_dirty_ = false;
+  world_parts_stale_ = true;
+  ++world_revision_;
+}
+
+void SceneObject::UpdateWorldParts() const {
+  if (world_dirty_) UpdateWorld();
+  if (!world_parts_stale_) return;
+  if (parent_ == nullptr) {
     world_position_ = local_position_;
     world_rotation_ = local_rotation_;
     world_scale_ = local_scale_;
   } else {
-    const Mat4& parent_world = parent_->LocalToWorld();
-    world_matrix_ = parent_world * LocalMatrix();
-    world_position_ = Vec3(parent_world * Vec4(local_position_, 1.0f));
+    // A clean object has clean ancestors (a change marks everything below it), so the
+    // parent's matrix and parts are those of the inputs this object's matrix was made from.
+    parent_->UpdateWorldParts();
+    world_position_ = Vec3(parent_->world_matrix_ * Vec4(local_position_, 1.0f));
     world_rotation_ = parent_->world_rotation_ * local_rotation_;
     world_scale_ = parent_->world_scale_ * local_scale_;
   }
-  world_dirty_ = false;
-  ++world_revision_;
-}
-
-const Mat4& SceneObject::LocalToWorld() const {
-  if (world_dirty_) UpdateWorld();
-  return world_matrix_;
-}
-
-uint32_t SceneObject::WorldRevision() const {
-  if (world_dirty_) UpdateWorld();
-  return world_revision_;
+  world_parts_stale_ = false;
 }
 
 void SceneObject::MarkTeleported() {
@@ -94,13 +104,16 @@ void SceneObject::SetLocalEulerAngles(Vec3 degrees) {
   local_euler_ = degrees;
   // Objects animated in step (a swarm's tails) turn to the same angles one after another:
   // the last conversion is remembered (a pure function of the angles, so the same result).
-  EulerMemo& memo = GetWorld().State<EulerMemo>();
+  World::EulerMemo& memo = GetWorld().euler_memo_;
   if (!memo.valid || !SameBits(memo.degrees, degrees)) {
+    const Quat rotation = QuatFromEuler(degrees);
     memo.degrees = degrees;
-    memo.rotation = QuatFromEuler(degrees);
+    memo.rotation = rotation;
     memo.valid = true;
+    local_rotation_ = rotation;
+  } else {
+    local_rotation_ = memo.rotation;
   }
-  local_rotation_ = memo.rotation;
   rotation_from_euler_ = true;
   MarkWorldDirty();
 }
@@ -113,19 +126,11 @@ void SceneObject::SetLocalRotation(Quat q) {
 }
 
 Mat4 SceneObject::LocalMatrix() const {
-  // translate × rotate × scale, composed directly: the rotation's columns scaled, the
-  // position as the last column (what the three matrix products give, without them).
-  const glm::mat3 rotation = glm::mat3_cast(local_rotation_);
-  Mat4 m(1.0f);
-  m[0] = Vec4(rotation[0] * local_scale_.x, 0.0f);
-  m[1] = Vec4(rotation[1] * local_scale_.y, 0.0f);
-  m[2] = Vec4(rotation[2] * local_scale_.z, 0.0f);
-  m[3] = Vec4(local_position_, 1.0f);
-  return m;
+  return ComposeLocal(local_position_, local_rotation_, local_scale_);
 }
 
 Vec3 SceneObject::Position() const {
-  if (world_dirty_) UpdateWorld();
+  UpdateWorldParts();
   return world_position_;
 }
 
@@ -138,7 +143,7 @@ void SceneObject::SetPosition(Vec3 world) {
 }
 
 Quat SceneObject::Rotation() const {
-  if (world_dirty_) UpdateWorld();
+  UpdateWorldParts();
   return world_rotation_;
 }
 
@@ -163,7 +168,7 @@ void SceneObject::SetEulerAngles(Vec3 degrees) {
 }
 
 Vec3 SceneObject::LossyScale() const {
-  if (world_dirty_) UpdateWorld();
+  UpdateWorldParts();
   return world_scale_;
 }
 

@@ -48,7 +48,10 @@ class SceneObject final : public Object {
   // World transform. Cached: computed once after a change of this object's or an
   // ancestor's local transform, parent or activation (which mark the object and everything
   // below it dirty), then read for free until the next change.
-  const Mat4& LocalToWorld() const;
+  const Mat4& LocalToWorld() const {
+    if (world_dirty_) UpdateWorld();
+    return world_matrix_;
+  }
   Vec3 Position() const;
   void SetPosition(Vec3 world);
   Quat Rotation() const;
@@ -69,7 +72,18 @@ class SceneObject final : public Object {
   // transform, an ancestor's, its parent or its activation) and stays the same otherwise.
   // Reading it brings the cached world transform up to date, so a reader that remembers the
   // number it saw never misses a change.
-  uint32_t WorldRevision() const;
+  // A hint for a loop about to read the world transforms of many objects: asks for the
+  // memory that LocalToWorld and WorldRevision read.
+  void PrefetchTransform() const {
+    const char* at = reinterpret_cast<const char*>(this);
+    __builtin_prefetch(at);
+    __builtin_prefetch(at + 64);
+    __builtin_prefetch(at + 128);
+  }
+  uint32_t WorldRevision() const {
+    if (world_dirty_) UpdateWorld();
+    return world_revision_;
+  }
   // Marks a jump, not a motion: whatever draws the object between two simulation steps
   // shows it where it is now instead of sweeping it from where it was (this object and
   // everything below it). Creation, activation and re-parenting without keeping the world
@@ -118,32 +132,39 @@ class SceneObject final : public Object {
   // Invariant: the descendants of a dirty object are dirty, so the walk stops at an object
   // that is dirty already.
   void MarkWorldDirty();
+  // The world matrix (and the revision) only; the position, rotation and scale follow when
+  // asked for (UpdateWorldParts): the physics and the renderer read the matrix alone.
   void UpdateWorld() const;
+  void UpdateWorldParts() const;
 
-  std::string name_;
-  bool active_self_ = true;
-  bool active_in_hierarchy_ = true;
-  bool keep_across_scenes_ = false;
-  bool destroy_queued_ = false;
-  Vec3 local_position_{0.0f};
-  Vec3 local_euler_{0.0f};
-  Quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
-  Vec3 local_scale_{1.0f};
-  // local_rotation_ is exactly QuatFromEuler(local_euler_) (false after SetLocalRotation).
-  bool rotation_from_euler_ = true;
+  // What the world transform reads and writes comes first, in the object's first three cache
+  // lines (with the base's fields): the collider sync brings them in ahead of use.
+  SceneObject* parent_ = nullptr;
   // The cached world transform (valid while !world_dirty_).
   mutable bool world_dirty_ = true;
+  // world_position_, world_rotation_ and world_scale_ are not yet those of world_matrix_.
+  mutable bool world_parts_stale_ = true;
+  // local_rotation_ is exactly QuatFromEuler(local_euler_) (false after SetLocalRotation).
+  bool rotation_from_euler_ = true;
   mutable uint32_t world_revision_ = 0;
-  uint32_t teleport_count_ = 0;
-  // Depth-first position in the scene (World::NumberSceneOrder); kUnnumbered when new.
-  static constexpr uint32_t kUnnumbered = 0xffffffffu;
-  uint32_t scene_order_ = kUnnumbered;
+  std::vector<SceneObject*> children_;  // read by MarkWorldDirty's walk
+  Vec3 local_position_{0.0f};
+  Quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  Vec3 local_scale_{1.0f};
   mutable Mat4 world_matrix_{1.0f};
   mutable Vec3 world_position_{0.0f};
   mutable Quat world_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
   mutable Vec3 world_scale_{1.0f};
-  SceneObject* parent_ = nullptr;
-  std::vector<SceneObject*> children_;
+  Vec3 local_euler_{0.0f};
+  bool active_self_ = true;
+  bool active_in_hierarchy_ = true;
+  bool keep_across_scenes_ = false;
+  bool destroy_queued_ = false;
+  uint32_t teleport_count_ = 0;
+  // Depth-first position in the scene (World::NumberSceneOrder); kUnnumbered when new.
+  static constexpr uint32_t kUnnumbered = 0xffffffffu;
+  uint32_t scene_order_ = kUnnumbered;
+  std::string name_;
   std::vector<Component*> components_;
 };
 

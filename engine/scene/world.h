@@ -213,6 +213,8 @@ class World {
   // Appends `items` to `stack` and returns where they start (see SetActiveRecursive).
   template <class T>
   static size_t PushSnapshot(std::vector<T*>& stack, const std::vector<T*>& items);
+  // Puts a created, not started component in the start queue at its creation place.
+  void QueueStart(Component* component);
   void RunStarts();
   void RunUpdates(bool late);
   void RunRoutines();
@@ -268,7 +270,13 @@ class World {
   // dead entries compacted.
   std::vector<Component*> update_components_;
   std::vector<Component*> late_components_;
-  std::vector<Component*> start_queue_;  // waiting for their before-first-frame step
+  // Waiting for their before-first-frame step: every created component that is live and has
+  // not started (and those that stopped being live since the last pass, which drops them),
+  // in the order they were created, the order their OnStart runs in. A component that turns
+  // live again joins in its place (QueueStart), so the not-live ones (a pool's spares) cost
+  // the pass nothing.
+  std::vector<Component*> start_queue_;
+  uint64_t next_start_serial_ = 1;
   std::vector<Handle> destroy_queue_;
   // The routines in the order they were started, flat (records of ended ones are dropped
   // after each pass): routines step in this order, never in slot order, which depends on
@@ -305,6 +313,20 @@ class World {
   std::vector<SceneObject*> object_stack_;
   size_t live_objects_ = 0;
   size_t live_components_ = 0;
+  // The last Euler angles a scene object was turned to and their rotation (see
+  // SceneObject::SetLocalEulerAngles): a pure function of the angles, so the same result.
+  struct EulerMemo {
+    Vec3 degrees{0.0f};
+    Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    bool valid = false;
+  };
+  EulerMemo euler_memo_;
+
+  template <class T>
+  [[gnu::noinline]] T& CreateState();
+  // Not yet remembered by slot (or not there).
+  template <class T>
+  [[gnu::noinline]] T* FindStateByType();
 
   // Remembers a by-type look-up (not while the world is being taken down: its values go
   // one by one then, and a destructor may look up another).
@@ -340,9 +362,25 @@ size_t TypeSlot() {
 }
 }  // namespace detail
 
+// The look-ups by type run every frame (a component reading a setting): the found case is a
+// few instructions inline; creating and the first look-up are calls of their own.
 template <class T>
 T& World::State() {
   if (T* found = FindState<T>()) return *found;
+  return CreateState<T>();
+}
+
+template <class T>
+T* World::FindState() {
+  const size_t slot = detail::TypeSlot<T>();
+  if (slot < state_by_slot_.size() && state_by_slot_[slot] != nullptr) {
+    return static_cast<T*>(state_by_slot_[slot]);
+  }
+  return FindStateByType<T>();
+}
+
+template <class T>
+T& World::CreateState() {
   auto value = std::make_shared<T>();
   T& ref = *value;
   state_.emplace(std::type_index(typeid(T)), std::move(value));
@@ -352,14 +390,10 @@ T& World::State() {
 }
 
 template <class T>
-T* World::FindState() {
-  const size_t slot = detail::TypeSlot<T>();
-  if (slot < state_by_slot_.size() && state_by_slot_[slot] != nullptr) {
-    return static_cast<T*>(state_by_slot_[slot]);
-  }
+T* World::FindStateByType() {
   auto it = state_.find(std::type_index(typeid(T)));
   if (it == state_.end()) return nullptr;
-  Remember(state_by_slot_, slot, static_cast<void*>(it->second.get()));
+  Remember(state_by_slot_, detail::TypeSlot<T>(), static_cast<void*>(it->second.get()));
   return static_cast<T*>(it->second.get());
 }
 

@@ -15,10 +15,8 @@ namespace engine {
 void World::CreateComponent(Component* component) {
   if (component->created_ || !component->IsAlive()) return;
   component->created_ = true;
-  if (!component->in_start_queue_) {
-    component->in_start_queue_ = true;
-    start_queue_.push_back(component);
-  }
+  component->start_serial_ = next_start_serial_++;
+  QueueStart(component);
   Guarded(component, "on creation", [&] { component->OnCreate(); });
   if (component->IsAlive()) RefreshLive(component);
 }
@@ -29,6 +27,7 @@ void World::RefreshLive(Component* component) {
   if (live == component->live_) return;
   component->live_ = live;
   if (live) {
+    if (!component->started_) QueueStart(component);
     JoinLists(component, ListMembership::WhileLive);
     Guarded(component, "when enabled", [&] { component->OnEnable(); });
   } else {

@@ -141,18 +141,35 @@ void World::RunStep() {
   in_tick_ = false;
 }
 
+void World::QueueStart(Component* component) {
+  if (component->in_start_queue_) return;
+  component->in_start_queue_ = true;
+  // In creation order: a new component's place is the end (one created during the pass
+  // joins it); one turning live again goes back among the others.
+  auto at = std::upper_bound(
+      start_queue_.begin(), start_queue_.end(), component->start_serial_,
+      [](uint64_t serial, const Component* queued) { return serial < queued->start_serial_; });
+  start_queue_.insert(at, component);
+}
+
 void World::RunStarts() {
-  // Components created during this phase join it (the length is read each time).
+  if (start_queue_.empty()) return;
+  // Components queued during this phase behind the one starting join it (the length is read
+  // each time). One queued in front of it waits for the next pass, as it would have in its
+  // place; it moves the one starting a place on, which the loop meets again, started.
   for (size_t i = 0; i < start_queue_.size(); ++i) {
     Component* c = start_queue_[i];
     if (!c->IsAlive() || c->started_ || !c->live_) continue;
     c->started_ = true;
     Guarded(c, "before the first frame", [&] { c->OnStart(); });
   }
+  // Started, destroyed or not live: out. A live one that has not started (queued in front of
+  // the one starting) stays.
   std::erase_if(start_queue_, [](Component* c) {
-    const bool done = !c->IsAlive() || c->started_;
-    if (done && c->IsAlive()) c->in_start_queue_ = false;
-    return done;
+    if (!c->IsAlive()) return true;
+    const bool waits = c->live_ && !c->started_;
+    if (!waits) c->in_start_queue_ = false;
+    return !waits;
   });
 }
 

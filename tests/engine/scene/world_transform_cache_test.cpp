@@ -25,8 +25,19 @@ Vec3 WalkedPosition(const SceneObject& o) {
   return Vec3(WalkToRoot(*o.Parent()) * Vec4(o.LocalPosition(), 1.0f));
 }
 
-bool SameBits(const Mat4& a, const Mat4& b) {
-  return std::memcmp(&a, &b, sizeof(Mat4)) == 0;
+Quat WalkedRotation(const SceneObject& o) {
+  if (o.Parent() == nullptr) return o.LocalRotation();
+  return WalkedRotation(*o.Parent()) * o.LocalRotation();
+}
+
+Vec3 WalkedScale(const SceneObject& o) {
+  if (o.Parent() == nullptr) return o.LocalScale();
+  return WalkedScale(*o.Parent()) * o.LocalScale();
+}
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 // A random tree of objects, changed at random: local transforms (set to new values and to
@@ -88,6 +99,8 @@ TEST(WorldTransformCache, MatchesAWalkToTheRootAfterEveryChange) {
       const Mat4 walk = WalkToRoot(x);
       ASSERT_TRUE(SameBits(x.LocalToWorld(), walk)) << "step " << step << ", " << x.Name();
       ASSERT_EQ(x.Position(), WalkedPosition(x)) << "step " << step << ", " << x.Name();
+      ASSERT_TRUE(SameBits(x.Rotation(), WalkedRotation(x))) << "step " << step << ", " << x.Name();
+      ASSERT_TRUE(SameBits(x.LossyScale(), WalkedScale(x))) << "step " << step << ", " << x.Name();
       const bool moved = !SameBits(walk, before[i]);
       const bool below_jump = jumps && (&x == o || o->IsAncestorOf(x));
       const uint32_t revision = x.WorldRevision();
