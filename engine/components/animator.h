@@ -1,17 +1,20 @@
 #pragma once
+#include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "engine/scene/ref.h"
-
+#include "engine/anim/animation_clip.h"
 #include "engine/scene/component.h"
+#include "engine/scene/ref.h"
 
 namespace engine {
 
 class AnimatorController;
-struct AnimationClip;
+class SceneObject;
 
 // Plays authored clips on its object and its children. Integer parameters select the
 // clip ("Ani" 0, 1, 2 …, as the controller maps them). Switched off, it holds the pose
@@ -29,9 +32,25 @@ class Animator final : public Component {
   void OnUpdate() override;
 
  private:
+  // One track of the current clip as it is applied: the driven object and the curve, with
+  // the property split into vector and axis once, when the clip starts.
+  struct Binding {
+    Ref<SceneObject> ref;                  // the driven object, kept across frames
+    SceneObject* target = nullptr;         // ref as resolved at resolved_at_, or null
+    const KeyframeCurve* curve = nullptr;  // null for an empty curve: nothing to apply
+    TransformVector vector = TransformVector::LocalPosition;
+    uint8_t axis = 0;
+  };
+  // Clips of up to this many tracks keep their bindings inside the animator: no storage
+  // of its own to allocate or to fetch from elsewhere in memory every frame.
+  static constexpr size_t kInlineBindings = 4;
+
   // The clip that the parameters select, looked up again only when a parameter or the
   // controller changes (not every frame).
   const AnimationClip* SelectedClip();
+  void BindClip(const AnimationClip& clip);
+  std::span<Binding> Bindings();
+  void ForgetClip();
 
   std::map<std::string, int32_t, std::less<>> parameters_;
   uint32_t parameters_version_ = 0;  // counts the changes of a parameter's value
@@ -39,12 +58,16 @@ class Animator final : public Component {
   uint32_t selected_at_version_ = 0;
   const AnimationClip* selected_ = nullptr;
   const AnimationClip* current_clip_ = nullptr;  // the clip being played, whose time runs
-  std::vector<Ref<SceneObject>> targets_;        // per track of the current clip
-  // targets_ resolved (null for a missing one), valid while the world's structure version
-  // is `resolved_at_`: no object has been destroyed since, so none of them is dangling.
-  std::vector<SceneObject*> resolved_;
-  uint64_t resolved_at_ = 0;
   float clip_time_ = 0.0f;
+  // The bindings' targets are valid while the world's structure version is resolved_at_:
+  // no object has been destroyed since, so none of them is dangling.
+  static constexpr uint64_t kNeverResolved = ~uint64_t{0};
+  uint64_t resolved_at_ = kNeverResolved;
+  // One binding per track of current_clip_: the first binding_count_ of inline_bindings_,
+  // or all of more_bindings_ for a longer clip.
+  size_t binding_count_ = 0;
+  std::array<Binding, kInlineBindings> inline_bindings_{};
+  std::vector<Binding> more_bindings_;
 };
 
 }  // namespace engine
