@@ -52,10 +52,11 @@ class Animator final : public Component {
   std::span<Binding> Bindings();
   void ForgetClip();
 
-  std::map<std::string, int32_t, std::less<>> parameters_;
+  // Every frame reads the fields from controller down to inline_bindings_: they are kept
+  // together, in as few cache lines as the animator's size allows.
   uint32_t parameters_version_ = 0;  // counts the changes of a parameter's value
-  const AnimatorController* selected_for_ = nullptr;
   uint32_t selected_at_version_ = 0;
+  const AnimatorController* selected_for_ = nullptr;
   const AnimationClip* selected_ = nullptr;
   const AnimationClip* current_clip_ = nullptr;  // the clip being played, whose time runs
   float clip_time_ = 0.0f;
@@ -68,6 +69,7 @@ class Animator final : public Component {
   size_t binding_count_ = 0;
   std::array<Binding, kInlineBindings> inline_bindings_{};
   std::vector<Binding> more_bindings_;
+  std::map<std::string, int32_t, std::less<>> parameters_;
 };
 
 }  // namespace engine
