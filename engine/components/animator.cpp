@@ -15,18 +15,41 @@ void Animator::VisitFields(FieldVisitor& v) {
   v.Field("controller", controller);
 }
 
+const Animator::Parameter& Animator::ParameterAt(size_t index) const {
+  return index < kInlineParameters ? inline_parameters_[index]
+                                   : more_parameters_[index - kInlineParameters];
+}
+
+size_t Animator::IndexOf(std::string_view name) const {
+  for (size_t i = 0; i < parameter_count_; ++i) {
+    if (ParameterAt(i).name == name) return i;
+  }
+  return parameter_count_;
+}
+
 void Animator::SetInteger(const std::string& name, int32_t value) {
-  auto it = parameters_.find(name);
-  if (it != parameters_.end() && it->second == value) return;
-  parameters_[name] = value;
+  const size_t index = IndexOf(name);
+  if (index < parameter_count_) {
+    if (ParameterAt(index).value == value) return;
+    if (index < kInlineParameters) {
+      inline_parameters_[index].value = value;
+    } else {
+      more_parameters_[index - kInlineParameters].value = value;
+    }
+  } else if (parameter_count_ < kInlineParameters) {
+    inline_parameters_[parameter_count_++] = Parameter{name, value};
+  } else {
+    more_parameters_.push_back(Parameter{name, value});
+    ++parameter_count_;
+  }
   ++parameters_version_;
   // A new value starts its clip from the beginning.
   ForgetClip();
 }
 
 int32_t Animator::GetInteger(const std::string& name) const {
-  auto it = parameters_.find(name);
-  if (it != parameters_.end()) return it->second;
+  const size_t index = IndexOf(name);
+  if (index < parameter_count_) return ParameterAt(index).value;
   return controller && controller->parameter == name ? controller->defaultValue : 0;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/anim/animation_clip.h"
@@ -69,7 +69,19 @@ class Animator final : public Component {
   size_t binding_count_ = 0;
   std::array<Binding, kInlineBindings> inline_bindings_{};
   std::vector<Binding> more_bindings_;
-  std::map<std::string, int32_t, std::less<>> parameters_;
+  // The parameters set so far. An animator has one or two: those live inside it, so that
+  // setting one allocates nothing (for a name short enough to be held in place).
+  struct Parameter {
+    std::string name;
+    int32_t value = 0;
+  };
+  static constexpr size_t kInlineParameters = 2;
+  // The index of the parameter of that name; parameter_count_ when it was never set.
+  size_t IndexOf(std::string_view name) const;
+  const Parameter& ParameterAt(size_t index) const;
+  size_t parameter_count_ = 0;  // in inline_parameters_, then in more_parameters_
+  std::array<Parameter, kInlineParameters> inline_parameters_{};
+  std::vector<Parameter> more_parameters_;
 };
 
 }  // namespace engine

@@ -232,3 +232,40 @@ TEST_F(AnimatorTest, SwitchedOffItHoldsThePoseAndResumesWhereItStopped) {
 }
 
 }  // namespace
+
+// Parameters of any number and name: each keeps its own value; one never set reads as the
+// controller's default for its parameter, 0 for any other; setting the value a parameter
+// already holds does not restart the clip.
+TEST_F(AnimatorTest, ParametersKeepTheirOwnValues) {
+  AnimationClip idle;
+  idle.tracks = {AnimationTrack{"A", AnimatedProperty::LocalPositionX, Swing(-1, 1, 0.4f)}};
+  AnimationClip swim;
+  swim.tracks = {AnimationTrack{"A", AnimatedProperty::LocalPositionX, Swing(-2, 2, 0.3f)}};
+  auto controller = Controller(idle, swim);
+  controller->defaultValue = 1;
+  Animator* animator = MakeAnimated(controller, {"A"});
+  SceneObject* a = animator->Owner().FindChild("A");
+  EXPECT_EQ(animator->GetInteger("Ani"), 1);
+  EXPECT_EQ(animator->GetInteger("Speed"), 0);
+  const std::vector<std::pair<std::string, int32_t>> set = {
+      {"Speed", 3}, {"Mood", -4}, {"Side", 7}, {"a parameter with a long name", 9}, {"Mood", 5}};
+  for (const auto& [name, value] : set) animator->SetInteger(name, value);
+  EXPECT_EQ(animator->GetInteger("Speed"), 3);
+  EXPECT_EQ(animator->GetInteger("Mood"), 5);
+  EXPECT_EQ(animator->GetInteger("Side"), 7);
+  EXPECT_EQ(animator->GetInteger("a parameter with a long name"), 9);
+  EXPECT_EQ(animator->GetInteger("Ani"), 1);  // still the default: the swim clip plays
+  Frames(4);
+  EXPECT_EQ(a->LocalPosition().x, swim.tracks[0].curve.Evaluate(ClipTime(4)));
+  animator->SetInteger("Ani", 1);  // the value it reads already: but now set, a restart
+  Frames(2);
+  EXPECT_EQ(a->LocalPosition().x, swim.tracks[0].curve.Evaluate(ClipTime(2)));
+  animator->SetInteger("Ani", 1);  // the value it holds: no restart
+  animator->SetInteger("Side", 7);
+  Frames(3);
+  EXPECT_EQ(a->LocalPosition().x, swim.tracks[0].curve.Evaluate(ClipTime(5)));
+  animator->SetInteger("Ani", 0);
+  Frames(1);
+  EXPECT_EQ(a->LocalPosition().x, idle.tracks[0].curve.Evaluate(ClipTime(1)));
+  EXPECT_EQ(animator->GetInteger("Speed"), 3);
+}
