@@ -120,6 +120,9 @@ void Sperm::Kill() {
 }
 
 void Sperm::DrawDebug() const {
-  if (!engine::DebugDraw::Of(GetWorld()).enabled) return;
+  // Asked by every member in every frame: the world's inline look-up, which finds no state
+  // in a world that never switched drawing on (DebugDraw::Of would make one, switched off).
+  const engine::DebugDraw* debug = GetWorld().FindState<engine::DebugDraw>();
+  if (debug == nullptr || !debug->enabled) return;
   engine::DebugDraw::WireSphere(Owner().Position(), RADIUS, engine::ColorRGBA{0, 1, 0, 1});
 }
