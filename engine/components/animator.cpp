@@ -1,8 +1,10 @@
 #include "engine/components/animator.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "engine/anim/animator_controller.h"
 #include "engine/resources/field_visitor.h"
@@ -82,12 +84,8 @@ void Animator::BindClip(const AnimationClip& clip) {
   if (binding_count_ > kInlineBindings) more_bindings_.resize(binding_count_);
   const std::span<Binding> bindings = Bindings();
   for (size_t i = 0; i < binding_count_; ++i) {
-    const AnimationTrack& track = clip.tracks[i];
-    // The driven objects, one per track, looked up once per clip; a clip may name parts a
-    // template leaves out.
-    bindings[i] = Binding{Ref<SceneObject>(self.FindPath(track.path)), nullptr,
-                          track.curve.Empty() ? nullptr : &track.curve, VectorOf(track.property),
-                          static_cast<uint8_t>(AxisOf(track.property))};
+    // A clip may name parts a template leaves out.
+    bindings[i] = Binding{Ref<SceneObject>(self.FindPath(clip.tracks[i].path)), nullptr};
   }
   resolved_at_ = kNeverResolved;
 }
@@ -176,19 +174,20 @@ void Animator::OnUpdate() {
     for (Binding& b : bindings) b.target = b.ref.Get();
     resolved_at_ = world.StructureVersion();
   }
-  const uint64_t frame = world.FrameCount();
-  if (bindings.size() <= ClipSampleMemo::kMaxTracks) {
-    const float* values = world.State<ClipSampleMemo>().Sample(*clip, clip_time_, frame);
-    for (size_t i = 0; i < bindings.size(); ++i) {
-      const Binding& b = bindings[i];
-      if (b.target != nullptr && b.curve != nullptr) Apply(*b.target, b.vector, b.axis, values[i]);
-    }
-    return;
+  // The tracks are read from the clip each frame (they are shared by every animator that
+  // plays it); a track without a curve or without its object applies nothing.
+  const std::vector<AnimationTrack>& tracks = clip->tracks;
+  const size_t count = std::min(bindings.size(), tracks.size());
+  const float* samples = nullptr;
+  if (tracks.size() <= ClipSampleMemo::kMaxTracks) {
+    samples = world.State<ClipSampleMemo>().Sample(*clip, clip_time_, world.FrameCount());
   }
-  for (const Binding& b : bindings) {
-    if (b.target != nullptr && b.curve != nullptr) {
-      Apply(*b.target, b.vector, b.axis, b.curve->Evaluate(clip_time_));
-    }
+  for (size_t i = 0; i < count; ++i) {
+    SceneObject* target = bindings[i].target;
+    const AnimationTrack& track = tracks[i];
+    if (target == nullptr || track.curve.Empty()) continue;
+    const float value = samples != nullptr ? samples[i] : track.curve.Evaluate(clip_time_);
+    Apply(*target, VectorOf(track.property), AxisOf(track.property), value);
   }
 }
 

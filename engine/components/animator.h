@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/anim/animation_clip.h"
 #include "engine/scene/component.h"
 #include "engine/scene/ref.h"
 
@@ -15,6 +14,7 @@ namespace engine {
 
 class AnimatorController;
 class SceneObject;
+struct AnimationClip;
 
 // Plays authored clips on its object and its children. Integer parameters select the
 // clip ("Ani" 0, 1, 2 …, as the controller maps them). Switched off, it holds the pose
@@ -32,14 +32,10 @@ class Animator final : public Component {
   void OnUpdate() override;
 
  private:
-  // One track of the current clip as it is applied: the driven object and the curve, with
-  // the property split into vector and axis once, when the clip starts.
+  // The object one track of the current clip drives, looked up once when the clip starts.
   struct Binding {
-    Ref<SceneObject> ref;                  // the driven object, kept across frames
-    SceneObject* target = nullptr;         // ref as resolved at resolved_at_, or null
-    const KeyframeCurve* curve = nullptr;  // null for an empty curve: nothing to apply
-    TransformVector vector = TransformVector::LocalPosition;
-    uint8_t axis = 0;
+    Ref<SceneObject> ref;           // kept across frames
+    SceneObject* target = nullptr;  // ref as resolved at resolved_at_, or null
   };
   // Clips of up to this many tracks keep their bindings inside the animator: no storage
   // of its own to allocate or to fetch from elsewhere in memory every frame.
