@@ -38,8 +38,15 @@ class TimerStore {
   size_t count_ = 0;
 };
 
+// GCC names the address sanitizer with a macro, clang with a feature test.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kReuseStorage = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kReuseStorage = false;
+#else
+constexpr bool kReuseStorage = true;
+#endif
 #else
 constexpr bool kReuseStorage = true;
 #endif
