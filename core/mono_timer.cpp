@@ -33,7 +33,7 @@ class TimerStore {
   }
 
  private:
-  // More timers than this at once are rare (a swarm's motions use reusable ones).
+  // More timers than this at once are rare (a swarm's motions are no timers).
   std::array<void*, 64> blocks_{};
   size_t count_ = 0;
 };
