@@ -1,6 +1,8 @@
 #include "core/mono_timer.h"
 
+#include <array>
 #include <exception>
+#include <new>
 
 #include "engine/scene/world.h"
 
@@ -8,6 +10,64 @@ using engine::Ref;
 using engine::RoutineStep;
 using engine::SceneObject;
 using engine::World;
+
+namespace {
+
+// The blocks of ended timers, for the next ones. Per thread: a world runs on one thread; a
+// block freed on another joins that thread's store, which serves as well. A sanitizer build
+// frees every block, so that a use after the end is still caught.
+class TimerStore {
+ public:
+  TimerStore() = default;
+  TimerStore(const TimerStore&) = delete;
+  TimerStore& operator=(const TimerStore&) = delete;
+  ~TimerStore() {
+    for (size_t i = 0; i < count_; ++i) ::operator delete(blocks_[i]);
+  }
+  void* Take() { return count_ > 0 ? blocks_[--count_] : nullptr; }
+  // False when the store is full: the caller frees the block.
+  bool Keep(void* block) {
+    if (count_ == blocks_.size()) return false;
+    blocks_[count_++] = block;
+    return true;
+  }
+
+ private:
+  // More timers than this at once are rare (a swarm's motions are no timers).
+  std::array<void*, 64> blocks_{};
+  size_t count_ = 0;
+};
+
+// GCC names the address sanitizer with a macro, clang with a feature test.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kReuseStorage = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kReuseStorage = false;
+#else
+constexpr bool kReuseStorage = true;
+#endif
+#else
+constexpr bool kReuseStorage = true;
+#endif
+
+thread_local TimerStore t_store;
+
+}  // namespace
+
+void* MonoTimer::operator new(size_t size) {
+  // MonoTimer is final: every block has its size.
+  if (kReuseStorage && size == sizeof(MonoTimer)) {
+    if (void* block = t_store.Take()) return block;
+  }
+  return ::operator new(size);
+}
+
+void MonoTimer::operator delete(void* block, size_t size) {
+  if (block == nullptr) return;
+  if (kReuseStorage && size == sizeof(MonoTimer) && t_store.Keep(block)) return;
+  ::operator delete(block);
+}
 
 MonoTimer* MonoTimer::Attach(Ref<SceneObject> scope) {
   World& world = World::Current();

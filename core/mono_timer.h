@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -51,6 +52,13 @@ class MonoTimer final : public engine::Component {
   void Destroy();
 
   bool isGlobalScope = false;
+
+  // A timer's memory comes from the storage of timers that have ended (kept per thread, up
+  // to a bound) before the heap: once timers have come and gone, starting one takes no new
+  // block for itself. A handle to an ended timer still tests empty when a new timer lives
+  // in its storage: handles name timers by the world's table, not by address.
+  static void* operator new(size_t size);
+  static void operator delete(void* block, size_t size);
 
  protected:
   void OnDisable() override;

@@ -96,32 +96,43 @@ void CameraCtrl::OnUpdate() {
 }
 
 void CameraCtrl::CancelMove() {
-  // Ends the running move without its completion.
-  if (MonoTimer* running = _timer.Get()) running->Destroy();
+  // Ends the running move without its completion; its timer stays for the next one.
+  if (MonoTimer* running = _timer.Get()) running->Cancel();
   _timer.Reset();
+}
+
+void CameraCtrl::RunMove(Ref<MonoTimer>& kept, MonoTimer::Update update,
+                         MonoTimer::Action complate) {
+  // Each kind of move keeps its timer and runs it again: after its first use a move makes
+  // no component and no callback storage. Its callbacks hold only a reference to the camera
+  // and read the move's values from it. Deactivating the camera ends the timer for good,
+  // and the next move makes a new one.
+  if (MonoTimer* timer = kept.Get()) {
+    timer->Restart(kMoveSeconds);
+  } else {
+    kept = MonoTimer::StartReusable(kMoveSeconds, std::move(update), std::move(complate), &Owner());
+  }
+  _timer = kept;
 }
 
 void CameraCtrl::EndVisualAngle() {
   CancelMove();
-  // CancelMove ended any earlier tilt: no step still reads these.
-  _endStartY = Offset.y;
-  _endStartAngle = Owner().LocalEulerAngles();
+  _lowerFromY = Offset.y;
+  _lowerFromAngles = Owner().LocalEulerAngles();
   Ref<CameraCtrl> weak(this);
-  _timer = MonoTimer::Start(
-      kMoveSeconds,
+  RunMove(
+      _lowerTimer,
       [weak](float p) {
         CameraCtrl* self = weak.Get();
         if (self == nullptr) return;
         const float s = engine::SmoothStep(0.0f, 1.0f, 1.0f - p);
-        const Vec3 start_angle = self->_endStartAngle;
-        self->Offset.y = self->_endStartY + s * kEndDrop;
-        self->Owner().SetLocalEulerAngles(
-            Vec3(start_angle.x + s * kEndTilt, start_angle.y, start_angle.z));
+        const Vec3 from = self->_lowerFromAngles;
+        self->Offset.y = self->_lowerFromY + s * kEndDrop;
+        self->Owner().SetLocalEulerAngles(Vec3(from.x + s * kEndTilt, from.y, from.z));
       },
       [weak] {
         if (CameraCtrl* self = weak.Get()) self->_timer.Reset();
-      },
-      &Owner());
+      });
 }
 
 void CameraCtrl::DoLookAt(SceneObject* t) {
@@ -132,19 +143,20 @@ void CameraCtrl::DoLookAt(SceneObject* t) {
   _runing = false;
   CancelMove();
   // Fixed now: a later movement of t does not change the glide.
-  const Vec3 start = Owner().Position();
-  const Vec3 dir = (t->Position() + Offset) - start;
+  _glideFrom = Owner().Position();
+  _glideBy = (t->Position() + Offset) - _glideFrom;
   Ref<CameraCtrl> weak(this);
-  _timer = MonoTimer::Start(
-      kMoveSeconds,
-      [weak, start, dir](float p) {
-        if (CameraCtrl* self = weak.Get()) self->Owner().SetPosition(start + dir * (1.0f - p));
+  RunMove(
+      _glideTimer,
+      [weak](float p) {
+        if (CameraCtrl* self = weak.Get()) {
+          self->Owner().SetPosition(self->_glideFrom + self->_glideBy * (1.0f - p));
+        }
       },
-      [weak, start, dir] {
+      [weak] {
         CameraCtrl* self = weak.Get();
         if (self == nullptr) return;
-        self->Owner().SetPosition(start + dir);
+        self->Owner().SetPosition(self->_glideFrom + self->_glideBy);
         self->_runing = true;
-      },
-      &Owner());
+      });
 }

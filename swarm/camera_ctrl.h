@@ -37,7 +37,10 @@ class CameraCtrl final : public engine::Component {
   // False from the start of a look-at move until that move completes.
   bool Runing() const { return _runing; }
   // Whether a move is running.
-  bool IsMoving() const { return static_cast<bool>(_timer); }
+  bool IsMoving() const {
+    const MonoTimer* timer = _timer.Get();
+    return timer != nullptr && timer->IsRunning();
+  }
 
   void VisitFields(engine::FieldVisitor& v) override;
 
@@ -56,10 +59,17 @@ class CameraCtrl final : public engine::Component {
   float _authoredFieldOfView = 0.0f;  // 0 until the camera is found
   bool _fitted = false;               // the field of view has been fitted once
 
-  engine::Ref<MonoTimer> _timer;
-  // Where the end of the level's tilt starts from; kept here, not in the timer's steps, so
-  // that those hold only a reference (small enough to be stored without allocating).
-  float _endStartY = 0.0f;
-  engine::Vec3 _endStartAngle{0.0f};
+  // Runs a move of kMoveSeconds on `kept`, made on first use.
+  void RunMove(engine::Ref<MonoTimer>& kept, MonoTimer::Update update, MonoTimer::Action complate);
+
+  engine::Ref<MonoTimer> _timer;  // the move under way
   bool _runing = true;
+  // The lowering and tilting of EndVisualAngle: its timer, and where it started.
+  engine::Ref<MonoTimer> _lowerTimer;
+  float _lowerFromY = 0.0f;
+  engine::Vec3 _lowerFromAngles{0.0f};
+  // The glide of DoLookAt: its timer, its start and its whole way.
+  engine::Ref<MonoTimer> _glideTimer;
+  engine::Vec3 _glideFrom{0.0f};
+  engine::Vec3 _glideBy{0.0f};
 };

@@ -13,6 +13,7 @@
 #include "swarm/shoal_sperm.h"
 
 using engine::Ref;
+using engine::RoutineStep;
 using engine::Vec3;
 
 void Sperm::VisitFields(engine::FieldVisitor& v) {
@@ -35,14 +36,17 @@ void Sperm::OnLateUpdate() {
   DrawDebug();
 }
 
+bool Sperm::IsMoving() const {
+  return _motion && IsAlive() && GetWorld().IsRoutineRunning(_motion);
+}
+
 void Sperm::StepMotion() {
   if (!_targetLocalPos) return;
   const Vec3 target = *_targetLocalPos;
   _targetLocalPos.reset();
-  // Ends the motion under way without its completion. The timer itself stays, idle, for
-  // the next motion: a formation change makes no new component.
-  MonoTimer* timer = _timer.Get();
-  if (timer != nullptr) timer->Cancel();
+  // Ends the motion under way without its completion.
+  if (_motion) StopRoutine(_motion);
+  _motion = {};
 
   engine::SceneObject& self = Owner();
   const Vec3 start = self.LocalPosition();
@@ -59,24 +63,28 @@ void Sperm::StepMotion() {
   _moveStart = start;
   _moveDelta = delta;
   _moveTarget = target;
-  if (timer != nullptr) {
-    timer->Restart(distance / _speed);
-    return;
+  _moveSeconds = distance / _speed;
+  _moveLeft = _moveSeconds;
+  _moveFirstStep = true;
+  // The first step runs inside this call. A motion is started only here, after the
+  // previous one was stopped: a step of an earlier motion never runs again.
+  const engine::RoutineHandle handle = StartRoutine([this] { return MoveStep(); });
+  if (GetWorld().IsRoutineRunning(handle)) _motion = handle;
+}
+
+RoutineStep Sperm::MoveStep() {
+  if (!_moveFirstStep && _moveLeft <= 0.0f) {
+    // The routine ends with this step whatever the completion does (it may start a new
+    // motion's request, kill the member or deactivate it).
+    CompleteMove();
+    return RoutineStep::Finish();
   }
-  // The callbacks hold only a reference to the member (no allocation) and read the
-  // motion under way from it.
-  Ref<Sperm> weak(this);
-  _timer = MonoTimer::StartReusable(
-      distance / _speed,
-      [weak](float p) {
-        if (Sperm* sperm = weak.Get()) {
-          sperm->Owner().SetLocalPosition(sperm->_moveStart + sperm->_moveDelta * (1.0f - p));
-        }
-      },
-      [weak] {
-        if (Sperm* sperm = weak.Get()) sperm->CompleteMove();
-      },
-      Ref<engine::SceneObject>(&self));
+  _moveFirstStep = false;
+  _moveLeft -= GetWorld().FrameTime();
+  if (_moveLeft <= 0.0f) _moveLeft = 0.0f;
+  const float p = _moveSeconds > 0.0f ? _moveLeft / _moveSeconds : 0.0f;
+  Owner().SetLocalPosition(_moveStart + _moveDelta * (1.0f - p));
+  return RoutineStep::NextFrame();
 }
 
 void Sperm::CompleteMove() {
@@ -120,6 +128,9 @@ void Sperm::Kill() {
 }
 
 void Sperm::DrawDebug() const {
-  if (!engine::DebugDraw::Of(GetWorld()).enabled) return;
+  // Asked by every member in every frame: the world's inline look-up, which finds no state
+  // in a world that never switched drawing on (DebugDraw::Of would make one, switched off).
+  const engine::DebugDraw* debug = GetWorld().FindState<engine::DebugDraw>();
+  if (debug == nullptr || !debug->enabled) return;
   engine::DebugDraw::WireSphere(Owner().Position(), RADIUS, engine::ColorRGBA{0, 1, 0, 1});
 }

@@ -47,10 +47,7 @@ class Sperm final : public engine::Component {
   std::optional<engine::Vec3> TargetLocalPos() const { return _targetLocalPos; }
   bool IsKilled() const { return _isKilled; }
   // Whether a motion is under way.
-  bool IsMoving() const {
-    const MonoTimer* timer = _timer.Get();
-    return timer != nullptr && timer->IsRunning();
-  }
+  bool IsMoving() const;
 
   void SetTargetLocalPos(engine::Vec3 localPos);
   void DoScale();
@@ -67,12 +64,20 @@ class Sperm final : public engine::Component {
 
  private:
   void StepMotion();
+  // One frame of the motion under way, as a countdown timer steps: the position after the
+  // frame's time, and the completion in the frame after the one that reached the target.
+  engine::RoutineStep MoveStep();
   void CompleteMove();
   void DrawDebug() const;
 
   float _speed = 1.0f;
-  // The motion's timer, restarted for every motion (idle between them).
-  engine::Ref<MonoTimer> _timer;
+  // The motion under way: a routine of the member itself, started anew for every motion
+  // (it ends with the motion, or when the member's object is deactivated or destroyed). A
+  // motion adds no component and, its step capturing only the member, allocates nothing.
+  engine::RoutineHandle _motion;
+  float _moveSeconds = 0.0f;
+  float _moveLeft = 0.0f;
+  bool _moveFirstStep = true;
   // The motion under way: from _moveStart by _moveDelta, ending exactly at _moveTarget.
   engine::Vec3 _moveStart{0.0f};
   engine::Vec3 _moveDelta{0.0f};

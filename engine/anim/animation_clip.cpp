@@ -15,15 +15,6 @@ constexpr AnimatedProperty kAllProperties[] = {
 
 }  // namespace
 
-// The enumerators run x, y, z per vector, in the order of TransformVector.
-TransformVector VectorOf(AnimatedProperty property) {
-  return static_cast<TransformVector>(static_cast<int>(property) / 3);
-}
-
-int AxisOf(AnimatedProperty property) {
-  return static_cast<int>(property) % 3;
-}
-
 const char* AnimatedPropertyName(AnimatedProperty property) {
   switch (property) {
     case AnimatedProperty::LocalPositionX:

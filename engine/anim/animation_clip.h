@@ -30,9 +30,14 @@ enum class AnimatedProperty {
 // Which transform vector a property belongs to.
 enum class TransformVector { LocalPosition, LocalEulerAngles, LocalScale };
 
-TransformVector VectorOf(AnimatedProperty property);
+// The enumerators run x, y, z per vector, in the order of TransformVector.
+constexpr TransformVector VectorOf(AnimatedProperty property) {
+  return static_cast<TransformVector>(static_cast<int>(property) / 3);
+}
 // 0 for x, 1 for y, 2 for z.
-int AxisOf(AnimatedProperty property);
+constexpr int AxisOf(AnimatedProperty property) {
+  return static_cast<int>(property) % 3;
+}
 // "localPosition.x", ..., "localScale.z".
 const char* AnimatedPropertyName(AnimatedProperty property);
 std::optional<AnimatedProperty> AnimatedPropertyFromName(std::string_view name);

@@ -26,18 +26,32 @@ float WrapTime(float t, float start, float end, WrapMode mode) {
   return start + phase;
 }
 
+// The Hermite basis at the segment fraction s.
+struct HermiteBasis {
+  float h00, h10, h01, h11;
+  explicit HermiteBasis(float s) {
+    const float s2 = s * s;
+    const float s3 = s2 * s;
+    h00 = 2.0f * s3 - 3.0f * s2 + 1.0f;
+    h10 = s3 - 2.0f * s2 + s;
+    h01 = -2.0f * s3 + 3.0f * s2;
+    h11 = s3 - s2;
+  }
+};
+
 // Cubic Hermite on one segment; tangents are per second, so they scale by its duration.
 float Hermite(const Keyframe& a, const Keyframe& b, float t) {
   const float duration = b.time - a.time;
-  const float s = (t - a.time) / duration;
-  const float s2 = s * s;
-  const float s3 = s2 * s;
-  const float h00 = 2.0f * s3 - 3.0f * s2 + 1.0f;
-  const float h10 = s3 - 2.0f * s2 + s;
-  const float h01 = -2.0f * s3 + 3.0f * s2;
-  const float h11 = s3 - s2;
-  return h00 * a.value + h10 * duration * a.outTangent + h01 * b.value +
-         h11 * duration * b.inTangent;
+  // Most authored segments last one second (a tween's 0 to 1): dividing and multiplying by
+  // exactly 1 change no bit, so that segment skips them with the same result. The products
+  // keep their order ((h * duration) * tangent): another grouping rounds differently.
+  if (duration == 1.0f) {
+    const HermiteBasis h(t - a.time);
+    return h.h00 * a.value + h.h10 * a.outTangent + h.h01 * b.value + h.h11 * b.inTangent;
+  }
+  const HermiteBasis h((t - a.time) / duration);
+  return h.h00 * a.value + h.h10 * duration * a.outTangent + h.h01 * b.value +
+         h.h11 * duration * b.inTangent;
 }
 
 }  // namespace

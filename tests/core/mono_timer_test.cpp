@@ -130,6 +130,43 @@ TEST_F(MonoTimerTest, HandleOfACompletedCountdownTestsEmpty) {
   EXPECT_FALSE(t);
 }
 
+// Timers that end leave their memory to the next ones: the new timers must be whole new
+// timers (their own callbacks and times, reusable or not) and the old handles stay empty.
+// More timers than the kept storage holds, in waves, on scopes that come and go.
+TEST_F(MonoTimerTest, TimersStartedAfterOthersEndedAreNewTimers) {
+  world.SetStepLength(0.25f);
+  std::vector<Ref<MonoTimer>> ended;
+  for (int wave = 0; wave < 3; ++wave) {
+    const int count = 40 + 30 * wave;
+    std::vector<int> completed_at(static_cast<size_t>(count), -1);
+    std::vector<Ref<MonoTimer>> timers;
+    int frame = 0;
+    for (int i = 0; i < count; ++i) {
+      SceneObject* scope = i % 3 == 0 ? nullptr : world.CreateObject("scope");
+      const float time = 0.25f * static_cast<float>(1 + i % 4);
+      auto done = [&completed_at, &frame, i] { completed_at[static_cast<size_t>(i)] = frame; };
+      timers.push_back(i % 2 == 0 ? MonoTimer::Start(time, nullptr, done, scope)
+                                  : MonoTimer::StartReusable(time, nullptr, done, scope));
+    }
+    for (const Ref<MonoTimer>& old : ended) ASSERT_FALSE(old);
+    for (frame = 1; frame <= 6; ++frame) test_support::TickOneStep(world, 0.25f);
+    for (int i = 0; i < count; ++i) {
+      // A countdown of k steps completes one frame after its k-th.
+      EXPECT_EQ(completed_at[static_cast<size_t>(i)], 1 + i % 4)
+          << "wave " << wave << " timer " << i;
+      const Ref<MonoTimer>& t = timers[static_cast<size_t>(i)];
+      // A reusable countdown stays, idle; the others are gone.
+      EXPECT_EQ(static_cast<bool>(t), i % 2 == 1) << "wave " << wave << " timer " << i;
+      if (i % 2 == 1) {
+        EXPECT_FALSE(t->IsRunning());
+        t->Destroy();
+      }
+      ended.push_back(t);
+    }
+    test_support::TickOneStep(world, 0.25f);
+  }
+}
+
 TEST_F(MonoTimerTest, FailingUpdateRunsCompletionInThatFrameAndEnds) {
   int calls = 0;
   int completed_at = -1;

@@ -142,6 +142,37 @@ TEST_F(CameraCtrlTest, DoLookAtWithoutATargetIsLoggedAndIgnored) {
   EXPECT_FALSE(ctrl->IsMoving());
 }
 
+// Switched off in the middle of moves, the camera stops them where they are; switched on
+// again, every kind of move runs whole once more, glide and lowering in turn.
+TEST_F(CameraCtrlTest, MovesRunAgainAfterTheCameraWasSwitchedOffMidway) {
+  ctrl->EndVisualAngle();
+  Steps(1);
+  camera->SetActive(false);
+  Steps(2);
+  EXPECT_FALSE(ctrl->IsMoving());
+  EXPECT_FLOAT_EQ(ctrl->Offset.y, 4.0f);  // held at e = 0.5
+  camera->SetActive(true);
+  ctrl->EndVisualAngle();
+  Steps(4);
+  EXPECT_FALSE(ctrl->IsMoving());
+  EXPECT_FLOAT_EQ(ctrl->Offset.y, 0.0f);
+  EXPECT_FLOAT_EQ(camera->LocalEulerAngles().x, 7.5f);
+
+  const Vec3 start = camera->Position();
+  ctrl->DoLookAt(egg);
+  const Vec3 end = egg->Position() + ctrl->Offset;
+  camera->SetActive(false);
+  camera->SetActive(true);
+  ctrl->DoLookAt(egg);  // from where the first glide was stopped, after its first step
+  Steps(4);
+  EXPECT_FALSE(ctrl->IsMoving());
+  EXPECT_TRUE(ctrl->Runing());
+  EXPECT_NE(start, end);
+  for (int axis = 0; axis < 3; ++axis) {
+    EXPECT_NEAR(camera->Position()[axis], end[axis], 1e-4f) << "axis " << axis;
+  }
+}
+
 TEST_F(CameraCtrlTest, TheMovesEndWithTheCamera) {
   ctrl->EndVisualAngle();
   world.Destroy(rig);

@@ -130,17 +130,17 @@ TEST_F(SpermTest, ANewTargetRestartsFromWhereTheMemberIs) {
   EXPECT_EQ(completions, 1);
 }
 
-// Motions one after another, interrupted or completed, all run on one timer component: a
-// formation change makes no new one.
-TEST_F(SpermTest, EveryMotionRunsOnTheSameTimer) {
+// Motions one after another, interrupted or completed, add nothing to the member's object:
+// a formation change makes no component.
+TEST_F(SpermTest, MotionsAddNoComponent) {
   Sperm* sperm = MakeMember();
   ASSERT_NE(sperm, nullptr);
   SceneObject& self = sperm->Owner();
-  const size_t before = self.GetComponents<MonoTimer>().size();
+  const size_t before = self.Components().size();
   sperm->SetTargetLocalPos(Vec3(1, 0, 0));
   Frames(1);
-  ASSERT_EQ(self.GetComponents<MonoTimer>().size(), before + 1);
-  const MonoTimer* timer = self.GetComponents<MonoTimer>().back();
+  EXPECT_TRUE(sperm->IsMoving());
+  EXPECT_EQ(self.Components().size(), before);
   sperm->SetTargetLocalPos(Vec3(0, 0, 1));  // interrupts
   Frames(80);                               // completes
   EXPECT_FALSE(sperm->IsMoving());
@@ -148,8 +148,77 @@ TEST_F(SpermTest, EveryMotionRunsOnTheSameTimer) {
   sperm->SetTargetLocalPos(Vec3(0.5f, 0, 0));  // after completion
   Frames(1);
   EXPECT_TRUE(sperm->IsMoving());
-  EXPECT_EQ(self.GetComponents<MonoTimer>().size(), before + 1);
-  EXPECT_EQ(self.GetComponents<MonoTimer>().back(), timer);
+  EXPECT_EQ(self.Components().size(), before);
+}
+
+// What ends a motion half way: the member stays where the last step put it, the
+// completion never runs, and the member's next motion starts afresh.
+struct MotionEndCase {
+  const char* name;
+  void (*end)(Sperm& sperm);
+};
+
+class SpermMotionEndTest : public SpermTest, public ::testing::WithParamInterface<MotionEndCase> {};
+
+TEST_P(SpermMotionEndTest, StopsWhereItIsWithoutCompleting) {
+  Sperm* sperm = MakeMember();
+  ASSERT_NE(sperm, nullptr);
+  SceneObject& self = sperm->Owner();
+  int completions = 0;
+  sperm->OnMoveComplete = [&] { ++completions; };
+  sperm->SetTargetLocalPos(Vec3(2, 0, 0));
+  Frames(8);
+  const Vec3 stopped = self.LocalPosition();
+  ASSERT_GT(stopped.x, 0.0f);
+  const engine::Ref<Sperm> ref(sperm);
+  GetParam().end(*sperm);
+  Frames(80);
+  self.SetActive(true);
+  EXPECT_EQ(self.LocalPosition(), stopped);
+  EXPECT_EQ(completions, 0);
+  if (ref.Get() == nullptr) return;
+  EXPECT_FALSE(sperm->IsMoving());
+  sperm->SetTargetLocalPos(Vec3(0, 0, 1));
+  Frames(1);
+  EXPECT_TRUE(sperm->IsMoving());
+  Frames(80);
+  EXPECT_EQ(self.LocalPosition(), Vec3(0, 0, 1));
+  EXPECT_EQ(completions, 1) << "the pending completion runs once, for the next motion";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, SpermMotionEndTest,
+    ::testing::Values(
+        MotionEndCase{"ObjectDeactivated", [](Sperm& s) { s.Owner().SetActive(false); }},
+        MotionEndCase{"ObjectDeactivatedAndBackInTheSameFrame",
+                      [](Sperm& s) {
+                        s.Owner().SetActive(false);
+                        s.Owner().SetActive(true);
+                      }},
+        MotionEndCase{"MemberDestroyedAtOnce", [](Sperm& s) { s.GetWorld().DestroyNow(&s); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A completion that ends the member's own life or starts its next motion, from inside the
+// motion's last step.
+TEST_F(SpermTest, ACompletionMayDeactivateTheMemberOrSendItOn) {
+  Sperm* sperm = MakeMember();
+  ASSERT_NE(sperm, nullptr);
+  SceneObject& self = sperm->Owner();
+  sperm->OnMoveComplete = [sperm] { sperm->SetTargetLocalPos(Vec3(0, 0, 0.5f)); };
+  sperm->SetTargetLocalPos(Vec3(0.5f, 0, 0));
+  // 0.5 s to the first target, its completion in the 17th frame.
+  Frames(17);
+  EXPECT_TRUE(sperm->IsMoving()) << "the second motion started in the completion's frame";
+  EXPECT_GT(self.LocalPosition().z, 0.0f);
+  int completions = 0;
+  sperm->OnMoveComplete = [&] {
+    ++completions;
+    self.SetActive(false);
+  };
+  Frames(40);
+  EXPECT_EQ(self.LocalPosition(), Vec3(0, 0, 0.5f));
+  EXPECT_EQ(completions, 1);
+  EXPECT_FALSE(sperm->IsMoving());
 }
 
 TEST_F(SpermTest, OnMoveCompleteRunsOnceAndIsClearedEvenIfItSetsItself) {

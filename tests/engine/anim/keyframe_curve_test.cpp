@@ -27,6 +27,49 @@ TEST(KeyframeCurveTest, HermiteUsesLeftOutAndRightInTangentsScaledBySegmentDurat
   EXPECT_FLOAT_EQ(rightSlope.Evaluate(1.0f), -0.5f);
 }
 
+// Segments of every length, wherever they start, with slopes at both ends: at quarter
+// fractions every product is exact, so the values are exact.
+struct SegmentCase {
+  float start;
+  float duration;
+  float fraction;
+  float expected;
+};
+
+void PrintTo(const SegmentCase& c, std::ostream* out) {
+  *out << "[" << c.start << ", +" << c.duration << "] at " << c.fraction;
+}
+
+class KeyframeCurveSegmentTest : public ::testing::TestWithParam<SegmentCase> {};
+
+TEST_P(KeyframeCurveSegmentTest, HermiteAtAFractionOfTheSegment) {
+  const SegmentCase c = GetParam();
+  // From 4 (leaving at 2/s) to 8 (arriving at -4/s), after a flat lead-in key, so that the
+  // segment is the curve's second.
+  const KeyframeCurve curve({{c.start - 5.0f, 4.0f, 0.0f, 0.0f},
+                             {c.start, 4.0f, 0.0f, 2.0f / c.duration},
+                             {c.start + c.duration, 8.0f, -4.0f / c.duration, 0.0f}});
+  EXPECT_EQ(curve.Evaluate(c.start + c.fraction * c.duration), c.expected);
+}
+
+// With the slopes scaled by the duration, every segment has the same shape: 4 + 2 h10 +
+// 4 h01 - 4 h11 ... exactly 5.09375, 6.75, 8.03125 at a quarter, a half, three quarters.
+INSTANTIATE_TEST_SUITE_P(Segments, KeyframeCurveSegmentTest,
+                         ::testing::Values(SegmentCase{0.0f, 1.0f, 0.25f, 5.09375f},
+                                           SegmentCase{2.0f, 1.0f, 0.25f, 5.09375f},
+                                           SegmentCase{2.0f, 1.0f, 0.5f, 6.75f},
+                                           SegmentCase{2.0f, 1.0f, 0.75f, 8.03125f},
+                                           SegmentCase{-1.5f, 1.0f, 0.75f, 8.03125f},
+                                           SegmentCase{2.0f, 2.0f, 0.25f, 5.09375f},
+                                           SegmentCase{-1.5f, 0.5f, 0.5f, 6.75f},
+                                           SegmentCase{8.0f, 4.0f, 0.75f, 8.03125f}),
+                         [](const auto& info) {
+                           const SegmentCase& c = info.param;
+                           return test_support::IndexedCaseName(
+                               info, "length " + ::testing::PrintToString(c.duration) + " at " +
+                                         ::testing::PrintToString(c.fraction));
+                         });
+
 TEST(KeyframeCurveTest, LinearCurveIsExactlyLinear) {
   const KeyframeCurve unit = KeyframeCurve::Linear({{0.0f, 0.0f}, {1.0f, 1.0f}});
   EXPECT_EQ(unit.Evaluate(0.25f), 0.25f);
