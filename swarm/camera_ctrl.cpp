@@ -22,6 +22,8 @@ void CameraCtrl::VisitFields(engine::FieldVisitor& v) {
 }
 
 void CameraCtrl::OnCreate() {
+  // The two kinds of move each attach their kept timer here on first use, in mid-play.
+  Owner().ReserveMoreComponents(2);
   const SceneObject* target = followTarget.Get();
   if (target == nullptr) {
     engine::Log("CameraCtrl on \"" + Owner().Name() + "\": followTarget is not set");

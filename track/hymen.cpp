@@ -35,6 +35,8 @@ void Hymen::OnStart() {
   // frame in which the swarm arrives.
   _sperms.reserve(ShoalSperm::kMaxMembers);
   if (SceneObject* anchor = Anchor.Get()) anchor->ReserveChildren(anchor->ChildCount() + 1);
+  // The rush's and the break's timers live on this object at the same time.
+  Owner().ReserveMoreComponents(2);
 }
 
 void Hymen::OnUpdate() {

@@ -4,6 +4,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/containers/inline_list.h"
 #include "engine/scene/object.h"
 #include "engine/scene/ref.h"
 #include "engine/scene/routine.h"
@@ -112,7 +113,8 @@ class Component : public Object {
   uint16_t joined_mask_ = 0;    // the lists it is in now
   uint64_t attach_serial_ = 0;  // attach order over the world: orders an object's components
   uint64_t start_serial_ = 0;   // creation order over the world: orders the OnStart calls
-  std::vector<RoutineHandle> routines_;
+  // Almost always one or two: a timer runs one routine, a tween one per channel.
+  InlineList<RoutineHandle, 2> routines_;
 };
 
 // The per-frame steps that a type overrides, from &Type::OnUpdate and &Type::OnLateUpdate

@@ -99,6 +99,9 @@ class SceneObject final : public Object {
   // Room for `count` children, so that parenting that many here allocates nothing (for an
   // object that takes a child in mid-play, prepared when the level starts).
   void ReserveChildren(size_t count) { children_.reserve(count); }
+  // Room for `more` components beyond those it has, so that attaching that many (timers
+  // scoped to the object in mid-play) allocates nothing; prepared when the level starts.
+  void ReserveMoreComponents(size_t more) { components_.reserve(components_.size() + more); }
   SceneObject* Child(size_t index) const;
   size_t SiblingIndex() const;
   // The first direct child of that name, or nullptr.

@@ -39,8 +39,7 @@ void World::EndRoutine(uint32_t slot) {
   RoutineRecord& record = routines_[routine_slots_[slot]];
   const RoutineHandle handle = record.handle;
   if (record.owner != nullptr) {
-    auto& list = record.owner->routines_;
-    list.erase(std::remove(list.begin(), list.end(), handle), list.end());
+    record.owner->routines_.erase_value(handle);
   }
   record.owner = nullptr;
   record.ended = true;
