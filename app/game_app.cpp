@@ -101,6 +101,8 @@ bool GameApp::Boot(const std::filesystem::path& resources, std::string& error) {
   engine::Resources::Of(world).SetRoot(resources);
   // On the web the music comes after the first frame: silent until then, never a fault.
   engine::Resources::Of(world).SetArrivingCheck(engine::PlatformFilesArriving);
+  // On the web the font's glyphs but the splash's come while the splash shows.
+  engine::Resources::Of(world).SetFontArrivingCheck(engine::PlatformFontArriving);
   // The texts' font, to keep labels apart when frames are built; without it they still draw.
   std::string font_error;
   if (!engine::FrameFont::Of(world).Load((resources / "fonts" / "ui.msfont").string(),
