@@ -25,7 +25,7 @@ bool ReadBoundedLine(std::FILE* in, std::vector<char>& buffer, std::string* line
   size_t stored = 0;
   bool ended = false;  // the line's end was read
   for (;;) {
-    const int c = std::getc(in);
+    const int c = getc_unlocked(in);  // the file is this reader's alone
     if (c == EOF) break;
     if (c == '\n') {
       ended = true;
