@@ -1,6 +1,6 @@
 #include "app/game_app.h"
 
-#include <fstream>
+#include <cstdio>
 #include "app/platform_page.h"
 #include "app/trace_probe.h"
 #include "engine/components/text_label.h"
@@ -65,11 +65,12 @@ bool GameApp::Boot(const std::filesystem::path& resources, std::string& error) {
     }
   }
   if (!options_.share_out.empty()) {
-    std::ofstream out(options_.share_out, std::ios::trunc);
-    if (!out) {
+    std::FILE* out = std::fopen(options_.share_out.c_str(), "w");
+    if (out == nullptr) {
       error = "cannot write the share file " + options_.share_out.string();
       return false;
     }
+    std::fclose(out);
   }
   RegisterAllComponents();
   world_ = std::make_unique<engine::World>();
@@ -101,6 +102,8 @@ bool GameApp::Boot(const std::filesystem::path& resources, std::string& error) {
   engine::Resources::Of(world).SetRoot(resources);
   // On the web the music comes after the first frame: silent until then, never a fault.
   engine::Resources::Of(world).SetArrivingCheck(engine::PlatformFilesArriving);
+  // On the web the font's glyphs but the splash's come while the splash shows.
+  engine::Resources::Of(world).SetFontArrivingCheck(engine::PlatformFontArriving);
   // The texts' font, to keep labels apart when frames are built; without it they still draw.
   std::string font_error;
   if (!engine::FrameFont::Of(world).Load((resources / "fonts" / "ui.msfont").string(),
@@ -125,9 +128,13 @@ bool GameApp::Boot(const std::filesystem::path& resources, std::string& error) {
   if (!options_.share_out.empty()) {
     const std::filesystem::path file = options_.share_out;
     recorder.SetOnWon([file](const runs::SharedRun& run) {
-      std::ofstream out(file, std::ios::app);
-      out << runs::EncodeRunCode(run) << "\n";
-      if (!out.flush()) engine::Log("share: cannot write to " + file.string());
+      const std::string line = runs::EncodeRunCode(run) + "\n";
+      std::FILE* out = std::fopen(file.c_str(), "a");
+      const bool written = out != nullptr &&
+                           std::fwrite(line.data(), 1, line.size(), out) == line.size() &&
+                           std::fflush(out) == 0;
+      if (out != nullptr) std::fclose(out);
+      if (!written) engine::Log("share: cannot write to " + file.string());
     });
   }
   if (engine::InstantiatePath(world, kFirstScene) == nullptr) {

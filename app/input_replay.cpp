@@ -1,8 +1,8 @@
 #include "app/input_replay.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
+#include <memory>
 
 #include <nlohmann/json.hpp>
 
@@ -14,30 +14,41 @@
 
 namespace {
 
-// The next line of `in` without its end, or false at the end of the file. A line longer
-// than `limit` stops the reading there with *too_long set: nothing more is read into memory.
-// `buffer` has room for one character more than the limit and getline's terminating zero.
-bool ReadBoundedLine(std::istream& in, std::vector<char>& buffer, std::string* line,
-                     bool* too_long) {
+// The next line of `in` without its end, or false at the end of the file (or on a read
+// error: ferror tells). A line longer than `limit` stops the reading there with *too_long
+// set: nothing more is read into memory. `buffer` has room for one character more than the
+// limit and a terminating zero. (Stdio, not streams: they bring the locales into the web
+// build.)
+bool ReadBoundedLine(std::FILE* in, std::vector<char>& buffer, std::string* line, bool* too_long) {
   *too_long = false;
   const size_t limit = buffer.size() - 2;
-  in.getline(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-  const auto got = static_cast<size_t>(in.gcount());
-  if (in.fail() && !in.eof() && got == limit + 1) {  // filled without finding the line's end
-    *too_long = true;
-    return false;
+  size_t stored = 0;
+  bool ended = false;  // the line's end was read
+  for (;;) {
+    const int c = getc_unlocked(in);  // the file is this reader's alone
+    if (c == EOF) break;
+    if (c == '\n') {
+      ended = true;
+      break;
+    }
+    if (stored == limit + 1) {  // filled without finding the line's end
+      *too_long = true;
+      return false;
+    }
+    buffer[stored++] = static_cast<char>(c);
   }
-  if (got == 0 && (in.eof() || in.fail())) return false;
-  // gcount counts the extracted line end, which getline does not store.
-  line->assign(buffer.data(), in.eof() ? got : got - 1);
+  if (stored == 0 && !ended) return false;
+  line->assign(buffer.data(), stored);
   return true;
 }
 
 }  // namespace
 
 bool InputReplay::Load(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> opened(std::fopen(file.c_str(), "rb"),
+                                                               &std::fclose);
+  std::FILE* in = opened.get();
+  if (in == nullptr) {
     engine::Log("input file \"" + file.string() + "\" cannot be read");
     return false;
   }
@@ -107,7 +118,7 @@ bool InputReplay::Load(const std::filesystem::path& file) {
                 " bytes; the input file is refused");
     return false;
   }
-  if (in.bad()) {
+  if (std::ferror(in)) {
     engine::Log("input file \"" + file.string() + "\": read failed");
     return false;
   }

@@ -13,7 +13,7 @@
 #include "ui/ui_root.h"
 
 bool TraceWriter::Open(const std::filesystem::path& file) {
-  out_.open(file, std::ios::trunc);
+  out_.reset(std::fopen(file.c_str(), "w"));
   if (!out_) {
     engine::Log("trace file \"" + file.string() + "\" cannot be written");
     return false;
@@ -23,8 +23,9 @@ bool TraceWriter::Open(const std::filesystem::path& file) {
 
 void TraceWriter::Write(const nlohmann::ordered_json& record) {
   if (!out_) return;
-  out_ << record.dump() << '\n';
-  out_.flush();
+  const std::string line = record.dump() + '\n';
+  std::fwrite(line.data(), 1, line.size(), out_.get());
+  std::fflush(out_.get());
 }
 
 namespace {

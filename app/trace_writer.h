@@ -1,6 +1,7 @@
 #pragma once
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -13,11 +14,12 @@ class World;
 class TraceWriter {
  public:
   bool Open(const std::filesystem::path& file);
-  bool IsOpen() const { return out_.is_open(); }
+  bool IsOpen() const { return out_ != nullptr; }
   void Write(const nlohmann::ordered_json& record);
 
  private:
-  std::ofstream out_;
+  // Stdio, not a stream: streams bring the locales into the web build.
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> out_{nullptr, &std::fclose};
 };
 
 // What the trace records of the running game this frame.

@@ -20,7 +20,9 @@ else()
 endif()
 
 # Optimised for size: the wasm is most of what a phone downloads before the first frame, and
-# a frame of the game costs about a millisecond, far inside a phone's frame.
-set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG" CACHE STRING "" FORCE)
-set(CMAKE_C_FLAGS_RELEASE "-Oz -DNDEBUG" CACHE STRING "" FORCE)
-add_link_options($<$<CONFIG:Release>:-Oz>)
+# a frame of the game costs about a millisecond, far inside a phone's frame. Link-time
+# optimisation drops what no caller reaches across the libraries (the decoder's encoder-side
+# code among it) and inlines across them: 16 KB less brotli wasm.
+set(CMAKE_CXX_FLAGS_RELEASE "-Oz -flto -DNDEBUG" CACHE STRING "" FORCE)
+set(CMAKE_C_FLAGS_RELEASE "-Oz -flto -DNDEBUG" CACHE STRING "" FORCE)
+add_link_options($<$<CONFIG:Release>:-Oz> $<$<CONFIG:Release>:-flto>)

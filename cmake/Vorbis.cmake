@@ -58,19 +58,75 @@ file(WRITE "${ogg_generated}/ogg/config_types.h.new"
 file(COPY_FILE "${ogg_generated}/ogg/config_types.h.new" "${ogg_generated}/ogg/config_types.h"
      ONLY_IF_DIFFERENT)
 
+# The web build ships neither of the decoder's two big constant tables, 30 KB of the wasm's
+# brotli bytes before the first frame: its copies of framing.c and window.c (made here, in the
+# build tree) fill libogg's page checksum table and libvorbis's window shapes at start-up
+# (engine/audio/vorbis_tables.h), the windows from a packed form that a configure-time tool
+# makes from window.c itself and checks bit for bit, so that the decoder's output is the same.
+set(framing_c ${ogg_dir}/src/framing.c)
+set(window_c ${vorbis_dir}/lib/window.c)
+if(EMSCRIPTEN)
+  find_program(MS_NODE node REQUIRED)
+  set(made "${CMAKE_BINARY_DIR}/vorbis-made")
+  file(MAKE_DIRECTORY ${made})
+  set(project_dir "${CMAKE_CURRENT_LIST_DIR}/..")
+  execute_process(
+    COMMAND ${CMAKE_C_COMPILER} -O1 -w -sENVIRONMENT=node -sSINGLE_FILE=1
+            "-DMS_VORBIS_WINDOW_C=\"${window_c}\""
+            "-DMS_OGG_CRCTABLE_H=\"${ogg_dir}/src/crctable.h\"" -I${ogg_generated}
+            -I${ogg_dir}/include -I${vorbis_dir}/include -I${vorbis_dir}/lib -I${project_dir}
+            ${project_dir}/engine/audio/vorbis_pack_tables.c -o ${made}/pack_tables.js
+    RESULT_VARIABLE built)
+  if(built EQUAL 0)
+    execute_process(COMMAND ${MS_NODE} ${made}/pack_tables.js
+                    OUTPUT_FILE ${made}/vorbis_window_packed.h.new RESULT_VARIABLE packed)
+  endif()
+  if(NOT built EQUAL 0 OR NOT packed EQUAL 0)
+    message(FATAL_ERROR "engine/audio/vorbis_pack_tables.c could not pack the decoder's tables")
+  endif()
+  file(COPY_FILE ${made}/vorbis_window_packed.h.new ${made}/vorbis_window_packed.h
+       ONLY_IF_DIFFERENT)
+  file(READ ${window_c} window_text)
+  string(REGEX REPLACE "static const float (vwin[0-9]+)\\[([0-9]+)\\] = {[^}]*};"
+         "static float \\1[\\2];" window_text "${window_text}")
+  string(APPEND window_text "\n#include \"vorbis_window_packed.h\"\n"
+    "#include \"engine/audio/vorbis_tables.h\"\n"
+    "__attribute__((constructor)) static void ms_unpack_windows(void) {\n")
+  foreach(half 32 64 128 256 512 1024 2048 4096)
+    math(EXPR size "${half} * 2")
+    string(APPEND window_text
+      "  _Static_assert(sizeof ms_vwin${size}_packed == sizeof vwin${size}, \"${size}\");\n"
+      "  ms_unpack_float_table(ms_vwin${size}_packed, vwin${size}, ${half});\n")
+  endforeach()
+  string(APPEND window_text "}\n")
+  file(WRITE ${made}/window.c.new "${window_text}")
+  file(COPY_FILE ${made}/window.c.new ${made}/window.c ONLY_IF_DIFFERENT)
+  file(COPY_FILE ${framing_c} ${made}/framing.c ONLY_IF_DIFFERENT)
+  # framing.c includes "crctable.h" from its own folder: this one.
+  file(WRITE ${made}/crctable.h.new
+    "#include <ogg/os_types.h>\n#include \"engine/audio/vorbis_tables.h\"\n"
+    "static ogg_uint32_t crc_lookup[8][256];\n"
+    "__attribute__((constructor)) static void ms_fill_crc_lookup(void) {\n"
+    "  ms_fill_ogg_crc_table(crc_lookup);\n}\n")
+  file(COPY_FILE ${made}/crctable.h.new ${made}/crctable.h ONLY_IF_DIFFERENT)
+  set(framing_c ${made}/framing.c)
+  set(window_c ${made}/window.c)
+endif()
+
 # Only what decoding needs: no encoder, no tuning tools.
 add_library(ms_vorbis_source STATIC
-  ${ogg_dir}/src/bitwise.c ${ogg_dir}/src/framing.c
+  ${ogg_dir}/src/bitwise.c ${framing_c}
   ${vorbis_dir}/lib/analysis.c ${vorbis_dir}/lib/bitrate.c ${vorbis_dir}/lib/block.c
   ${vorbis_dir}/lib/codebook.c ${vorbis_dir}/lib/envelope.c ${vorbis_dir}/lib/floor0.c
   ${vorbis_dir}/lib/floor1.c ${vorbis_dir}/lib/info.c ${vorbis_dir}/lib/lookup.c
   ${vorbis_dir}/lib/lpc.c ${vorbis_dir}/lib/lsp.c ${vorbis_dir}/lib/mapping0.c
   ${vorbis_dir}/lib/mdct.c ${vorbis_dir}/lib/psy.c ${vorbis_dir}/lib/registry.c
   ${vorbis_dir}/lib/res0.c ${vorbis_dir}/lib/sharedbook.c ${vorbis_dir}/lib/smallft.c
-  ${vorbis_dir}/lib/synthesis.c ${vorbis_dir}/lib/vorbisfile.c ${vorbis_dir}/lib/window.c)
+  ${vorbis_dir}/lib/synthesis.c ${vorbis_dir}/lib/vorbisfile.c ${window_c})
 target_include_directories(ms_vorbis_source SYSTEM PUBLIC
   ${ogg_generated} ${ogg_dir}/include ${vorbis_dir}/include)
-target_include_directories(ms_vorbis_source PRIVATE ${vorbis_dir}/lib)
+target_include_directories(ms_vorbis_source PRIVATE ${vorbis_dir}/lib
+                           ${CMAKE_CURRENT_LIST_DIR}/..)
 # Third-party C: its warnings are not ours (ours are errors and do not apply to it). Its bit
 # reader shifts bytes promoted to int past the sign bit and offsets a null buffer by zero, on
 # every file, good or bad: undefined by the letter of C, exact on every compiler we use. The

@@ -11,6 +11,7 @@
 #include "engine/debug/debug_draw.h"
 #include "engine/host/host.h"
 #include "engine/host/host_audio.h"
+#include "engine/platform/platform_backend.h"
 #include "engine/render/render_frame.h"
 #include "engine/runtime/render_frame_builder.h"
 #include "engine/ui/pointer_input.h"
@@ -34,6 +35,11 @@ struct WindowSession {
   std::filesystem::path resources;
   DailyChoice daily;
   bool leave_replay = false;
+  // The font the host draws with holds only the splash's glyphs until the page has written
+  // the whole atlas over it (web); then the host reads it again, before the frame in which the
+  // game sees it in, so that no text after the splash is drawn without its glyphs.
+  std::string font_path;
+  bool font_arriving = false;
 };
 
 // A real press released on the replay's "My game" button.
@@ -73,6 +79,10 @@ bool StartOwnGame(WindowSession& s) {
 }
 
 bool FrameBody(WindowSession& s, float dt) {
+  if (s.font_arriving && !engine::PlatformFontArriving()) {
+    s.font_arriving = false;
+    s.host->ReloadFont(s.font_path);
+  }
   engine::World& world = s.app->World();
   engine::PointerInput& pointer = engine::PointerInput::Of(world);
   const engine::Vec2 screen = s.host->ScreenSize();
@@ -171,6 +181,8 @@ int RunWindowed(const AppOptions& options, const std::filesystem::path& resource
   session->options = options;
   session->resources = resources;
   session->daily = daily;
+  session->font_path = host_options.fontPath;
+  session->font_arriving = engine::PlatformFontArriving();
   std::string error;
   if (!session->app->Boot(resources, error)) {
     // A refused code on the web: the page says why and plays the player's own game.

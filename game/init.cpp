@@ -6,6 +6,7 @@
 
 #include "device/sound_cues.h"
 #include "engine/platform/log.h"
+#include "engine/resources/resources.h"
 #include "engine/ui/button.h"
 #include "game/game.h"
 #include "game/game_screens.h"
@@ -37,6 +38,11 @@ engine::RoutineFn Init::initGame() {
         CorvantaHelper::Instance();
         return RoutineStep::Wait(kStepWait);
       default:
+        // The start screen's texts need the whole font: the splash stays until it is in.
+        if (engine::Resources::Of(GetWorld()).FontArriving()) {
+          --*step;
+          return RoutineStep::NextFrame();
+        }
         EnterGame();
         return RoutineStep::Finish();
     }

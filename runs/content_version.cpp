@@ -1,21 +1,18 @@
 #include "runs/content_version.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "engine/platform/file_read.h"
 #include "runs/crc32.h"
 
 namespace {
 
 bool ReadAll(const std::filesystem::path& file, std::string& out) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
+  std::string error;
+  return engine::ReadWholeFile(file, &out, &error) == engine::FileReadStatus::Ok;
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 # ms_web_bundle(<target> [DIST <dir>] [PRELOAD <source>@<path-in-bundle> ...]
-#               [LATE <source glob> ...])
+#               [LATE <source glob> ...] [FONT <atlas file> SPLASH_TEXTS <prefab>])
 #
 # Turns an Emscripten executable into a playable web bundle in DIST (default
 # ${CMAKE_BINARY_DIR}/dist): <target>.js, <target>.wasm, <target>.data when something is
@@ -9,6 +9,10 @@
 # The preloaded files that a LATE glob matches (full source paths, inside a PRELOAD folder)
 # are left out of <target>.data and packed into <target>-late.data with its index
 # <target>-late.json instead, which the page fetches after the game's first frame.
+# FONT, a preloaded atlas file, is replaced in <target>.data by the splash's atlas (the texels
+# of the texts under the node named Splash in the SPLASH_TEXTS prefab, web/splash_font.py) and
+# comes whole in <target>-font.data with its index <target>-font.json, which the page fetches
+# first once the game runs, before the later package.
 # Every text and code file also gets a brotli and a gzip copy (compress_bundle.cmake).
 # Cached so that the function works from any directory that calls it.
 set(MS_WEB_DIR ${CMAKE_CURRENT_LIST_DIR} CACHE INTERNAL "the web shell folder")
@@ -16,8 +20,26 @@ find_program(MS_BROTLI brotli REQUIRED)
 find_program(MS_GZIP gzip REQUIRED)
 find_program(MS_PYTHON python3 REQUIRED)
 
+# The path in the bundle of `file`, inside one of the PRELOAD entries.
+function(ms_web_bundle_place file preload out)
+  set(placed "")
+  foreach(entry ${preload})
+    string(REGEX REPLACE "@.*$" "" source "${entry}")
+    string(REGEX REPLACE "^[^@]*@" "" bundled "${entry}")
+    cmake_path(IS_PREFIX source "${file}" NORMALIZE inside)
+    if(inside)
+      file(RELATIVE_PATH relative ${source} ${file})
+      set(placed "${bundled}/${relative}")
+    endif()
+  endforeach()
+  if(NOT placed)
+    message(FATAL_ERROR "ms_web_bundle: ${file} is in no PRELOAD folder")
+  endif()
+  set(${out} "${placed}" PARENT_SCOPE)
+endfunction()
+
 function(ms_web_bundle target)
-  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "DIST" "PRELOAD;LATE")
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "DIST;FONT;SPLASH_TEXTS" "PRELOAD;LATE")
   if(NOT ARG_DIST)
     set(ARG_DIST ${CMAKE_BINARY_DIR}/dist)
   endif()
@@ -46,19 +68,7 @@ function(ms_web_bundle target)
       message(FATAL_ERROR "ms_web_bundle: the later package's ${pattern} matches no file")
     endif()
     foreach(file ${matches})
-      set(placed "")
-      foreach(entry ${ARG_PRELOAD})
-        string(REGEX REPLACE "@.*$" "" source "${entry}")
-        string(REGEX REPLACE "^[^@]*@" "" bundled "${entry}")
-        cmake_path(IS_PREFIX source "${file}" NORMALIZE inside)
-        if(inside)
-          file(RELATIVE_PATH relative ${source} ${file})
-          set(placed "${bundled}/${relative}")
-        endif()
-      endforeach()
-      if(NOT placed)
-        message(FATAL_ERROR "ms_web_bundle: ${file} is in no PRELOAD folder")
-      endif()
+      ms_web_bundle_place(${file} "${ARG_PRELOAD}" placed)
       list(APPEND late_files "${file}@${placed}")
     endforeach()
   endforeach()
@@ -80,12 +90,40 @@ function(ms_web_bundle target)
         COMMAND ${CMAKE_COMMAND} -E copy ${staging}/late-loader.js.metadata
                 ${ARG_DIST}/${target}-late.json)
   endif()
+  # The font: the splash's atlas in the first package, the whole one in a package of its own.
+  set(MS_FONT_DATA_FILE "")
+  set(font_commands "")
+  if(ARG_FONT)
+    if(NOT ARG_SPLASH_TEXTS)
+      message(FATAL_ERROR "ms_web_bundle: FONT needs SPLASH_TEXTS, the prefab of the splash")
+    endif()
+    ms_web_bundle_place(${ARG_FONT} "${ARG_PRELOAD}" font_placed)
+    set(splash_font ${staging}/splash.msfont)
+    add_custom_command(OUTPUT ${splash_font}
+      COMMAND ${MS_PYTHON} ${MS_WEB_DIR}/splash_font.py ${ARG_FONT} ${ARG_SPLASH_TEXTS} ${splash_font}
+      DEPENDS ${MS_WEB_DIR}/splash_font.py ${ARG_FONT} ${ARG_SPLASH_TEXTS}
+      COMMENT "The splash's font atlas"
+      VERBATIM)
+    add_custom_target(${target}_splash_font DEPENDS ${splash_font})
+    add_dependencies(${target} ${target}_splash_font)
+    target_link_options(${target} PRIVATE "SHELL:--exclude-file ${ARG_FONT}"
+                        "SHELL:--preload-file ${splash_font}@${font_placed}")
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${splash_font})
+    set(MS_FONT_DATA_FILE ${target}-font.data)
+    set(font_commands
+        COMMAND ${MS_PYTHON} ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py
+                ${ARG_DIST}/${MS_FONT_DATA_FILE} --preload ${ARG_FONT}@${font_placed}
+                --js-output=${staging}/font-loader.js --separate-metadata
+        COMMAND ${CMAKE_COMMAND} -E copy ${staging}/font-loader.js.metadata
+                ${ARG_DIST}/${target}-font.json)
+  endif()
   configure_file(${MS_WEB_DIR}/index.html ${staging}/index.html @ONLY)
   # The shell's files are copied after the link: a change to one of them links again.
   file(GLOB shell_files CONFIGURE_DEPENDS ${MS_WEB_DIR}/icons/*)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${staging}/index.html
                ${MS_WEB_DIR}/manifest.webmanifest ${MS_WEB_DIR}/sw.js.in ${shell_files})
   add_custom_command(TARGET ${target} POST_BUILD
+    ${font_commands}
     ${late_commands}
     COMMAND ${CMAKE_COMMAND} -E copy ${staging}/index.html ${MS_WEB_DIR}/manifest.webmanifest ${ARG_DIST}
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${MS_WEB_DIR}/icons ${ARG_DIST}/icons

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
+#include <memory>
 #include <optional>
 
 #include "engine/assets/png_decode.h"
+#include "engine/platform/file_read.h"
 #include "engine/platform/log.h"
 #include "engine/resources/resources.h"
 
@@ -24,10 +25,10 @@ uint32_t BigEndian32(const std::vector<uint8_t>& bytes, size_t at) {
 }
 
 std::vector<uint8_t> ReadPrefix(const std::filesystem::path& file, size_t count) {
-  std::ifstream in(file, std::ios::binary);
   std::vector<uint8_t> bytes(count);
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(count));
-  bytes.resize(static_cast<size_t>(in.gcount()));
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.c_str(), "rb"),
+                                                           &std::fclose);
+  bytes.resize(in ? std::fread(bytes.data(), 1, count, in.get()) : 0);
   return bytes;
 }
 
@@ -78,13 +79,12 @@ std::shared_ptr<Sprite> Sprite::LoadAsset(Resources& resources, const std::strin
 const SpritePixels* Sprite::Pixels() const {
   if (decode_tried_) return pixels_.get();
   decode_tried_ = true;
-  std::ifstream in(file_, std::ios::binary);
-  if (!in) {
+  std::string text, why_not;
+  if (ReadWholeFile(file_, &text, &why_not) != FileReadStatus::Ok) {
     Log(resource_path_ + ".png: cannot be read any more");
     return nullptr;
   }
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                   std::istreambuf_iterator<char>());
+  const std::vector<uint8_t> bytes(text.begin(), text.end());
   auto pixels = std::make_unique<SpritePixels>();
   std::string error;
   if (!DecodePng(bytes, *pixels, error)) {

@@ -1,8 +1,8 @@
 #include "engine/audio/audio_clip.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
+
+#include "engine/platform/file_read.h"
 
 namespace engine {
 
@@ -24,17 +24,18 @@ bool DecodeAudio(std::span<const uint8_t> bytes, AudioClip& out, std::string& er
 bool LoadAudioFile(const std::filesystem::path& file, AudioClip& out, std::string& error,
                    std::string_view shownName) {
   const std::string name = shownName.empty() ? file.generic_string() : std::string(shownName);
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = name + ": cannot be opened";
-    return false;
+  std::string text, why_not;
+  switch (ReadWholeFile(file, &text, &why_not)) {
+    case FileReadStatus::Ok:
+      break;
+    case FileReadStatus::Missing:
+      error = name + ": cannot be opened";
+      return false;
+    case FileReadStatus::Failed:
+      error = name + ": read failed";
+      return false;
   }
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                   std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    error = name + ": read failed";
-    return false;
-  }
+  const std::vector<uint8_t> bytes(text.begin(), text.end());
   std::string why;
   if (!DecodeAudio(bytes, out, why)) {
     error = name + ": " + why;

@@ -96,6 +96,10 @@ bool Host::CreateRenderer(const HostOptions& options, std::string* error) {
   return renderer_ != nullptr;
 }
 
+void Host::ReloadFont(const std::string& path) {
+  if (renderer_) renderer_->SetFont(LoadFont(path));
+}
+
 void Host::DestroyRenderer() {
   renderer_.reset();
 }

@@ -101,6 +101,10 @@ class Host {
   // ReadFramebuffer written as a PNG file.
   bool Screenshot(const std::string& path, std::string* error = nullptr);
 
+  // Reads the font at `path` again (the web page replaces the splash's atlas with the whole
+  // one while the game runs): every text is drawn with it from the next frame on.
+  void ReloadFont(const std::string& path);
+
  protected:
   Host();  // out of line: the members need GlRenderer complete
 

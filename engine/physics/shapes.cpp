@@ -3,23 +3,23 @@
 #include "engine/physics/convex_core.h"
 
 #include <cmath>
-#include <sstream>
+#include <cstdio>
 
 namespace engine {
 namespace {
 
 using namespace shape_checks;
 
-std::string Describe(Vec3 v) {
-  std::ostringstream out;
-  out << "(" << v.x << ", " << v.y << ", " << v.z << ")";
-  return out.str();
+// As a stream writes a float by default: six significant digits, %g. (No streams here: they
+// bring the locales into the web build.)
+std::string Describe(float v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
+  return text;
 }
 
-std::string Describe(float v) {
-  std::ostringstream out;
-  out << v;
-  return out.str();
+std::string Describe(Vec3 v) {
+  return "(" + Describe(v.x) + ", " + Describe(v.y) + ", " + Describe(v.z) + ")";
 }
 
 std::string PointProblem(const char* what, Vec3 p) {

@@ -23,6 +23,11 @@ std::unique_ptr<PreferenceStore> PlatformPreferenceStore();
 // fetches the package that comes after the first frame (the page's own flag).
 bool PlatformFilesArriving();
 
+// Whether the texts' font is still on its way: until then its file holds only the glyphs of
+// the splash's texts. Desktop: never. Web: while the page fetches the whole atlas (the page's
+// own flag).
+bool PlatformFontArriving();
+
 // Sets the device's network probe and vibration host to this platform's.
 void UsePlatformServices(Device& device);
 

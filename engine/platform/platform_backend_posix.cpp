@@ -22,6 +22,10 @@ bool PlatformFilesArriving() {
   return false;  // every file is there from the start
 }
 
+bool PlatformFontArriving() {
+  return false;  // the whole atlas is there from the start
+}
+
 }  // namespace engine
 
 #endif  // __EMSCRIPTEN__

@@ -24,6 +24,11 @@ EM_JS(void, ms_navigator_vibrate, (int milliseconds), {
 EM_JS(int, ms_files_arriving, (), {
   return (typeof Module != 'undefined' && Module['morrowseedFilesArriving'] == true) ? 1 : 0;
 });
+// The page sets Module.morrowseedFontArriving while it fetches the whole font atlas and
+// clears it once the atlas is in the file system (or the fetch has failed).
+EM_JS(int, ms_font_arriving, (), {
+  return (typeof Module != 'undefined' && Module['morrowseedFontArriving'] == true) ? 1 : 0;
+});
 // clang-format on
 
 namespace engine {
@@ -53,6 +58,10 @@ std::unique_ptr<PreferenceStore> PlatformPreferenceStore() {
 
 bool PlatformFilesArriving() {
   return ms_files_arriving() != 0;
+}
+
+bool PlatformFontArriving() {
+  return ms_font_arriving() != 0;
 }
 
 }  // namespace engine

@@ -141,7 +141,14 @@ std::optional<FontAtlas> LoadFontAtlas(const std::string& path, std::string* err
   const auto bytes = ReadFileBytes(path, error);
   if (!bytes) return std::nullopt;
   if (IsFontAtlasFile(*bytes)) return ParseFontAtlas(*bytes, path, error);
+#ifdef __EMSCRIPTEN__
+  // The web bundle ships baked atlases only, so the page carries no baker (7 KB of brotli
+  // wasm before the first frame).
+  *error = path + ": not a font atlas file (the web build bakes no TrueType font)";
+  return std::nullopt;
+#else
   return BakeFontAtlas(*bytes, path, FontBakeOptions{}, error);
+#endif
 }
 
 }  // namespace engine

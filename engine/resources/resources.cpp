@@ -1,8 +1,6 @@
 #include "engine/resources/resources.h"
 
-#include <fstream>
-#include <sstream>
-
+#include "engine/platform/file_read.h"
 #include "engine/platform/log.h"
 #include "engine/resources/resource_path.h"
 #include "engine/scene/world.h"
@@ -37,11 +35,9 @@ std::optional<std::string> Resources::ReadText(
     std::string_view path, std::initializer_list<std::string_view> extensions) const {
   const auto file = Locate(path, extensions);
   if (!file) return std::nullopt;
-  std::ifstream in(*file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  std::string text, error;
+  if (ReadWholeFile(*file, &text, &error) != FileReadStatus::Ok) return std::nullopt;
+  return text;
 }
 
 }  // namespace engine

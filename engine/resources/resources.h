@@ -29,6 +29,14 @@ class Resources {
   void SetArrivingCheck(std::function<bool()> arriving) { arriving_ = std::move(arriving); }
   bool FilesArriving() const { return arriving_ && arriving_(); }
 
+  // Whether the texts' font is still on its way (a web page's first package holds only the
+  // splash's glyphs and fetches the rest while the splash shows); never by default. Nothing
+  // but the splash may draw texts until it has come.
+  void SetFontArrivingCheck(std::function<bool()> arriving) {
+    font_arriving_ = std::move(arriving);
+  }
+  bool FontArriving() const { return font_arriving_ && font_arriving_(); }
+
   // The text of "<root>/<path><extension>" for the first extension that exists.
   // `extensions` lists candidates such as ".json"; "" means the path as it is.
   std::optional<std::string> ReadText(std::string_view path,
@@ -61,6 +69,7 @@ class Resources {
  private:
   std::filesystem::path root_ = "resources";
   std::function<bool()> arriving_;
+  std::function<bool()> font_arriving_;
   struct Key {
     std::type_index type;
     std::string path;

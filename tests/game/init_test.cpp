@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/device.h"
+#include "engine/resources/resources.h"
 #include "engine/resources/template.h"
 #include "game/game.h"
 #include "game/runway.h"
@@ -86,6 +87,24 @@ TEST_F(BootTest, HelpersAtHalfASecondThenTheGameAndTheSplashInOneFrameAtOneSecon
   EXPECT_FALSE(splash.ActiveSelf());
   EXPECT_EQ(log.Lines(), (std::vector<std::string>{"开始进入游戏"}));
   EXPECT_FALSE(Warning());  // online
+  EXPECT_TRUE(Init::Instance().NoNetWarningTimer());
+}
+
+TEST_F(BootTest, WhileTheFontIsArrivingTheSplashStaysAndTheGameComesInTheFrameAfterIt) {
+  bool arriving = true;
+  engine::Resources::Of(world).SetFontArrivingCheck([&arriving] { return arriving; });
+  Boot();
+  engine::SceneObject& splash = UIRoot::Instance().Splash->Owner();
+  Run(3.0f);  // long past the boot's second
+  EXPECT_EQ(Game::Instance(), nullptr);
+  EXPECT_TRUE(splash.ActiveSelf());
+  EXPECT_TRUE(AnalyticsHelper::HasInstance()) << "the helpers do not wait for the font";
+
+  arriving = false;
+  Frame();
+  ASSERT_NE(Game::Instance(), nullptr);
+  EXPECT_EQ(Game::Instance()->GameState(), Game::State::Ready);
+  EXPECT_FALSE(splash.ActiveSelf());
   EXPECT_TRUE(Init::Instance().NoNetWarningTimer());
 }
 

@@ -71,6 +71,51 @@ TEST_P(LargeInputTest, IsRefusedWithOneLine) {
 INSTANTIATE_TEST_SUITE_P(Cases, LargeInputTest, ::testing::ValuesIn(kLargeInputs),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Lines at the edges of the reading: the last one without its end, one exactly as long as the
+// limit (with and without its end), blank ones and Windows line ends are each read whole.
+struct LineEdge {
+  const char* name;
+  std::string (*text)();
+  size_t events;
+};
+
+std::string UpPaddedTo(size_t bytes) {
+  std::string line = "{\"t\":0,\"type\":\"up\"}";
+  line.resize(bytes, ' ');
+  return line;
+}
+
+const LineEdge kLineEdges[] = {
+    {"LastLineWithoutItsEnd", [] { return Lines(2) + "{\"t\":0,\"type\":\"up\"}"; }, 3},
+    {"LineAsLongAsTheLimit",
+     [] { return Lines(1) + UpPaddedTo(InputReplay::kMaxLineBytes) + "\n"; }, 2},
+    {"LastLineAsLongAsTheLimitWithoutItsEnd",
+     [] { return Lines(1) + UpPaddedTo(InputReplay::kMaxLineBytes); }, 2},
+    {"BlankLinesAndWindowsLineEnds",
+     [] {
+       return std::string("\n\r\n{\"t\":0,\"type\":\"up\"}\r\n\n{\"t\":1,\"type\":\"up\"}\r\n");
+     },
+     2},
+};
+
+class LineEdgeTest : public ::testing::TestWithParam<LineEdge> {
+ protected:
+  TempFolder folder_{"input_line_edges"};
+};
+
+TEST_P(LineEdgeTest, EveryEventIsReadWithoutAComplaint) {
+  const fs::path file = folder_ / "input.jsonl";
+  WriteFile(file, GetParam().text());
+  engine::ScopedLogCapture log;
+  InputReplay replay;
+  EXPECT_TRUE(replay.Load(file));
+  EXPECT_EQ(replay.EventCount(), GetParam().events);
+  EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LineEdgeTest, ::testing::ValuesIn(kLineEdges),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The file lists its events backwards; the pointer still goes down, moves and comes up in
 // time order, and events of equal time keep the file's order.
 TEST(InputOutOfTimeOrder, IsPlayedInTimeOrder) {

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 #include <unistd.h>
 
@@ -11,6 +13,16 @@
 #include "engine/services/service_clients.h"
 
 namespace {
+
+// Now in UTC as strftime writes "%Y-%m-%dT%H:%M:%SZ": such times sort as text.
+std::string UtcNowText() {
+  const std::time_t seconds = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  char text[32] = {};
+  std::strftime(text, sizeof(text), "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return text;
+}
 
 class JsonLinesTest : public ::testing::Test {
  protected:
@@ -22,14 +34,20 @@ class JsonLinesTest : public ::testing::Test {
   }
   ~JsonLinesTest() override { std::filesystem::remove_all(folder); }
 
-  // Each line of the file without its "time" key, which must be present.
+  // Each line of the file without its "time" key, which must be present: the UTC time of
+  // the call, to the second, as strftime writes it.
   std::vector<std::string> Records(const char* file) const {
     std::vector<std::string> records;
     std::ifstream in(folder / file);
     std::string line;
+    const std::string until = UtcNowText();
     while (std::getline(in, line)) {
       nlohmann::ordered_json record = nlohmann::ordered_json::parse(line);
       EXPECT_TRUE(record.begin().key() == "time") << line;
+      const std::string time = record.value("time", "");
+      EXPECT_TRUE(std::regex_match(time, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ)"))) << time;
+      EXPECT_LE(since, time);
+      EXPECT_LE(time, until);
       record.erase("time");
       records.push_back(record.dump());
     }
@@ -38,6 +56,7 @@ class JsonLinesTest : public ::testing::Test {
 
   engine::World world;
   std::filesystem::path folder;
+  std::string since = UtcNowText();
 };
 
 TEST_F(JsonLinesTest, EachCallIsOneLineInItsClientsFile) {

@@ -59,12 +59,15 @@ bool GlRenderer::Init(const GlRendererOptions& options, std::string* error) {
   meshes_.Upload();
   quads_.Create();
   glGenBuffers(1, &instance_buffer_);
-  font_ =
-      options.font != nullptr && !options.font->distance.empty() ? options.font : SolidOnlyAtlas();
-  atlas_texture_ = gl::UploadFontAtlas(*font_);
+  SetFont(options.font);
   glUseProgram(quad_program_.id());
   glUniform1i(quad_program_.Uniform("u_texture"), 0);
   return true;
+}
+
+void GlRenderer::SetFont(std::shared_ptr<const FontAtlas> font) {
+  font_ = font != nullptr && !font->distance.empty() ? std::move(font) : SolidOnlyAtlas();
+  atlas_texture_ = gl::UploadFontAtlas(*font_);
 }
 
 void GlRenderer::Draw(const RenderFrame& frame, int widthPx, int heightPx) {

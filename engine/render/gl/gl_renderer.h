@@ -32,6 +32,9 @@ class GlRenderer final : public Renderer {
   void Draw(const RenderFrame& frame, int widthPx, int heightPx) override;
   const RenderStats& LastFrameStats() const override { return stats_; }
 
+  // Draws the texts with `font` from the next frame on (null: texts are no longer drawn).
+  void SetFont(std::shared_ptr<const FontAtlas> font);
+
   // The default framebuffer's pixels, first row at the top. Valid between Draw and the host's
   // buffer swap (after the swap the back buffer's content is undefined).
   RgbaImage ReadPixels(int widthPx, int heightPx) const;
