@@ -71,15 +71,34 @@ bool PhysicsScene::AssignShape(Proxy& proxy, const Shape& shape) {
   return true;
 }
 
+body_state::Ends PhysicsScene::BodyEnds(size_t index) const {
+  const body_state::Place& place = body_places_[index];
+  if (place.endsKept != 0.0f) return body_state::Ends{body_shapes_[index].p0, body_shapes_[index].p1};
+  return body_state::PlacedEnds(place.point, body_reaches_[index], body_capsules_[index] != 0);
+}
+
+Vec3 PhysicsScene::BodyCenter(size_t index) const {
+  const body_state::Place& place = body_places_[index];
+  if (place.endsKept != 0.0f) return place.point;
+  return body_state::PlacedCenter(place.point, body_reaches_[index], body_capsules_[index] != 0);
+}
+
+Aabb PhysicsScene::BodyBounds(size_t index) const {
+  const body_state::Place& place = body_places_[index];
+  if (place.endsKept != 0.0f) return body_shapes_[index].bounds;
+  return body_state::PlacedBounds(place.point, body_reaches_[index], body_capsules_[index] != 0);
+}
+
 ConvexCore PhysicsScene::CoreOf(uint32_t slot) const {
   const Proxy& proxy = proxies_[slot];
   ConvexCore core = proxy.core;
   if (proxy.body) {
-    const BodyShape& shape = body_shapes_[proxy.indexInBodies];
-    core.kind = shape.kind;
-    core.radius = shape.radius;
-    core.p0 = shape.p0;
-    core.p1 = shape.p1;
+    const size_t index = proxy.indexInBodies;
+    const body_state::Ends ends = BodyEnds(index);
+    core.kind = body_shapes_[index].kind;
+    core.radius = body_reaches_[index].radius;
+    core.p0 = ends.p0;
+    core.p1 = ends.p1;
   }
   core.sweep = Vec3(0.0f);
   return core;
@@ -87,17 +106,17 @@ ConvexCore PhysicsScene::CoreOf(uint32_t slot) const {
 
 Vec3 PhysicsScene::CenterOf(uint32_t slot) const {
   const Proxy& proxy = proxies_[slot];
-  return proxy.body ? body_motions_[proxy.indexInBodies].center : proxy.center;
+  return proxy.body ? BodyCenter(proxy.indexInBodies) : proxy.center;
 }
 
 Vec3 PhysicsScene::PreviousCenterOf(uint32_t slot) const {
   const Proxy& proxy = proxies_[slot];
-  return proxy.body ? body_motions_[proxy.indexInBodies].previousCenter : proxy.previousCenter;
+  return proxy.body ? body_previous_centers_[proxy.indexInBodies].point : proxy.previousCenter;
 }
 
 Aabb PhysicsScene::BoundsOf(uint32_t slot) const {
   const Proxy& proxy = proxies_[slot];
-  return proxy.body ? body_motions_[proxy.indexInBodies].Bounds() : proxy.bounds;
+  return proxy.body ? BodyBounds(proxy.indexInBodies) : proxy.bounds;
 }
 
 Shape PhysicsScene::ShapeOf(uint32_t slot) const {
@@ -121,29 +140,33 @@ void PhysicsScene::MarkPending(uint32_t slot) {
 
 void PhysicsScene::UpdateKey(uint32_t slot) {
   const bool body = proxies_.IsLive(slot) && proxies_[slot].body;
-  body_keys_[slot] =
-      BodyKey{proxies_.GenerationOf(slot), body ? proxies_[slot].indexInBodies + 1 : 0};
+  const uint32_t index = body ? proxies_[slot].indexInBodies : 0;
+  const bool round = body && body_shapes_[index].kind != ConvexCore::Kind::kBox;
+  body_keys_[slot] = BodyKey{proxies_.GenerationOf(slot), round ? index + 1 : 0};
 }
 
 void PhysicsScene::AddBody(uint32_t slot) {
   Proxy& proxy = proxies_[slot];
-  BodyMotion& motion = body_motions_.emplace_back();
-  motion.SetBounds(proxy.bounds);
-  motion.center = proxy.center;
-  motion.previousCenter = proxy.previousCenter;
-  body_enabled_.push_back(proxy.enabled ? 1 : 0);
+  const size_t index = bodies_.size();
+  const bool capsule = proxy.core.kind == ConvexCore::Kind::kSegment;
   BodyShape& shape = body_shapes_.emplace_back();
   shape.p0 = proxy.core.p0;
   shape.p1 = proxy.core.p1;
-  shape.radius = proxy.core.radius;
+  shape.bounds = proxy.bounds;
   shape.kind = proxy.core.kind;
-  shape.halfAxis = proxy.halfAxis;
   shape.slot = slot;
   shape.serial = proxy.serial;
-  proxy.indexInBodies = static_cast<uint32_t>(bodies_.size());
+  // Its ends stay as they were: kept.
+  body_places_.push_back(body_state::Place{proxy.center, 1.0f});
+  body_reaches_.push_back(body_state::Reach{capsule ? proxy.halfAxis : Vec3(0.0f), proxy.core.radius});
+  body_previous_centers_.push_back(body_state::Point{proxy.previousCenter});
+  body_enabled_.push_back(proxy.enabled ? 1 : 0);
+  body_capsules_.push_back(capsule ? 1 : 0);
+  proxy.indexInBodies = static_cast<uint32_t>(index);
   proxy.body = true;
   bodies_.push_back(slot);
   body_known_regions_.emplace_back();
+  if (candidates_.size() < bodies_.size()) candidates_.resize(bodies_.size());
   UpdateKey(slot);
 }
 
@@ -151,30 +174,31 @@ void PhysicsScene::RemoveBody(uint32_t slot) {
   Proxy& proxy = proxies_[slot];
   const uint32_t index = proxy.indexInBodies;
   // The geometry goes back to the record.
-  const BodyMotion& motion = body_motions_[index];
-  const BodyShape& shape = body_shapes_[index];
-  proxy.core.kind = shape.kind;
-  proxy.core.radius = shape.radius;
-  proxy.core.p0 = shape.p0;
-  proxy.core.p1 = shape.p1;
+  const body_state::Ends ends = BodyEnds(index);
+  proxy.core.kind = body_shapes_[index].kind;
+  proxy.core.radius = body_reaches_[index].radius;
+  proxy.core.p0 = ends.p0;
+  proxy.core.p1 = ends.p1;
   proxy.core.sweep = Vec3(0.0f);
-  proxy.halfAxis = shape.halfAxis;
-  proxy.bounds = motion.Bounds();
-  proxy.center = motion.center;
-  proxy.previousCenter = motion.previousCenter;
+  if (body_capsules_[index] != 0) proxy.halfAxis = body_reaches_[index].halfAxis;
+  proxy.bounds = BodyBounds(index);
+  proxy.center = BodyCenter(index);
+  proxy.previousCenter = body_previous_centers_[index].point;
   proxy.body = false;
   const uint32_t moved = bodies_.back();
-  bodies_[index] = moved;
-  body_motions_[index] = body_motions_.back();
-  body_shapes_[index] = body_shapes_.back();
-  body_enabled_[index] = body_enabled_.back();
-  body_known_regions_[index] = body_known_regions_.back();
+  const auto moveLast = [index](auto& array) {
+    array[index] = array.back();
+    array.pop_back();
+  };
+  moveLast(bodies_);
+  moveLast(body_places_);
+  moveLast(body_reaches_);
+  moveLast(body_previous_centers_);
+  moveLast(body_shapes_);
+  moveLast(body_enabled_);
+  moveLast(body_capsules_);
+  moveLast(body_known_regions_);
   proxies_[moved].indexInBodies = index;
-  bodies_.pop_back();
-  body_motions_.pop_back();
-  body_shapes_.pop_back();
-  body_enabled_.pop_back();
-  body_known_regions_.pop_back();
   body_grid_.Remove(slot);
   UpdateKey(moved);
   UpdateKey(slot);
@@ -222,19 +246,20 @@ bool PhysicsScene::SetShapeOtherwise(ProxyId id, const Shape& worldShape) {
   Proxy* proxy = Resolve(id);
   if (proxy == nullptr) return false;
   if (proxy->body) {
-    // A swimmer's move writes its packed state alone; a box body keeps its axes in the record.
+    // A body's shape lives in the bodies' arrays; a box body keeps its axes in the record.
     const uint32_t index = proxy->indexInBodies;
-    BodyMotion& motion = body_motions_[index];
-    BodyShape& shape = body_shapes_[index];
-    if (AssignRoundShape(motion, shape, worldShape)) return true;
-    if (!std::holds_alternative<ShapeBox>(worldShape)) return false;  // refused
-    if (!AssignShape(*proxy, worldShape)) return false;
-    shape.kind = proxy->core.kind;
-    shape.radius = proxy->core.radius;
-    shape.p0 = proxy->core.p0;
-    shape.p1 = proxy->core.p1;
-    motion.SetBounds(proxy->bounds);
-    motion.center = proxy->center;
+    if (!AssignRoundShape(index, worldShape)) {
+      if (!std::holds_alternative<ShapeBox>(worldShape)) return false;  // refused
+      if (!AssignShape(*proxy, worldShape)) return false;
+      BodyShape& shape = body_shapes_[index];
+      shape.p0 = proxy->core.p0;
+      shape.p1 = proxy->core.p1;
+      shape.bounds = proxy->bounds;
+      body_places_[index] = body_state::Place{proxy->center, 1.0f};
+      body_reaches_[index] = body_state::Reach{Vec3(0.0f), proxy->core.radius};
+      SetRoundKind(index, proxy->core.kind);
+    }
+    UpdateKey(id.slot);  // it may have turned from a box into a sphere or capsule, or back
     return true;
   }
   if (!AssignShape(*proxy, worldShape)) return false;
@@ -247,11 +272,12 @@ bool PhysicsScene::MoveToOtherwise(ProxyId id, Vec3 center) {
   if (proxy == nullptr) return false;
   const bool body = proxy->body;
   const uint32_t index = proxy->indexInBodies;
-  Vec3& kept = body ? body_shapes_[index].halfAxis : proxies_[id.slot].halfAxis;
-  const Vec3 halfAxis = kept;
+  const bool capsule = body ? body_capsules_[index] != 0
+                            : proxy->core.kind == ConvexCore::Kind::kSegment;
+  const Vec3 halfAxis = body ? body_reaches_[index].halfAxis : proxy->halfAxis;
   Shape placed = ShapeOf(id.slot);
-  if (auto* capsule = std::get_if<ShapeCapsule>(&placed)) {
-    *capsule = ShapeCapsule{center - halfAxis, center + halfAxis, capsule->radius};
+  if (auto* capsuleShape = std::get_if<ShapeCapsule>(&placed)) {
+    *capsuleShape = ShapeCapsule{center - halfAxis, center + halfAxis, capsuleShape->radius};
   } else if (auto* sphere = std::get_if<ShapeSphere>(&placed)) {
     sphere->center = center;
   } else {
@@ -259,7 +285,13 @@ bool PhysicsScene::MoveToOtherwise(ProxyId id, Vec3 center) {
   }
   if (!SetShapeOtherwise(id, placed)) return false;
   // The half axis stays the one last given whole, whatever the ends' rounding gives.
-  kept = halfAxis;
+  if (capsule) {
+    if (body) {
+      body_reaches_[index].halfAxis = halfAxis;
+    } else {
+      proxies_[id.slot].halfAxis = halfAxis;
+    }
+  }
   return true;
 }
 
@@ -267,8 +299,7 @@ bool PhysicsScene::Teleport(ProxyId id, const Shape& worldShape) {
   if (!SetShape(id, worldShape)) return false;
   Proxy& proxy = proxies_[id.slot];
   if (proxy.body) {
-    BodyMotion& motion = body_motions_[proxy.indexInBodies];
-    motion.previousCenter = motion.center;
+    body_previous_centers_[proxy.indexInBodies].point = BodyCenter(proxy.indexInBodies);
   } else {
     proxy.previousCenter = proxy.center;
   }
@@ -340,10 +371,10 @@ void PhysicsScene::PlaceInGrids() {
     }
   }
   if (!options_.bodyBodyPairs) return;
-  for (size_t i = 0; i < body_motions_.size(); ++i) {
-    const BodyMotion& motion = body_motions_[i];
+  for (size_t i = 0; i < bodies_.size(); ++i) {
     if (body_enabled_[i] != 0) {
-      body_grid_.Place(bodies_[i], SweptBy(motion.Bounds(), motion.previousCenter - motion.center));
+      body_grid_.Place(bodies_[i], SweptBy(BodyBounds(i), body_previous_centers_[i].point -
+                                                               BodyCenter(i)));
     } else {
       body_grid_.Remove(bodies_[i]);
     }
@@ -355,15 +386,16 @@ void PhysicsScene::TestPair(size_t index, Vec3 motion, uint32_t otherSlot) {
   const BodyShape& body = body_shapes_[index];
   ConvexCore swept;
   if (body.kind == ConvexCore::Kind::kBox) swept = CoreOf(body.slot);
+  const body_state::Ends ends = BodyEnds(index);
   swept.kind = body.kind;
-  swept.radius = body.radius;
-  swept.p0 = body.p0;
-  swept.p1 = body.p1;
+  swept.radius = body_reaches_[index].radius;
+  swept.p0 = ends.p0;
+  swept.p1 = ends.p1;
   bool touch = false;
   if (other.body) {
     // The other side is a body too: its motion and core come from its own state.
-    const BodyMotion& state = body_motions_[other.indexInBodies];
-    motion -= state.center - state.previousCenter;
+    const size_t otherIndex = other.indexInBodies;
+    motion -= BodyCenter(otherIndex) - body_previous_centers_[otherIndex].point;
     swept.sweep = -motion;
     touch = Touch(swept, CoreOf(otherSlot));
   } else {
@@ -380,51 +412,104 @@ void PhysicsScene::TestPair(size_t index, Vec3 motion, uint32_t otherSlot) {
   if (touch) scratch_.push_back(Pair{body.serial, other.serial, body.slot, otherSlot, motion});
 }
 
-void PhysicsScene::FindTouchingPairs() {
-  scratch_.clear();
-  for (size_t i = 0; i < body_motions_.size(); ++i) {
-    BodyMotion& body = body_motions_[i];
-    if (body_enabled_[i] == 0) {
-      body.previousCenter = body.center;  // a switched-off body is not swept
-      continue;
-    }
-    const Vec3 motion = body.center - body.previousCenter;
-    // The bounds over the move back to the previous centre: SweptBy's arithmetic.
+size_t PhysicsScene::FindCandidates() {
+  // Every body is read here, once, in order; most swim clear of every volume and end here.
+  // The few whose swept bounds reach the volumes' occupied box are listed without a branch on
+  // that test (it is as likely to fail as to pass, member after member). With body pairs every
+  // enabled body is listed, and the previous centres stay for the pair tests.
+  const bool listAll = options_.bodyBodyPairs;
+  const bool endStep = !options_.bodyBodyPairs;
+  const Aabb occupied = others_.OccupiedBounds();
+  size_t count = 0;
 #if defined(MS_PHYSICS_LANES)
-    const __m128 center = _mm_load_ps(&body.center.x);
-    const __m128 previous = _mm_load_ps(&body.previousCenter.x);
+  const __m128 occupiedMin = lanes::Load(occupied.min);
+  const __m128 occupiedMax = lanes::Load(occupied.max);
+  const __m128 half = _mm_set1_ps(0.5f);
+  for (size_t i = 0; i < bodies_.size(); ++i) {
+    const body_state::Place& place = body_places_[i];
+    const __m128 point = _mm_load_ps(&place.point.x);
+    __m128 center;
+    __m128 lo;
+    __m128 hi;
+    if (place.endsKept != 0.0f) {
+      const BodyShape& shape = body_shapes_[i];
+      center = point;
+      lo = lanes::Load(shape.bounds.min);
+      hi = lanes::Load(shape.bounds.max);
+    } else {
+      // body_state's arithmetic lane by lane: a sphere's half axis is zero, so its ends are
+      // its centre, and min_ps(b, a) is glm::min(a, b) (b < a ? b : a); likewise for max.
+      const __m128 reach = _mm_load_ps(&body_reaches_[i].halfAxis.x);
+      const __m128 radius = _mm_shuffle_ps(reach, reach, _MM_SHUFFLE(3, 3, 3, 3));
+      const __m128 a = _mm_sub_ps(point, reach);
+      const __m128 b = _mm_add_ps(point, reach);
+      lo = _mm_sub_ps(_mm_min_ps(b, a), radius);
+      hi = _mm_add_ps(_mm_max_ps(b, a), radius);
+      // A capsule's centre is its ends' midpoint; a sphere's the point itself (the midpoint
+      // would turn -0 into +0).
+      const __m128 capsule = _mm_castsi128_ps(_mm_set1_epi32(-int32_t{body_capsules_[i]}));
+      const __m128 midpoint = _mm_mul_ps(half, _mm_add_ps(a, b));
+      center = _mm_or_ps(_mm_and_ps(capsule, midpoint), _mm_andnot_ps(capsule, point));
+    }
+    body_state::Point& previousCenter = body_previous_centers_[i];
+    const __m128 previous = _mm_load_ps(&previousCenter.point.x);
+    // The bounds over the move back to the previous centre: SweptBy's arithmetic.
     const __m128 offset = _mm_sub_ps(previous, center);
-    const __m128 lo = _mm_load_ps(&body.boundsMin.x);
-    const __m128 hi = _mm_load_ps(&body.boundsMax.x);
-    // glm::min(x, y) is y < x ? y : x: min_ps(y, x); likewise for max.
     const __m128 sweptLo = _mm_min_ps(_mm_add_ps(lo, offset), lo);
     const __m128 sweptHi = _mm_max_ps(_mm_add_ps(hi, offset), hi);
-    others_.Query(sweptLo, sweptHi, body_known_regions_[i],
-                  [this, i, motion](uint32_t other) { TestPair(i, motion, other); });
+    Candidate& candidate = candidates_[count];
+    _mm_store_ps(&candidate.sweptMin.x, sweptLo);
+    _mm_store_ps(&candidate.sweptMax.x, sweptHi);
+    lanes::Store(candidate.motion, _mm_sub_ps(center, previous));
+    candidate.index = static_cast<uint32_t>(i);
+    const bool reaches = (lanes::LessEqual3(occupiedMin, sweptHi) &
+                          lanes::LessEqual3(sweptLo, occupiedMax)) == 0x7;
+    count += static_cast<size_t>(body_enabled_[i] != 0) & static_cast<size_t>(listAll | reaches);
+    // A switched-off body is not swept either.
+    if (endStep) lanes::Store(previousCenter.point, center);
+  }
 #else
-    const Aabb swept = SweptBy(body.Bounds(), body.previousCenter - body.center);
+  for (size_t i = 0; i < bodies_.size(); ++i) {
+    const Vec3 center = BodyCenter(i);
+    Vec3& previous = body_previous_centers_[i].point;
+    const Aabb swept = SweptBy(BodyBounds(i), previous - center);
+    Candidate& candidate = candidates_[count];
+    candidate.sweptMin = swept.min;
+    candidate.sweptMax = swept.max;
+    candidate.motion = center - previous;
+    candidate.index = static_cast<uint32_t>(i);
+    const bool reaches = Overlaps(occupied, swept);
+    count += static_cast<size_t>(body_enabled_[i] != 0) & static_cast<size_t>(listAll | reaches);
+    if (endStep) previous = center;
+  }
+#endif
+  return count;
+}
+
+void PhysicsScene::FindTouchingPairs() {
+  scratch_.clear();
+  const size_t count = FindCandidates();
+  for (size_t c = 0; c < count; ++c) {
+    const Candidate& candidate = candidates_[c];
+    const uint32_t i = candidate.index;
+    const Vec3 motion = candidate.motion;
     // The grids hold only enabled proxies (PlaceInGrids ran first, nothing changes them since)
     // and visit only those whose swept bounds overlap the body's.
-    others_.Query(swept, body_known_regions_[i],
+#if defined(MS_PHYSICS_LANES)
+    others_.Query(_mm_load_ps(&candidate.sweptMin.x), _mm_load_ps(&candidate.sweptMax.x),
+                  body_known_regions_[i],
+                  [this, i, motion](uint32_t other) { TestPair(i, motion, other); });
+#else
+    others_.Query(Aabb{candidate.sweptMin, candidate.sweptMax}, body_known_regions_[i],
                   [this, i, motion](uint32_t other) { TestPair(i, motion, other); });
 #endif
-    if (!options_.bodyBodyPairs) {
-      // Done with this body's motion (its pairs keep their own copy): the Step ends for it
-      // here, while it is in the cache, instead of in a second pass over all bodies. (With
-      // body pairs, later bodies still read this one's motion.)
-      body.previousCenter = body.center;
-      continue;
-    }
+    if (!options_.bodyBodyPairs) continue;
     const uint64_t serial = body_shapes_[i].serial;
-#if defined(MS_PHYSICS_LANES)
-    Aabb swept;
-    lanes::Store(swept.min, sweptLo);
-    lanes::Store(swept.max, sweptHi);
-#endif
-    body_grid_.Query(swept, [this, i, motion, serial](uint32_t other) {
-      // Each pair of bodies is tested once, from the side created first.
-      if (serial < proxies_[other].serial) TestPair(i, motion, other);
-    });
+    body_grid_.Query(Aabb{candidate.sweptMin, candidate.sweptMax},
+                     [this, i, motion, serial](uint32_t other) {
+                       // Each pair of bodies is tested once, from the side created first.
+                       if (serial < proxies_[other].serial) TestPair(i, motion, other);
+                     });
   }
   std::sort(scratch_.begin(), scratch_.end());
 }
@@ -486,7 +571,7 @@ void PhysicsScene::FinishStep() {
   touching_.swap(scratch_);
   // Without body pairs, FindTouchingPairs has already done this.
   if (options_.bodyBodyPairs) {
-    for (BodyMotion& motion : body_motions_) motion.previousCenter = motion.center;
+    for (size_t i = 0; i < bodies_.size(); ++i) body_previous_centers_[i].point = BodyCenter(i);
   }
   // A volume that moved in this Step must be placed again next Step, when its swept bounds
   // shrink back to its shape; the others leave the pending list. A body listed here (made or

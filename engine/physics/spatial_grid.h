@@ -29,6 +29,12 @@ class SpatialGrid {
   void Remove(uint32_t item);
   bool Contains(uint32_t item) const;
   size_t ItemCount() const { return placed_.size(); }
+  // The box around every placed item's bounds (empty, min > max, when there is none): bounds
+  // clear of it overlap no item, so a query with them visits nothing.
+  const Aabb& OccupiedBounds() {
+    if (occupied_stale_) Reoccupy();
+    return occupied_;
+  }
 
   // Calls visit(item) once for each placed item whose bounds overlap `bounds`. Do not place or
   // remove items from inside `visit`.
