@@ -5,6 +5,9 @@
 // A capsule given whole by its ends (and a box) keeps those as given instead: a centre and half
 // axis do not give the same ends back.
 
+#include <cstddef>
+#include <vector>
+
 #include "engine/math/vec.h"
 #include "engine/physics/aabb.h"
 
@@ -27,10 +30,31 @@ struct alignas(16) Reach {
   float radius = 0.0f;
 };
 
-// A point with an unused (finite) fourth lane.
-struct alignas(16) Point {
-  Vec3 point{0.0f};
-  float unused = 0.0f;
+// Points in three columns (every x, then every y, then every z), so that four bodies' points
+// load as the four lanes of one coordinate each.
+struct PointColumns {
+  std::vector<float> x;
+  std::vector<float> y;
+  std::vector<float> z;
+
+  Vec3 Get(size_t i) const { return Vec3(x[i], y[i], z[i]); }
+  void Set(size_t i, Vec3 p) {
+    x[i] = p.x;
+    y[i] = p.y;
+    z[i] = p.z;
+  }
+  void Push(Vec3 p) {
+    x.push_back(p.x);
+    y.push_back(p.y);
+    z.push_back(p.z);
+  }
+  // The last point moves to `i` (the last position is dropped).
+  void MoveLastTo(size_t i) {
+    Set(i, Get(x.size() - 1));
+    x.pop_back();
+    y.pop_back();
+    z.pop_back();
+  }
 };
 
 struct Ends {

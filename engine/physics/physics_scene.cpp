@@ -111,7 +111,7 @@ Vec3 PhysicsScene::CenterOf(uint32_t slot) const {
 
 Vec3 PhysicsScene::PreviousCenterOf(uint32_t slot) const {
   const Proxy& proxy = proxies_[slot];
-  return proxy.body ? body_previous_centers_[proxy.indexInBodies].point : proxy.previousCenter;
+  return proxy.body ? BodyPreviousCenter(proxy.indexInBodies) : proxy.previousCenter;
 }
 
 Aabb PhysicsScene::BoundsOf(uint32_t slot) const {
@@ -159,9 +159,11 @@ void PhysicsScene::AddBody(uint32_t slot) {
   // Its ends stay as they were: kept.
   body_places_.push_back(body_state::Place{proxy.center, 1.0f});
   body_reaches_.push_back(body_state::Reach{capsule ? proxy.halfAxis : Vec3(0.0f), proxy.core.radius});
-  body_previous_centers_.push_back(body_state::Point{proxy.previousCenter});
-  body_enabled_.push_back(proxy.enabled ? 1 : 0);
-  body_capsules_.push_back(capsule ? 1 : 0);
+  for (body_state::PointColumns& previous : body_previous_centers_) {
+    previous.Push(proxy.previousCenter);
+  }
+  body_enabled_.push_back(proxy.enabled ? kAllLanes : 0);
+  body_capsules_.push_back(capsule ? kAllLanes : 0);
   proxy.indexInBodies = static_cast<uint32_t>(index);
   proxy.body = true;
   bodies_.push_back(slot);
@@ -183,7 +185,7 @@ void PhysicsScene::RemoveBody(uint32_t slot) {
   if (body_capsules_[index] != 0) proxy.halfAxis = body_reaches_[index].halfAxis;
   proxy.bounds = BodyBounds(index);
   proxy.center = BodyCenter(index);
-  proxy.previousCenter = body_previous_centers_[index].point;
+  proxy.previousCenter = BodyPreviousCenter(index);
   proxy.body = false;
   const uint32_t moved = bodies_.back();
   const auto moveLast = [index](auto& array) {
@@ -193,7 +195,7 @@ void PhysicsScene::RemoveBody(uint32_t slot) {
   moveLast(bodies_);
   moveLast(body_places_);
   moveLast(body_reaches_);
-  moveLast(body_previous_centers_);
+  for (body_state::PointColumns& previous : body_previous_centers_) previous.MoveLastTo(index);
   moveLast(body_shapes_);
   moveLast(body_enabled_);
   moveLast(body_capsules_);
@@ -299,7 +301,7 @@ bool PhysicsScene::Teleport(ProxyId id, const Shape& worldShape) {
   if (!SetShape(id, worldShape)) return false;
   Proxy& proxy = proxies_[id.slot];
   if (proxy.body) {
-    body_previous_centers_[proxy.indexInBodies].point = BodyCenter(proxy.indexInBodies);
+    SetBodyPreviousCenter(proxy.indexInBodies, BodyCenter(proxy.indexInBodies));
   } else {
     proxy.previousCenter = proxy.center;
   }
@@ -311,7 +313,7 @@ bool PhysicsScene::SetEnabled(ProxyId id, bool enabled) {
   if (proxy == nullptr) return false;
   if (proxy->enabled == enabled) return true;
   proxy->enabled = enabled;
-  if (proxy->body) body_enabled_[proxy->indexInBodies] = enabled ? 1 : 0;
+  if (proxy->body) body_enabled_[proxy->indexInBodies] = enabled ? kAllLanes : 0;
   if (!enabled) proxy->pairsForgotten = true;
   MarkPending(id.slot);
   return true;
@@ -373,8 +375,7 @@ void PhysicsScene::PlaceInGrids() {
   if (!options_.bodyBodyPairs) return;
   for (size_t i = 0; i < bodies_.size(); ++i) {
     if (body_enabled_[i] != 0) {
-      body_grid_.Place(bodies_[i], SweptBy(BodyBounds(i), body_previous_centers_[i].point -
-                                                               BodyCenter(i)));
+      body_grid_.Place(bodies_[i], SweepOfBody(i).swept);
     } else {
       body_grid_.Remove(bodies_[i]);
     }
@@ -395,7 +396,7 @@ void PhysicsScene::TestPair(size_t index, Vec3 motion, uint32_t otherSlot) {
   if (other.body) {
     // The other side is a body too: its motion and core come from its own state.
     const size_t otherIndex = other.indexInBodies;
-    motion -= BodyCenter(otherIndex) - body_previous_centers_[otherIndex].point;
+    motion -= BodyCenter(otherIndex) - BodyPreviousCenter(otherIndex);
     swept.sweep = -motion;
     touch = Touch(swept, CoreOf(otherSlot));
   } else {
@@ -412,77 +413,139 @@ void PhysicsScene::TestPair(size_t index, Vec3 motion, uint32_t otherSlot) {
   if (touch) scratch_.push_back(Pair{body.serial, other.serial, body.slot, otherSlot, motion});
 }
 
+PhysicsScene::BodySweep PhysicsScene::SweepOfBody(size_t index) const {
+  BodySweep sweep;
+  sweep.center = BodyCenter(index);
+  const Vec3 previous = BodyPreviousCenter(index);
+  sweep.swept = SweptBy(BodyBounds(index), previous - sweep.center);
+  sweep.motion = sweep.center - previous;
+  return sweep;
+}
+
+#if defined(MS_PHYSICS_LANES)
+PhysicsScene::BodySweepLanes PhysicsScene::SweepOfBodyLanes(size_t index) const {
+  // SweepOfBody's arithmetic lane by lane: min_ps(y, x) is glm::min(x, y) (y < x ? y : x);
+  // likewise for max.
+  const body_state::Place& place = body_places_[index];
+  const __m128 point = _mm_load_ps(&place.point.x);
+  BodySweepLanes sweep;
+  __m128 lo;
+  __m128 hi;
+  if (place.endsKept != 0.0f) {
+    const BodyShape& shape = body_shapes_[index];
+    sweep.center = point;
+    lo = lanes::Load(shape.bounds.min);
+    hi = lanes::Load(shape.bounds.max);
+  } else {
+    // A sphere's half axis is zero: its ends are its centre.
+    const __m128 reach = _mm_load_ps(&body_reaches_[index].halfAxis.x);
+    const __m128 radius = _mm_shuffle_ps(reach, reach, _MM_SHUFFLE(3, 3, 3, 3));
+    const __m128 a = _mm_sub_ps(point, reach);
+    const __m128 b = _mm_add_ps(point, reach);
+    lo = _mm_sub_ps(_mm_min_ps(b, a), radius);
+    hi = _mm_add_ps(_mm_max_ps(b, a), radius);
+    const __m128 capsule = _mm_castsi128_ps(_mm_set1_epi32(body_capsules_[index]));
+    const __m128 midpoint = _mm_mul_ps(_mm_set1_ps(0.5f), _mm_add_ps(a, b));
+    sweep.center = _mm_or_ps(_mm_and_ps(capsule, midpoint), _mm_andnot_ps(capsule, point));
+  }
+  const body_state::PointColumns& previousCenters = body_previous_centers_[current_previous_];
+  const __m128 previous = _mm_setr_ps(previousCenters.x[index], previousCenters.y[index],
+                                      previousCenters.z[index], 0.0f);
+  const __m128 offset = _mm_sub_ps(previous, sweep.center);
+  sweep.sweptMin = _mm_min_ps(_mm_add_ps(lo, offset), lo);
+  sweep.sweptMax = _mm_max_ps(_mm_add_ps(hi, offset), hi);
+  sweep.motion = _mm_sub_ps(sweep.center, previous);
+  return sweep;
+}
+#endif
+
+void PhysicsScene::FindCandidate(size_t index, const Aabb& occupied, size_t& count) {
+#if defined(MS_PHYSICS_LANES)
+  const BodySweepLanes sweep = SweepOfBodyLanes(index);
+  const bool reaches = (lanes::LessEqual3(lanes::Load(occupied.min), sweep.sweptMax) &
+                        lanes::LessEqual3(sweep.sweptMin, lanes::Load(occupied.max))) == 0x7;
+  Vec3 center;
+  lanes::Store(center, sweep.center);
+#else
+  const BodySweep sweep = SweepOfBody(index);
+  const bool reaches = Overlaps(occupied, sweep.swept);
+  const Vec3 center = sweep.center;
+#endif
+  const bool listed = body_enabled_[index] != 0 && (options_.bodyBodyPairs || reaches);
+  candidates_[count] = static_cast<uint32_t>(index);
+  count += listed ? 1 : 0;
+  if (!options_.bodyBodyPairs) body_previous_centers_[current_previous_ ^ 1].Set(index, center);
+}
+
 size_t PhysicsScene::FindCandidates() {
   // Every body is read here, once, in order; most swim clear of every volume and end here.
-  // The few whose swept bounds reach the volumes' occupied box are listed without a branch on
+  // Those whose swept bounds reach the volumes' occupied box are listed without a branch on
   // that test (it is as likely to fail as to pass, member after member). With body pairs every
   // enabled body is listed, and the previous centres stay for the pair tests.
-  const bool listAll = options_.bodyBodyPairs;
-  const bool endStep = !options_.bodyBodyPairs;
   const Aabb occupied = others_.OccupiedBounds();
+  const size_t bodyCount = bodies_.size();
   size_t count = 0;
+  size_t i = 0;
 #if defined(MS_PHYSICS_LANES)
-  const __m128 occupiedMin = lanes::Load(occupied.min);
-  const __m128 occupiedMax = lanes::Load(occupied.max);
+  // Four bodies at a time, one coordinate to a register: the arithmetic of SweepOfBody and
+  // body_state, lane by lane. min_ps(y, x) is glm::min(x, y) (y < x ? y : x); likewise max.
+  const __m128 listAll = _mm_castsi128_ps(_mm_set1_epi32(options_.bodyBodyPairs ? -1 : 0));
+  const bool endStep = !options_.bodyBodyPairs;
   const __m128 half = _mm_set1_ps(0.5f);
-  for (size_t i = 0; i < bodies_.size(); ++i) {
-    const body_state::Place& place = body_places_[i];
-    const __m128 point = _mm_load_ps(&place.point.x);
-    __m128 center;
-    __m128 lo;
-    __m128 hi;
-    if (place.endsKept != 0.0f) {
-      const BodyShape& shape = body_shapes_[i];
-      center = point;
-      lo = lanes::Load(shape.bounds.min);
-      hi = lanes::Load(shape.bounds.max);
-    } else {
-      // body_state's arithmetic lane by lane: a sphere's half axis is zero, so its ends are
-      // its centre, and min_ps(b, a) is glm::min(a, b) (b < a ? b : a); likewise for max.
-      const __m128 reach = _mm_load_ps(&body_reaches_[i].halfAxis.x);
-      const __m128 radius = _mm_shuffle_ps(reach, reach, _MM_SHUFFLE(3, 3, 3, 3));
-      const __m128 a = _mm_sub_ps(point, reach);
-      const __m128 b = _mm_add_ps(point, reach);
-      lo = _mm_sub_ps(_mm_min_ps(b, a), radius);
-      hi = _mm_add_ps(_mm_max_ps(b, a), radius);
-      // A capsule's centre is its ends' midpoint; a sphere's the point itself (the midpoint
-      // would turn -0 into +0).
-      const __m128 capsule = _mm_castsi128_ps(_mm_set1_epi32(-int32_t{body_capsules_[i]}));
-      const __m128 midpoint = _mm_mul_ps(half, _mm_add_ps(a, b));
-      center = _mm_or_ps(_mm_and_ps(capsule, midpoint), _mm_andnot_ps(capsule, point));
+  const body_state::PointColumns& previous = body_previous_centers_[current_previous_];
+  body_state::PointColumns& next = body_previous_centers_[current_previous_ ^ 1];
+  const float* previousColumns[3] = {previous.x.data(), previous.y.data(), previous.z.data()};
+  float* nextColumns[3] = {next.x.data(), next.y.data(), next.z.data()};
+  const body_state::Place* places = body_places_.data();
+  const body_state::Reach* reaches = body_reaches_.data();
+  uint32_t* candidates = candidates_.data();
+  for (; i + 4 <= bodyCount; i += 4) {
+    __m128 point[4] = {_mm_load_ps(&places[i].point.x), _mm_load_ps(&places[i + 1].point.x),
+                       _mm_load_ps(&places[i + 2].point.x), _mm_load_ps(&places[i + 3].point.x)};
+    _MM_TRANSPOSE4_PS(point[0], point[1], point[2], point[3]);
+    if (_mm_movemask_ps(_mm_cmpneq_ps(point[3], _mm_setzero_ps())) != 0) {
+      // Some ends are kept: those four one by one (rare, and the same answer).
+      for (size_t j = i; j < i + 4; ++j) FindCandidate(j, occupied, count);
+      continue;
     }
-    body_state::Point& previousCenter = body_previous_centers_[i];
-    const __m128 previous = _mm_load_ps(&previousCenter.point.x);
-    // The bounds over the move back to the previous centre: SweptBy's arithmetic.
-    const __m128 offset = _mm_sub_ps(previous, center);
-    const __m128 sweptLo = _mm_min_ps(_mm_add_ps(lo, offset), lo);
-    const __m128 sweptHi = _mm_max_ps(_mm_add_ps(hi, offset), hi);
-    Candidate& candidate = candidates_[count];
-    _mm_store_ps(&candidate.sweptMin.x, sweptLo);
-    _mm_store_ps(&candidate.sweptMax.x, sweptHi);
-    lanes::Store(candidate.motion, _mm_sub_ps(center, previous));
-    candidate.index = static_cast<uint32_t>(i);
-    const bool reaches = (lanes::LessEqual3(occupiedMin, sweptHi) &
-                          lanes::LessEqual3(sweptLo, occupiedMax)) == 0x7;
-    count += static_cast<size_t>(body_enabled_[i] != 0) & static_cast<size_t>(listAll | reaches);
-    // A switched-off body is not swept either.
-    if (endStep) lanes::Store(previousCenter.point, center);
-  }
-#else
-  for (size_t i = 0; i < bodies_.size(); ++i) {
-    const Vec3 center = BodyCenter(i);
-    Vec3& previous = body_previous_centers_[i].point;
-    const Aabb swept = SweptBy(BodyBounds(i), previous - center);
-    Candidate& candidate = candidates_[count];
-    candidate.sweptMin = swept.min;
-    candidate.sweptMax = swept.max;
-    candidate.motion = center - previous;
-    candidate.index = static_cast<uint32_t>(i);
-    const bool reaches = Overlaps(occupied, swept);
-    count += static_cast<size_t>(body_enabled_[i] != 0) & static_cast<size_t>(listAll | reaches);
-    if (endStep) previous = center;
+    __m128 reach[4] = {_mm_load_ps(&reaches[i].halfAxis.x), _mm_load_ps(&reaches[i + 1].halfAxis.x),
+                       _mm_load_ps(&reaches[i + 2].halfAxis.x),
+                       _mm_load_ps(&reaches[i + 3].halfAxis.x)};
+    _MM_TRANSPOSE4_PS(reach[0], reach[1], reach[2], reach[3]);
+    const __m128 radius = reach[3];
+    const __m128 capsule =
+        _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&body_capsules_[i])));
+    __m128 reaches3 = _mm_castsi128_ps(_mm_set1_epi32(-1));
+    for (int axis = 0; axis < 3; ++axis) {
+      const __m128 a = _mm_sub_ps(point[axis], reach[axis]);
+      const __m128 b = _mm_add_ps(point[axis], reach[axis]);
+      const __m128 lo = _mm_sub_ps(_mm_min_ps(b, a), radius);
+      const __m128 hi = _mm_add_ps(_mm_max_ps(b, a), radius);
+      const __m128 midpoint = _mm_mul_ps(half, _mm_add_ps(a, b));
+      const __m128 center =
+          _mm_or_ps(_mm_and_ps(capsule, midpoint), _mm_andnot_ps(capsule, point[axis]));
+      const __m128 before = _mm_loadu_ps(previousColumns[axis] + i);
+      const __m128 offset = _mm_sub_ps(before, center);
+      const __m128 sweptLo = _mm_min_ps(_mm_add_ps(lo, offset), lo);
+      const __m128 sweptHi = _mm_max_ps(_mm_add_ps(hi, offset), hi);
+      // Overlaps(occupied, swept) on this axis.
+      const __m128 overlap =
+          _mm_and_ps(_mm_cmple_ps(_mm_set1_ps(occupied.min[axis]), sweptHi),
+                     _mm_cmple_ps(sweptLo, _mm_set1_ps(occupied.max[axis])));
+      reaches3 = _mm_and_ps(reaches3, overlap);
+      if (endStep) _mm_storeu_ps(nextColumns[axis] + i, center);
+    }
+    const __m128 enabled =
+        _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&body_enabled_[i])));
+    const __m128 listed = _mm_and_ps(enabled, _mm_or_ps(listAll, reaches3));
+    const int mask = _mm_movemask_ps(listed);
+    for (size_t lane = 0; lane < 4; ++lane) {
+      candidates[count] = static_cast<uint32_t>(i + lane);
+      count += static_cast<size_t>((mask >> lane) & 1);
+    }
   }
 #endif
+  for (; i < bodyCount; ++i) FindCandidate(i, occupied, count);
   return count;
 }
 
@@ -490,26 +553,32 @@ void PhysicsScene::FindTouchingPairs() {
   scratch_.clear();
   const size_t count = FindCandidates();
   for (size_t c = 0; c < count; ++c) {
-    const Candidate& candidate = candidates_[c];
-    const uint32_t i = candidate.index;
-    const Vec3 motion = candidate.motion;
+    const uint32_t i = candidates_[c];
     // The grids hold only enabled proxies (PlaceInGrids ran first, nothing changes them since)
     // and visit only those whose swept bounds overlap the body's.
 #if defined(MS_PHYSICS_LANES)
-    others_.Query(_mm_load_ps(&candidate.sweptMin.x), _mm_load_ps(&candidate.sweptMax.x),
-                  body_known_regions_[i],
-                  [this, i, motion](uint32_t other) { TestPair(i, motion, other); });
-#else
-    others_.Query(Aabb{candidate.sweptMin, candidate.sweptMax}, body_known_regions_[i],
-                  [this, i, motion](uint32_t other) { TestPair(i, motion, other); });
-#endif
+    const BodySweepLanes sweep = SweepOfBodyLanes(i);
+    Vec3 motion;
+    lanes::Store(motion, sweep.motion);
+    const auto test = [this, i, motion](uint32_t other) { TestPair(i, motion, other); };
+    others_.Query(sweep.sweptMin, sweep.sweptMax, body_known_regions_[i], test);
     if (!options_.bodyBodyPairs) continue;
+    Aabb swept;
+    lanes::Store(swept.min, sweep.sweptMin);
+    lanes::Store(swept.max, sweep.sweptMax);
+#else
+    const BodySweep sweep = SweepOfBody(i);
+    const Vec3 motion = sweep.motion;
+    const auto test = [this, i, motion](uint32_t other) { TestPair(i, motion, other); };
+    others_.Query(sweep.swept, body_known_regions_[i], test);
+    if (!options_.bodyBodyPairs) continue;
+    const Aabb swept = sweep.swept;
+#endif
     const uint64_t serial = body_shapes_[i].serial;
-    body_grid_.Query(Aabb{candidate.sweptMin, candidate.sweptMax},
-                     [this, i, motion, serial](uint32_t other) {
-                       // Each pair of bodies is tested once, from the side created first.
-                       if (serial < proxies_[other].serial) TestPair(i, motion, other);
-                     });
+    body_grid_.Query(swept, [this, i, motion, serial](uint32_t other) {
+      // Each pair of bodies is tested once, from the side created first.
+      if (serial < proxies_[other].serial) TestPair(i, motion, other);
+    });
   }
   std::sort(scratch_.begin(), scratch_.end());
 }
@@ -571,7 +640,9 @@ void PhysicsScene::FinishStep() {
   touching_.swap(scratch_);
   // Without body pairs, FindTouchingPairs has already done this.
   if (options_.bodyBodyPairs) {
-    for (size_t i = 0; i < bodies_.size(); ++i) body_previous_centers_[i].point = BodyCenter(i);
+    for (size_t i = 0; i < bodies_.size(); ++i) SetBodyPreviousCenter(i, BodyCenter(i));
+  } else {
+    current_previous_ ^= 1;  // FindCandidates wrote the centres there
   }
   // A volume that moved in this Step must be placed again next Step, when its swept bounds
   // shrink back to its shape; the others leave the pending list. A body listed here (made or

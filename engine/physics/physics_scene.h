@@ -201,17 +201,6 @@ class PhysicsScene {
     }
   };
 
-  // A body whose swept bounds reach the volumes' occupied box, found in a Step's first pass
-  // over all bodies: its swept bounds (four lanes each, the fourth unused) and motion.
-  struct alignas(16) Candidate {
-    Vec3 sweptMin{0.0f};
-    float unused0 = 0.0f;
-    Vec3 sweptMax{0.0f};
-    float unused1 = 0.0f;
-    Vec3 motion{0.0f};
-    uint32_t index = 0;  // in bodies_
-  };
-
   Proxy* Resolve(ProxyId id);
   const Proxy* Resolve(ProxyId id) const;
   ProxyId IdOf(uint32_t slot) const { return ProxyId{slot, proxies_.GenerationOf(slot)}; }
@@ -247,7 +236,7 @@ class PhysicsScene {
   }
   void SetRoundKind(size_t index, ConvexCore::Kind kind) {
     body_shapes_[index].kind = kind;
-    body_capsules_[index] = kind == ConvexCore::Kind::kSegment ? 1 : 0;
+    body_capsules_[index] = kind == ConvexCore::Kind::kSegment ? kAllLanes : 0;
   }
   // MoveTo for a sphere or capsule body: its Place alone is written. False, changing nothing,
   // for a place ValidateShape would refuse.
@@ -279,6 +268,30 @@ class PhysicsScene {
   body_state::Ends BodyEnds(size_t index) const;
   Vec3 BodyCenter(size_t index) const;
   Aabb BodyBounds(size_t index) const;
+  // The centre a body had at the previous Step.
+  Vec3 BodyPreviousCenter(size_t index) const {
+    return body_previous_centers_[current_previous_].Get(index);
+  }
+  void SetBodyPreviousCenter(size_t index, Vec3 center) {
+    body_previous_centers_[current_previous_].Set(index, center);
+  }
+  // A body's swept bounds over the Step and its motion, from its state as the Step began.
+  struct BodySweep {
+    Aabb swept;
+    Vec3 center{0.0f};
+    Vec3 motion{0.0f};
+  };
+  BodySweep SweepOfBody(size_t index) const;
+#if defined(MS_PHYSICS_LANES)
+  // The same in four lanes each (the fourth unused): swept bounds, centre and motion.
+  struct BodySweepLanes {
+    __m128 sweptMin;
+    __m128 sweptMax;
+    __m128 center;
+    __m128 motion;
+  };
+  BodySweepLanes SweepOfBodyLanes(size_t index) const;
+#endif
   // The proxy's whole core (sweep zero), its centre, previous centre and bounds, wherever
   // they are kept.
   ConvexCore CoreOf(uint32_t slot) const;
@@ -300,9 +313,12 @@ class PhysicsScene {
   // The body at `index` of bodies_ against the proxy in `otherSlot`; `motion` is the body's
   // own over the Step.
   void TestPair(size_t index, Vec3 motion, uint32_t otherSlot);
-  // The first pass over all bodies: fills candidates_ and returns how many there are. Without
-  // body pairs it also ends the Step for each body (its previous centre becomes its centre).
+  // The first pass over all bodies: lists in candidates_ those that may touch something and
+  // returns how many there are. Without body pairs it also writes each body's centre as the
+  // previous centre of the next Step (in the other of body_previous_centers_).
   size_t FindCandidates();
+  // FindCandidates for one body, whatever its state; `count` as far as listed.
+  void FindCandidate(size_t index, const Aabb& occupied, size_t& count);
   void FindTouchingPairs();
   void MakeEntries();
   void FinishStep();
@@ -319,10 +335,15 @@ class PhysicsScene {
   std::vector<uint32_t> bodies_;
   std::vector<body_state::Place> body_places_;
   std::vector<body_state::Reach> body_reaches_;
-  std::vector<body_state::Point> body_previous_centers_;  // the centres at the previous Step
+  // The centres at the previous Step, in body_previous_centers_[current_previous_]. A Step
+  // reads those and writes the next Step's into the other, then switches.
+  std::array<body_state::PointColumns, 2> body_previous_centers_;
+  uint32_t current_previous_ = 0;
   std::vector<BodyShape> body_shapes_;
-  std::vector<uint8_t> body_enabled_;
-  std::vector<uint8_t> body_capsules_;  // 1 for a capsule: how a Place gives its centre
+  // Lane masks (all bits set or none), four bodies to a load.
+  static constexpr int32_t kAllLanes = -1;
+  std::vector<int32_t> body_enabled_;
+  std::vector<int32_t> body_capsules_;  // how a Place gives the centre
   // Per entry of bodies_: the region of the grid of volumes that body last read, so that a
   // body swimming through open water or past a volume costs a box test (and that volume's
   // bounds test) per Step.
@@ -335,7 +356,8 @@ class PhysicsScene {
   SpatialGrid body_grid_;       // enabled body proxies, only with bodyBodyPairs
   std::vector<Pair> touching_;  // the last Step's pairs, sorted
   std::vector<Pair> scratch_;   // this Step's pairs while they are found
-  std::vector<Candidate> candidates_;  // as many as bodies, the first FindCandidates() in use
+  // As many as bodies: the positions in bodies_ that FindCandidates listed, first.
+  std::vector<uint32_t> candidates_;
   std::vector<ContactEvent> events_;
   // OrderEntries' buffers: (fraction, position in events_) and the entries being reordered.
   std::vector<std::pair<float, uint32_t>> entry_order_;
