@@ -73,7 +73,8 @@ bool PhysicsScene::AssignShape(Proxy& proxy, const Shape& shape) {
 
 body_state::Ends PhysicsScene::BodyEnds(size_t index) const {
   const body_state::Place& place = body_places_[index];
-  if (place.endsKept != 0.0f) return body_state::Ends{body_shapes_[index].p0, body_shapes_[index].p1};
+  if (place.endsKept != 0.0f)
+    return body_state::Ends{body_shapes_[index].p0, body_shapes_[index].p1};
   return body_state::PlacedEnds(place.point, body_reaches_[index], body_capsules_[index] != 0);
 }
 
@@ -158,7 +159,8 @@ void PhysicsScene::AddBody(uint32_t slot) {
   shape.serial = proxy.serial;
   // Its ends stay as they were: kept.
   body_places_.push_back(body_state::Place{proxy.center, 1.0f});
-  body_reaches_.push_back(body_state::Reach{capsule ? proxy.halfAxis : Vec3(0.0f), proxy.core.radius});
+  body_reaches_.push_back(
+      body_state::Reach{capsule ? proxy.halfAxis : Vec3(0.0f), proxy.core.radius});
   for (body_state::PointColumns& previous : body_previous_centers_) {
     previous.Push(proxy.previousCenter);
   }
@@ -168,7 +170,6 @@ void PhysicsScene::AddBody(uint32_t slot) {
   proxy.body = true;
   bodies_.push_back(slot);
   body_known_regions_.emplace_back();
-  if (candidates_.size() < bodies_.size()) candidates_.resize(bodies_.size());
   UpdateKey(slot);
 }
 
@@ -274,8 +275,8 @@ bool PhysicsScene::MoveToOtherwise(ProxyId id, Vec3 center) {
   if (proxy == nullptr) return false;
   const bool body = proxy->body;
   const uint32_t index = proxy->indexInBodies;
-  const bool capsule = body ? body_capsules_[index] != 0
-                            : proxy->core.kind == ConvexCore::Kind::kSegment;
+  const bool capsule =
+      body ? body_capsules_[index] != 0 : proxy->core.kind == ConvexCore::Kind::kSegment;
   const Vec3 halfAxis = body ? body_reaches_[index].halfAxis : proxy->halfAxis;
   Shape placed = ShapeOf(id.slot);
   if (auto* capsuleShape = std::get_if<ShapeCapsule>(&placed)) {
@@ -477,15 +478,13 @@ void PhysicsScene::FindCandidate(size_t index, const Aabb& occupied, size_t& cou
   if (!options_.bodyBodyPairs) body_previous_centers_[current_previous_ ^ 1].Set(index, center);
 }
 
-size_t PhysicsScene::FindCandidates() {
+size_t PhysicsScene::FindCandidates(size_t begin, size_t end, const Aabb& occupied) {
   // Every body is read here, once, in order; most swim clear of every volume and end here.
   // Those whose swept bounds reach the volumes' occupied box are listed without a branch on
   // that test (it is as likely to fail as to pass, member after member). With body pairs every
   // enabled body is listed, and the previous centres stay for the pair tests.
-  const Aabb occupied = others_.OccupiedBounds();
-  const size_t bodyCount = bodies_.size();
   size_t count = 0;
-  size_t i = 0;
+  size_t i = begin;
 #if defined(MS_PHYSICS_LANES)
   // Four bodies at a time, one coordinate to a register: the arithmetic of SweepOfBody and
   // body_state, lane by lane. min_ps(y, x) is glm::min(x, y) (y < x ? y : x); likewise max.
@@ -499,7 +498,7 @@ size_t PhysicsScene::FindCandidates() {
   const body_state::Place* places = body_places_.data();
   const body_state::Reach* reaches = body_reaches_.data();
   uint32_t* candidates = candidates_.data();
-  for (; i + 4 <= bodyCount; i += 4) {
+  for (; i + 4 <= end; i += 4) {
     __m128 point[4] = {_mm_load_ps(&places[i].point.x), _mm_load_ps(&places[i + 1].point.x),
                        _mm_load_ps(&places[i + 2].point.x), _mm_load_ps(&places[i + 3].point.x)};
     _MM_TRANSPOSE4_PS(point[0], point[1], point[2], point[3]);
@@ -529,9 +528,8 @@ size_t PhysicsScene::FindCandidates() {
       const __m128 sweptLo = _mm_min_ps(_mm_add_ps(lo, offset), lo);
       const __m128 sweptHi = _mm_max_ps(_mm_add_ps(hi, offset), hi);
       // Overlaps(occupied, swept) on this axis.
-      const __m128 overlap =
-          _mm_and_ps(_mm_cmple_ps(_mm_set1_ps(occupied.min[axis]), sweptHi),
-                     _mm_cmple_ps(sweptLo, _mm_set1_ps(occupied.max[axis])));
+      const __m128 overlap = _mm_and_ps(_mm_cmple_ps(_mm_set1_ps(occupied.min[axis]), sweptHi),
+                                        _mm_cmple_ps(sweptLo, _mm_set1_ps(occupied.max[axis])));
       reaches3 = _mm_and_ps(reaches3, overlap);
       if (endStep) _mm_storeu_ps(nextColumns[axis] + i, center);
     }
@@ -545,42 +543,47 @@ size_t PhysicsScene::FindCandidates() {
     }
   }
 #endif
-  for (; i < bodyCount; ++i) FindCandidate(i, occupied, count);
+  for (; i < end; ++i) FindCandidate(i, occupied, count);
   return count;
 }
 
 void PhysicsScene::FindTouchingPairs() {
   scratch_.clear();
-  const size_t count = FindCandidates();
-  for (size_t c = 0; c < count; ++c) {
-    const uint32_t i = candidates_[c];
-    // The grids hold only enabled proxies (PlaceInGrids ran first, nothing changes them since)
-    // and visit only those whose swept bounds overlap the body's.
-#if defined(MS_PHYSICS_LANES)
-    const BodySweepLanes sweep = SweepOfBodyLanes(i);
-    Vec3 motion;
-    lanes::Store(motion, sweep.motion);
-    const auto test = [this, i, motion](uint32_t other) { TestPair(i, motion, other); };
-    others_.Query(sweep.sweptMin, sweep.sweptMax, body_known_regions_[i], test);
-    if (!options_.bodyBodyPairs) continue;
-    Aabb swept;
-    lanes::Store(swept.min, sweep.sweptMin);
-    lanes::Store(swept.max, sweep.sweptMax);
-#else
-    const BodySweep sweep = SweepOfBody(i);
-    const Vec3 motion = sweep.motion;
-    const auto test = [this, i, motion](uint32_t other) { TestPair(i, motion, other); };
-    others_.Query(sweep.swept, body_known_regions_[i], test);
-    if (!options_.bodyBodyPairs) continue;
-    const Aabb swept = sweep.swept;
-#endif
-    const uint64_t serial = body_shapes_[i].serial;
-    body_grid_.Query(swept, [this, i, motion, serial](uint32_t other) {
-      // Each pair of bodies is tested once, from the side created first.
-      if (serial < proxies_[other].serial) TestPair(i, motion, other);
-    });
+  const Aabb occupied = others_.OccupiedBounds();
+  for (size_t begin = 0; begin < bodies_.size(); begin += kCandidateBlock) {
+    const size_t end = std::min(begin + kCandidateBlock, bodies_.size());
+    const size_t count = FindCandidates(begin, end, occupied);
+    for (size_t c = 0; c < count; ++c) TestCandidate(candidates_[c]);
   }
   std::sort(scratch_.begin(), scratch_.end());
+}
+
+void PhysicsScene::TestCandidate(uint32_t i) {
+  // The grids hold only enabled proxies (PlaceInGrids ran first, nothing changes them since)
+  // and visit only those whose swept bounds overlap the body's.
+#if defined(MS_PHYSICS_LANES)
+  const BodySweepLanes sweep = SweepOfBodyLanes(i);
+  Vec3 motion;
+  lanes::Store(motion, sweep.motion);
+  const auto test = [this, i, motion](uint32_t other) { TestPair(i, motion, other); };
+  others_.Query(sweep.sweptMin, sweep.sweptMax, body_known_regions_[i], test);
+  if (!options_.bodyBodyPairs) return;
+  Aabb swept;
+  lanes::Store(swept.min, sweep.sweptMin);
+  lanes::Store(swept.max, sweep.sweptMax);
+#else
+  const BodySweep sweep = SweepOfBody(i);
+  const Vec3 motion = sweep.motion;
+  const auto test = [this, i, motion](uint32_t other) { TestPair(i, motion, other); };
+  others_.Query(sweep.swept, body_known_regions_[i], test);
+  if (!options_.bodyBodyPairs) return;
+  const Aabb swept = sweep.swept;
+#endif
+  const uint64_t serial = body_shapes_[i].serial;
+  body_grid_.Query(swept, [this, i, motion, serial](uint32_t other) {
+    // Each pair of bodies is tested once, from the side created first.
+    if (serial < proxies_[other].serial) TestPair(i, motion, other);
+  });
 }
 
 bool PhysicsScene::TouchedBefore(const Pair& pair,

@@ -225,8 +225,8 @@ class PhysicsScene {
       BodyShape& shape = body_shapes_[index];
       shape.p0 = capsule->a;
       shape.p1 = capsule->b;
-      shape.bounds =
-          Aabb{glm::min(capsule->a, capsule->b) - radius, glm::max(capsule->a, capsule->b) + radius};
+      shape.bounds = Aabb{glm::min(capsule->a, capsule->b) - radius,
+                          glm::max(capsule->a, capsule->b) + radius};
       body_places_[index] = body_state::Place{0.5f * (capsule->a + capsule->b), 1.0f};
       body_reaches_[index] = body_state::Reach{0.5f * (capsule->b - capsule->a), radius};
       SetRoundKind(index, ConvexCore::Kind::kSegment);
@@ -313,12 +313,16 @@ class PhysicsScene {
   // The body at `index` of bodies_ against the proxy in `otherSlot`; `motion` is the body's
   // own over the Step.
   void TestPair(size_t index, Vec3 motion, uint32_t otherSlot);
-  // The first pass over all bodies: lists in candidates_ those that may touch something and
-  // returns how many there are. Without body pairs it also writes each body's centre as the
-  // previous centre of the next Step (in the other of body_previous_centers_).
-  size_t FindCandidates();
+  // Bodies are taken in blocks: one pass over a block lists in candidates_ those that may touch
+  // something (and returns how many), then those are tested while the block's state is still
+  // in the cache. Without body pairs the pass also writes each body's centre as the previous
+  // centre of the next Step (in the other of body_previous_centers_). A multiple of four.
+  static constexpr size_t kCandidateBlock = 64;
+  size_t FindCandidates(size_t begin, size_t end, const Aabb& occupied);
   // FindCandidates for one body, whatever its state; `count` as far as listed.
   void FindCandidate(size_t index, const Aabb& occupied, size_t& count);
+  // A listed body against what its swept bounds meet.
+  void TestCandidate(uint32_t index);
   void FindTouchingPairs();
   void MakeEntries();
   void FinishStep();
@@ -356,8 +360,8 @@ class PhysicsScene {
   SpatialGrid body_grid_;       // enabled body proxies, only with bodyBodyPairs
   std::vector<Pair> touching_;  // the last Step's pairs, sorted
   std::vector<Pair> scratch_;   // this Step's pairs while they are found
-  // As many as bodies: the positions in bodies_ that FindCandidates listed, first.
-  std::vector<uint32_t> candidates_;
+  // The positions in bodies_ that FindCandidates listed, first.
+  std::array<uint32_t, kCandidateBlock> candidates_{};
   std::vector<ContactEvent> events_;
   // OrderEntries' buffers: (fraction, position in events_) and the entries being reordered.
   std::vector<std::pair<float, uint32_t>> entry_order_;
