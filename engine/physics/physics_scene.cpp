@@ -164,6 +164,8 @@ void PhysicsScene::AddBody(uint32_t slot) {
   for (body_state::PointColumns& previous : body_previous_centers_) {
     previous.Push(proxy.previousCenter);
   }
+  body_clear_min_.Push(Vec3(INFINITY));
+  body_clear_max_.Push(Vec3(-INFINITY));
   body_enabled_.push_back(proxy.enabled ? kAllLanes : 0);
   body_capsules_.push_back(capsule ? kAllLanes : 0);
   proxy.indexInBodies = static_cast<uint32_t>(index);
@@ -197,6 +199,8 @@ void PhysicsScene::RemoveBody(uint32_t slot) {
   moveLast(body_places_);
   moveLast(body_reaches_);
   for (body_state::PointColumns& previous : body_previous_centers_) previous.MoveLastTo(index);
+  body_clear_min_.MoveLastTo(index);
+  body_clear_max_.MoveLastTo(index);
   moveLast(body_shapes_);
   moveLast(body_enabled_);
   moveLast(body_capsules_);
@@ -472,7 +476,16 @@ void PhysicsScene::FindCandidate(size_t index, const Aabb& occupied, size_t& cou
   const bool reaches = Overlaps(occupied, sweep.swept);
   const Vec3 center = sweep.center;
 #endif
-  const bool listed = body_enabled_[index] != 0 && (options_.bodyBodyPairs || reaches);
+  const Vec3 clearMin = body_clear_min_.Get(index);
+  const Vec3 clearMax = body_clear_max_.Get(index);
+#if defined(MS_PHYSICS_LANES)
+  const bool clear = (lanes::LessEqual3(lanes::Load(clearMin), sweep.sweptMin) &
+                      lanes::LessEqual3(sweep.sweptMax, lanes::Load(clearMax))) == 0x7;
+#else
+  const bool clear = glm::all(glm::lessThanEqual(clearMin, sweep.swept.min)) &&
+                     glm::all(glm::lessThanEqual(sweep.swept.max, clearMax));
+#endif
+  const bool listed = body_enabled_[index] != 0 && (options_.bodyBodyPairs || (reaches && !clear));
   candidates_[count] = static_cast<uint32_t>(index);
   count += listed ? 1 : 0;
   if (!options_.bodyBodyPairs) body_previous_centers_[current_previous_ ^ 1].Set(index, center);
@@ -495,6 +508,10 @@ size_t PhysicsScene::FindCandidates(size_t begin, size_t end, const Aabb& occupi
   body_state::PointColumns& next = body_previous_centers_[current_previous_ ^ 1];
   const float* previousColumns[3] = {previous.x.data(), previous.y.data(), previous.z.data()};
   float* nextColumns[3] = {next.x.data(), next.y.data(), next.z.data()};
+  const float* clearMinColumns[3] = {body_clear_min_.x.data(), body_clear_min_.y.data(),
+                                     body_clear_min_.z.data()};
+  const float* clearMaxColumns[3] = {body_clear_max_.x.data(), body_clear_max_.y.data(),
+                                     body_clear_max_.z.data()};
   const body_state::Place* places = body_places_.data();
   const body_state::Reach* reaches = body_reaches_.data();
   uint32_t* candidates = candidates_.data();
@@ -515,6 +532,7 @@ size_t PhysicsScene::FindCandidates(size_t begin, size_t end, const Aabb& occupi
     const __m128 capsule =
         _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&body_capsules_[i])));
     __m128 reaches3 = _mm_castsi128_ps(_mm_set1_epi32(-1));
+    __m128 clear3 = reaches3;
     for (int axis = 0; axis < 3; ++axis) {
       const __m128 a = _mm_sub_ps(point[axis], reach[axis]);
       const __m128 b = _mm_add_ps(point[axis], reach[axis]);
@@ -531,11 +549,16 @@ size_t PhysicsScene::FindCandidates(size_t begin, size_t end, const Aabb& occupi
       const __m128 overlap = _mm_and_ps(_mm_cmple_ps(_mm_set1_ps(occupied.min[axis]), sweptHi),
                                         _mm_cmple_ps(sweptLo, _mm_set1_ps(occupied.max[axis])));
       reaches3 = _mm_and_ps(reaches3, overlap);
+      // Inside the clear box on this axis.
+      const __m128 inside =
+          _mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(clearMinColumns[axis] + i), sweptLo),
+                     _mm_cmple_ps(sweptHi, _mm_loadu_ps(clearMaxColumns[axis] + i)));
+      clear3 = _mm_and_ps(clear3, inside);
       if (endStep) _mm_storeu_ps(nextColumns[axis] + i, center);
     }
     const __m128 enabled =
         _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&body_enabled_[i])));
-    const __m128 listed = _mm_and_ps(enabled, _mm_or_ps(listAll, reaches3));
+    const __m128 listed = _mm_and_ps(enabled, _mm_or_ps(listAll, _mm_andnot_ps(clear3, reaches3)));
     const int mask = _mm_movemask_ps(listed);
     for (size_t lane = 0; lane < 4; ++lane) {
       candidates[count] = static_cast<uint32_t>(i + lane);
@@ -549,6 +572,7 @@ size_t PhysicsScene::FindCandidates(size_t begin, size_t end, const Aabb& occupi
 
 void PhysicsScene::FindTouchingPairs() {
   scratch_.clear();
+  CheckClearBoxes();
   const Aabb occupied = others_.OccupiedBounds();
   for (size_t begin = 0; begin < bodies_.size(); begin += kCandidateBlock) {
     const size_t end = std::min(begin + kCandidateBlock, bodies_.size());
@@ -558,6 +582,12 @@ void PhysicsScene::FindTouchingPairs() {
   std::sort(scratch_.begin(), scratch_.end());
 }
 
+void PhysicsScene::CheckClearBoxes() {
+  if (others_.ContentVersion() == clear_boxes_version_) return;
+  for (size_t i = 0; i < bodies_.size(); ++i) ForgetClearBox(i);
+  clear_boxes_version_ = others_.ContentVersion();
+}
+
 void PhysicsScene::TestCandidate(uint32_t i) {
   // The grids hold only enabled proxies (PlaceInGrids ran first, nothing changes them since)
   // and visit only those whose swept bounds overlap the body's.
@@ -565,20 +595,37 @@ void PhysicsScene::TestCandidate(uint32_t i) {
   const BodySweepLanes sweep = SweepOfBodyLanes(i);
   Vec3 motion;
   lanes::Store(motion, sweep.motion);
-  const auto test = [this, i, motion](uint32_t other) { TestPair(i, motion, other); };
+  bool met = false;
+  const auto test = [this, i, motion, &met](uint32_t other) {
+    met = true;
+    TestPair(i, motion, other);
+  };
   others_.Query(sweep.sweptMin, sweep.sweptMax, body_known_regions_[i], test);
-  if (!options_.bodyBodyPairs) return;
   Aabb swept;
   lanes::Store(swept.min, sweep.sweptMin);
   lanes::Store(swept.max, sweep.sweptMax);
 #else
   const BodySweep sweep = SweepOfBody(i);
   const Vec3 motion = sweep.motion;
-  const auto test = [this, i, motion](uint32_t other) { TestPair(i, motion, other); };
+  bool met = false;
+  const auto test = [this, i, motion, &met](uint32_t other) {
+    met = true;
+    TestPair(i, motion, other);
+  };
   others_.Query(sweep.swept, body_known_regions_[i], test);
-  if (!options_.bodyBodyPairs) return;
   const Aabb swept = sweep.swept;
 #endif
+  if (!options_.bodyBodyPairs) {
+    // With body pairs every body is listed anyway: no clear box is kept.
+    if (met) {
+      ForgetClearBox(i);
+    } else {
+      const Aabb clear = others_.ClearBoxAround(swept, body_known_regions_[i]);
+      body_clear_min_.Set(i, clear.min);
+      body_clear_max_.Set(i, clear.max);
+    }
+    return;
+  }
   const uint64_t serial = body_shapes_[i].serial;
   body_grid_.Query(swept, [this, i, motion, serial](uint32_t other) {
     // Each pair of bodies is tested once, from the side created first.

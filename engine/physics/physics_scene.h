@@ -14,6 +14,7 @@
 // A steady Step allocates nothing: every list it fills keeps its capacity from Step to Step.
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -323,6 +324,12 @@ class PhysicsScene {
   void FindCandidate(size_t index, const Aabb& occupied, size_t& count);
   // A listed body against what its swept bounds meet.
   void TestCandidate(uint32_t index);
+  // Forgets every body's clear box when the volumes' grid has changed since they were found.
+  void CheckClearBoxes();
+  void ForgetClearBox(size_t index) {
+    body_clear_min_.Set(index, Vec3(INFINITY));
+    body_clear_max_.Set(index, Vec3(-INFINITY));
+  }
   void FindTouchingPairs();
   void MakeEntries();
   void FinishStep();
@@ -348,6 +355,13 @@ class PhysicsScene {
   static constexpr int32_t kAllLanes = -1;
   std::vector<int32_t> body_enabled_;
   std::vector<int32_t> body_capsules_;  // how a Place gives the centre
+  // By position in bodies_: a box around the body's last swept bounds that no volume's bounds
+  // overlap (empty, min > max, when unknown), valid while the volumes' grid stays at
+  // clear_boxes_version_. A body whose swept bounds stay inside it meets nothing: most of
+  // those near the volumes but between them.
+  body_state::PointColumns body_clear_min_;
+  body_state::PointColumns body_clear_max_;
+  uint64_t clear_boxes_version_ = 0;
   // Per entry of bodies_: the region of the grid of volumes that body last read, so that a
   // body swimming through open water or past a volume costs a box test (and that volume's
   // bounds test) per Step.
