@@ -1,6 +1,7 @@
 #include "engine/physics/physics_scene.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace engine {
@@ -464,7 +465,7 @@ PhysicsScene::BodySweepLanes PhysicsScene::SweepOfBodyLanes(size_t index) const 
 }
 #endif
 
-void PhysicsScene::FindCandidate(size_t index, const Aabb& occupied, size_t& count) {
+bool PhysicsScene::FindCandidate(size_t index, const Aabb& occupied) {
 #if defined(MS_PHYSICS_LANES)
   const BodySweepLanes sweep = SweepOfBodyLanes(index);
   const bool reaches = (lanes::LessEqual3(lanes::Load(occupied.min), sweep.sweptMax) &
@@ -486,17 +487,16 @@ void PhysicsScene::FindCandidate(size_t index, const Aabb& occupied, size_t& cou
                      glm::all(glm::lessThanEqual(sweep.swept.max, clearMax));
 #endif
   const bool listed = body_enabled_[index] != 0 && (options_.bodyBodyPairs || (reaches && !clear));
-  candidates_[count] = static_cast<uint32_t>(index);
-  count += listed ? 1 : 0;
   if (!options_.bodyBodyPairs) body_previous_centers_[current_previous_ ^ 1].Set(index, center);
+  return listed;
 }
 
-size_t PhysicsScene::FindCandidates(size_t begin, size_t end, const Aabb& occupied) {
+uint64_t PhysicsScene::FindCandidates(size_t begin, size_t end, const Aabb& occupied) {
   // Every body is read here, once, in order; most swim clear of every volume and end here.
   // Those whose swept bounds reach the volumes' occupied box are listed without a branch on
   // that test (it is as likely to fail as to pass, member after member). With body pairs every
   // enabled body is listed, and the previous centres stay for the pair tests.
-  size_t count = 0;
+  uint64_t listedBodies = 0;
   size_t i = begin;
 #if defined(MS_PHYSICS_LANES)
   // Four bodies at a time, one coordinate to a register: the arithmetic of SweepOfBody and
@@ -514,14 +514,15 @@ size_t PhysicsScene::FindCandidates(size_t begin, size_t end, const Aabb& occupi
                                      body_clear_max_.z.data()};
   const body_state::Place* places = body_places_.data();
   const body_state::Reach* reaches = body_reaches_.data();
-  uint32_t* candidates = candidates_.data();
   for (; i + 4 <= end; i += 4) {
     __m128 point[4] = {_mm_load_ps(&places[i].point.x), _mm_load_ps(&places[i + 1].point.x),
                        _mm_load_ps(&places[i + 2].point.x), _mm_load_ps(&places[i + 3].point.x)};
     _MM_TRANSPOSE4_PS(point[0], point[1], point[2], point[3]);
     if (_mm_movemask_ps(_mm_cmpneq_ps(point[3], _mm_setzero_ps())) != 0) {
       // Some ends are kept: those four one by one (rare, and the same answer).
-      for (size_t j = i; j < i + 4; ++j) FindCandidate(j, occupied, count);
+      for (size_t j = i; j < i + 4; ++j) {
+        listedBodies |= static_cast<uint64_t>(FindCandidate(j, occupied)) << (j - begin);
+      }
       continue;
     }
     __m128 reach[4] = {_mm_load_ps(&reaches[i].halfAxis.x), _mm_load_ps(&reaches[i + 1].halfAxis.x),
@@ -560,14 +561,13 @@ size_t PhysicsScene::FindCandidates(size_t begin, size_t end, const Aabb& occupi
         _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&body_enabled_[i])));
     const __m128 listed = _mm_and_ps(enabled, _mm_or_ps(listAll, _mm_andnot_ps(clear3, reaches3)));
     const int mask = _mm_movemask_ps(listed);
-    for (size_t lane = 0; lane < 4; ++lane) {
-      candidates[count] = static_cast<uint32_t>(i + lane);
-      count += static_cast<size_t>((mask >> lane) & 1);
-    }
+    listedBodies |= static_cast<uint64_t>(mask) << (i - begin);
   }
 #endif
-  for (; i < end; ++i) FindCandidate(i, occupied, count);
-  return count;
+  for (; i < end; ++i) {
+    listedBodies |= static_cast<uint64_t>(FindCandidate(i, occupied)) << (i - begin);
+  }
+  return listedBodies;
 }
 
 void PhysicsScene::FindTouchingPairs() {
@@ -576,8 +576,10 @@ void PhysicsScene::FindTouchingPairs() {
   const Aabb occupied = others_.OccupiedBounds();
   for (size_t begin = 0; begin < bodies_.size(); begin += kCandidateBlock) {
     const size_t end = std::min(begin + kCandidateBlock, bodies_.size());
-    const size_t count = FindCandidates(begin, end, occupied);
-    for (size_t c = 0; c < count; ++c) TestCandidate(candidates_[c]);
+    for (uint64_t listed = FindCandidates(begin, end, occupied); listed != 0;
+         listed &= listed - 1) {
+      TestCandidate(static_cast<uint32_t>(begin + static_cast<size_t>(std::countr_zero(listed))));
+    }
   }
   std::sort(scratch_.begin(), scratch_.end());
 }

@@ -314,14 +314,15 @@ class PhysicsScene {
   // The body at `index` of bodies_ against the proxy in `otherSlot`; `motion` is the body's
   // own over the Step.
   void TestPair(size_t index, Vec3 motion, uint32_t otherSlot);
-  // Bodies are taken in blocks: one pass over a block lists in candidates_ those that may touch
-  // something (and returns how many), then those are tested while the block's state is still
-  // in the cache. Without body pairs the pass also writes each body's centre as the previous
-  // centre of the next Step (in the other of body_previous_centers_). A multiple of four.
+  // Bodies are taken in blocks: one pass over a block lists those that may touch something (bit
+  // i - begin of the answer for body i), then those are tested while the block's state is
+  // still in the cache. Without body pairs the pass also writes each body's centre as the
+  // previous centre of the next Step (in the other of body_previous_centers_). A multiple of
+  // four, at most the bits of the answer.
   static constexpr size_t kCandidateBlock = 64;
-  size_t FindCandidates(size_t begin, size_t end, const Aabb& occupied);
-  // FindCandidates for one body, whatever its state; `count` as far as listed.
-  void FindCandidate(size_t index, const Aabb& occupied, size_t& count);
+  uint64_t FindCandidates(size_t begin, size_t end, const Aabb& occupied);
+  // FindCandidates for one body, whatever its state: whether it is listed.
+  bool FindCandidate(size_t index, const Aabb& occupied);
   // A listed body against what its swept bounds meet.
   void TestCandidate(uint32_t index);
   // Forgets every body's clear box when the volumes' grid has changed since they were found.
@@ -374,8 +375,6 @@ class PhysicsScene {
   SpatialGrid body_grid_;       // enabled body proxies, only with bodyBodyPairs
   std::vector<Pair> touching_;  // the last Step's pairs, sorted
   std::vector<Pair> scratch_;   // this Step's pairs while they are found
-  // The positions in bodies_ that FindCandidates listed, first.
-  std::array<uint32_t, kCandidateBlock> candidates_{};
   std::vector<ContactEvent> events_;
   // OrderEntries' buffers: (fraction, position in events_) and the entries being reordered.
   std::vector<std::pair<float, uint32_t>> entry_order_;
