@@ -512,6 +512,10 @@ uint64_t PhysicsScene::FindCandidates(size_t begin, size_t end, const Aabb& occu
                                      body_clear_min_.z.data()};
   const float* clearMaxColumns[3] = {body_clear_max_.x.data(), body_clear_max_.y.data(),
                                      body_clear_max_.z.data()};
+  const __m128 occupiedMin[3] = {_mm_set1_ps(occupied.min.x), _mm_set1_ps(occupied.min.y),
+                                 _mm_set1_ps(occupied.min.z)};
+  const __m128 occupiedMax[3] = {_mm_set1_ps(occupied.max.x), _mm_set1_ps(occupied.max.y),
+                                 _mm_set1_ps(occupied.max.z)};
   const body_state::Place* places = body_places_.data();
   const body_state::Reach* reaches = body_reaches_.data();
   for (; i + 4 <= end; i += 4) {
@@ -547,8 +551,8 @@ uint64_t PhysicsScene::FindCandidates(size_t begin, size_t end, const Aabb& occu
       const __m128 sweptLo = _mm_min_ps(_mm_add_ps(lo, offset), lo);
       const __m128 sweptHi = _mm_max_ps(_mm_add_ps(hi, offset), hi);
       // Overlaps(occupied, swept) on this axis.
-      const __m128 overlap = _mm_and_ps(_mm_cmple_ps(_mm_set1_ps(occupied.min[axis]), sweptHi),
-                                        _mm_cmple_ps(sweptLo, _mm_set1_ps(occupied.max[axis])));
+      const __m128 overlap = _mm_and_ps(_mm_cmple_ps(occupiedMin[axis], sweptHi),
+                                        _mm_cmple_ps(sweptLo, occupiedMax[axis]));
       reaches3 = _mm_and_ps(reaches3, overlap);
       // Inside the clear box on this axis.
       const __m128 inside =
