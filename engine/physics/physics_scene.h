@@ -246,10 +246,12 @@ class PhysicsScene {
 #if defined(MS_PHYSICS_LANES)
     const __m128 c = _mm_setr_ps(center.x, center.y, center.z, 0.0f);
     const __m128 halfAxis = _mm_load_ps(&body_reaches_[index].halfAxis.x);  // and the radius
-    if (!lanes::AllWithin3(_mm_sub_ps(c, halfAxis), kMaxShapeCoordinate) ||
-        !lanes::AllWithin3(_mm_add_ps(c, halfAxis), kMaxShapeCoordinate)) {
-      return false;
-    }
+    // The farther end's coordinate is |c| + |h| exactly as rounded (for c and h of one sign
+    // it is |c + h|, otherwise |c - h|, and the other end's is no larger): one test for both
+    // ends, NaN failing it.
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    const __m128 farther = _mm_add_ps(_mm_andnot_ps(sign, c), _mm_andnot_ps(sign, halfAxis));
+    if (!lanes::AllAtMost3(farther, kMaxShapeCoordinate)) return false;
     _mm_store_ps(&body_places_[index].point.x, c);  // the fourth lane: endsKept = 0
 #else
     const Vec3 halfAxis = body_reaches_[index].halfAxis;

@@ -1,7 +1,9 @@
 #include "engine/physics/spatial_grid.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -31,6 +33,16 @@ void RemoveFromList(std::vector<uint32_t>& list, uint32_t item) {
   if (found == list.end()) return;
   *found = list.back();
   list.pop_back();
+}
+
+// The float next to finite `v` towards minus or plus infinity.
+float FloatBelow(float v) {
+  if (v == 0.0f) return -std::numeric_limits<float>::denorm_min();
+  const auto bits = std::bit_cast<uint32_t>(v);
+  return std::bit_cast<float>(v > 0.0f ? bits - 1 : bits + 1);
+}
+float FloatAbove(float v) {
+  return -FloatBelow(-v);
 }
 
 }  // namespace
@@ -221,9 +233,9 @@ Aabb SpatialGrid::ClearBoxAround(const Aabb& bounds, const KnownRegion& known) c
     }
     if (axis < 0) return empty;  // the item overlaps `bounds`
     if (above) {
-      clear.max[axis] = std::fmin(clear.max[axis], std::nextafter(item.min[axis], -INFINITY));
+      clear.max[axis] = std::fmin(clear.max[axis], FloatBelow(item.min[axis]));
     } else {
-      clear.min[axis] = std::fmax(clear.min[axis], std::nextafter(item.max[axis], INFINITY));
+      clear.min[axis] = std::fmax(clear.min[axis], FloatAbove(item.max[axis]));
     }
   }
   return clear;
