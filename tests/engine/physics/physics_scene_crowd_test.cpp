@@ -179,10 +179,27 @@ bool Same(const ContactEvent& x, const ContactEvent& y) {
          x.normal == y.normal && x.points == y.points;
 }
 
-class CrowdAgainstEveryPair : public ::testing::TestWithParam<bool> {};
+// Where the crowd swims and how: bodies among the volumes, or spread wide so that most swim
+// clear of them (and some between them), near the origin or far along a track.
+struct CrowdCase {
+  const char* name;
+  bool bodyBodyPairs;
+  Vec3 origin;
+  // Bodies start within this of the origin across (x), within 3 on the other axes, as the
+  // volumes do on every axis.
+  float bodySpread;
+  // Volumes move only in every so many steps (1: in any step), so that for a while the
+  // bodies swim among volumes that stand still.
+  int volumeMovePeriod;
+  size_t leastEntries;
+};
+
+class CrowdAgainstEveryPair : public ::testing::TestWithParam<CrowdCase> {};
 
 TEST_P(CrowdAgainstEveryPair, EntriesMatchStepByStep) {
-  const bool bodyBodyPairs = GetParam();
+  const bool bodyBodyPairs = GetParam().bodyBodyPairs;
+  const Vec3 origin = GetParam().origin;
+  std::uniform_real_distribution<float> spread(-GetParam().bodySpread, GetParam().bodySpread);
   PhysicsSceneOptions options;
   options.bodyBodyPairs = bodyBodyPairs;
   options.cellSize = 2.0f;
@@ -213,17 +230,18 @@ TEST_P(CrowdAgainstEveryPair, EntriesMatchStepByStep) {
     all.push_back(t);
   };
   for (int i = 0; i < 40; ++i)
-    add(false, Vec3(across(random), across(random), across(random)), 1.5f);
+    add(false, origin + Vec3(across(random), across(random), across(random)), 1.5f);
   for (int i = 0; i < 60; ++i)
-    add(true, Vec3(across(random), across(random), across(random)), 0.4f);
+    add(true, origin + Vec3(spread(random), across(random), across(random)), 0.4f);
 
   size_t entries = 0;
   for (int step = 0; step < 400; ++step) {
     for (size_t i = 0; i < all.size(); ++i) {
       Tracked& t = all[i];
       const unsigned roll = random() % 100;
-      if (!t.body && roll >= 10) continue;  // most volumes stand still
-      if (roll < 2) {                       // a jump across the water
+      // Most volumes stand still.
+      if (!t.body && (roll >= 10 || step % GetParam().volumeMovePeriod != 0)) continue;
+      if (roll < 2) {  // a jump across the water
         t.shape = Moved(t.shape, Vec3(across(random), across(random), across(random)));
         t.halfAxis = HalfAxisOf(t.shape);
         ASSERT_TRUE(scene.Teleport(t.id, t.shape));
@@ -268,7 +286,9 @@ TEST_P(CrowdAgainstEveryPair, EntriesMatchStepByStep) {
       reference.Forget(all[dying].userData);
       const bool body = all[dying].swimmer;
       all.erase(all.begin() + static_cast<std::ptrdiff_t>(dying));
-      add(body, Vec3(across(random), across(random), across(random)), body ? 0.4f : 1.5f);
+      const Vec3 at = body ? Vec3(spread(random), across(random), across(random))
+                           : Vec3(across(random), across(random), across(random));
+      add(body, origin + at, body ? 0.4f : 1.5f);
     }
     const std::vector<ContactEvent> expected = reference.Step(all);
     const std::span<const ContactEvent> got = scene.Step();
@@ -280,14 +300,22 @@ TEST_P(CrowdAgainstEveryPair, EntriesMatchStepByStep) {
     }
     entries += got.size();
   }
-  EXPECT_GT(entries, 200u);  // the crowd really meets things
+  EXPECT_GT(entries, GetParam().leastEntries);  // the crowd really meets things
 }
 
-INSTANTIATE_TEST_SUITE_P(PhysicsScene, CrowdAgainstEveryPair, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return info.param ? std::string("WithBodyPairs")
-                                             : std::string("BodiesAgainstVolumes");
-                         });
+constexpr Vec3 kFarAlong(-250000.0f, 40.0f, 120000.0f);
+
+INSTANTIATE_TEST_SUITE_P(
+    PhysicsScene, CrowdAgainstEveryPair,
+    ::testing::Values(CrowdCase{"BodiesAgainstVolumes", false, Vec3(0.0f), 3.0f, 1, 200},
+                      CrowdCase{"WithBodyPairs", true, Vec3(0.0f), 3.0f, 1, 200},
+                      CrowdCase{"AmongStillVolumes", false, Vec3(0.0f), 3.0f, 40, 200},
+                      CrowdCase{"MostlyBesideStillVolumes", false, Vec3(0.0f), 10.0f, 40, 60},
+                      CrowdCase{"FarAlongTheTrack", false, kFarAlong, 3.0f, 1, 200},
+                      CrowdCase{"FarAlongTheTrackWithBodyPairs", true, kFarAlong, 3.0f, 1, 200},
+                      CrowdCase{"FarAmongStillVolumes", false, kFarAlong, 3.0f, 40, 200},
+                      CrowdCase{"FarAndMostlyBesideStillVolumes", false, kFarAlong, 10.0f, 40, 60}),
+    [](const ::testing::TestParamInfo<CrowdCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace engine
