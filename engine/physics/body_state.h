@@ -51,6 +51,9 @@ struct PointColumns {
   // The last point moves to `i` (the last position is dropped).
   void MoveLastTo(size_t i) {
     Set(i, Get(x.size() - 1));
+    DropLast();
+  }
+  void DropLast() {
     x.pop_back();
     y.pop_back();
     z.pop_back();

@@ -199,7 +199,9 @@ void PhysicsScene::RemoveBody(uint32_t slot) {
   moveLast(bodies_);
   moveLast(body_places_);
   moveLast(body_reaches_);
-  for (body_state::PointColumns& previous : body_previous_centers_) previous.MoveLastTo(index);
+  body_previous_centers_[current_previous_].MoveLastTo(index);
+  // The other side's centres are all written by the next Step before they are read.
+  body_previous_centers_[current_previous_ ^ 1].DropLast();
   body_clear_min_.MoveLastTo(index);
   body_clear_max_.MoveLastTo(index);
   moveLast(body_shapes_);
@@ -622,8 +624,10 @@ void PhysicsScene::TestCandidate(uint32_t i) {
   const Aabb swept = sweep.swept;
 #endif
   if (!options_.bodyBodyPairs) {
-    // With body pairs every body is listed anyway: no clear box is kept.
-    if (met) {
+    // With body pairs every body is listed anyway: no clear box is kept. Nor for a body that
+    // crosses a good part of a cell in a Step: it would not stay inside one.
+    const float reachInAStep = 0.25f * options_.cellSize;
+    if (met || glm::dot(motion, motion) > reachInAStep * reachInAStep) {
       ForgetClearBox(i);
     } else {
       const Aabb clear = others_.ClearBoxAround(swept, body_known_regions_[i]);
