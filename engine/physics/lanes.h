@@ -25,9 +25,10 @@ inline void Store(Vec3& v, __m128 lanes) {
   _mm_store_ss(&v.z, _mm_movehl_ps(lanes, lanes));
 }
 
-// Whether each of the first three lanes is at most `limit` (NaN is not).
-inline bool AllAtMost3(__m128 v, float limit) {
-  return (_mm_movemask_ps(_mm_cmple_ps(v, _mm_set1_ps(limit))) & 0x7) == 0x7;
+// Whether every lane is within [-limit, limit] (NaN is not).
+inline bool AllWithin(__m128 v, float limit) {
+  const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), v);
+  return _mm_movemask_ps(_mm_cmple_ps(magnitude, _mm_set1_ps(limit))) == 0xf;
 }
 
 // Bits 0..2 set where a <= b in the first three lanes.

@@ -14,7 +14,6 @@
 // A steady Step allocates nothing: every list it fills keeps its capacity from Step to Step.
 
 #include <array>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -23,7 +22,6 @@
 #include <vector>
 
 #include "engine/containers/handle_pool.h"
-#include "engine/physics/body_state.h"
 #include "engine/physics/convex_core.h"
 #include "engine/physics/lanes.h"
 #include "engine/physics/narrowphase.h"
@@ -86,8 +84,9 @@ class PhysicsScene {
     // into its packed state, here, where the caller's shape is seen whole.
     if (id.slot < body_keys_.size()) {
       const BodyKey key = body_keys_[id.slot];
-      if (key.roundBodyPlusOne != 0 && key.generation == id.generation) {
-        if (AssignRoundShape(key.roundBodyPlusOne - 1, worldShape)) return true;
+      if (key.bodyIndexPlusOne != 0 && key.generation == id.generation) {
+        const size_t index = key.bodyIndexPlusOne - 1;
+        if (AssignRoundShape(body_motions_[index], body_shapes_[index], worldShape)) return true;
       }
     }
     return SetShapeOtherwise(id, worldShape);
@@ -104,8 +103,9 @@ class PhysicsScene {
     // The move of every swimmer every step, from its centre alone: no shape is built.
     if (id.slot < body_keys_.size()) {
       const BodyKey key = body_keys_[id.slot];
-      if (key.roundBodyPlusOne != 0 && key.generation == id.generation) {
-        if (PlaceRoundBody(key.roundBodyPlusOne - 1, center)) return true;
+      if (key.bodyIndexPlusOne != 0 && key.generation == id.generation) {
+        const size_t index = key.bodyIndexPlusOne - 1;
+        if (PlaceRoundShape(body_motions_[index], body_shapes_[index], center)) return true;
       }
     }
     return MoveToOtherwise(id, center);
@@ -142,9 +142,9 @@ class PhysicsScene {
 
  private:
   // A proxy's record, by slot. The flags and ids a call resolves come first, in one line.
-  // For a proxy that is not a body it also holds the geometry. A body's geometry lives in the
-  // bodies' arrays instead (see body_state.h), and only a box body keeps its axes and half
-  // extents (and rotation) here.
+  // For a proxy that is not a body it also holds the geometry. A body's centre, previous
+  // centre and core ends (kind, radius, p0, p1) live in its BodyMotion and BodyShape instead, and
+  // only a box body keeps its axes and half extents (and rotation) here.
   // Its slot and generation (whether it is alive) are the handle pool's.
   struct Proxy {
     bool trigger = false;
@@ -166,27 +166,43 @@ class PhysicsScene {
     Quat boxRotation{1.0f, 0.0f, 0.0f, 0.0f};
   };
 
-  // A body's state is spread over arrays by position in bodies_ (structure of arrays), so that
-  // a move and a Step each stream through only what they use: a move by the centre reads the
-  // body's Reach and writes its Place; a Step reads Place, Reach, previous centre and the
-  // flags of every body, and BodyShape only for a body placed whole or near something.
-  // What a body keeps beside its Place when its ends are kept (body_state::Place::endsKept),
-  // and what a pair test reads of it.
+  // A body's state, in two arrays by position in bodies_ (structure of arrays), so that a
+  // Step walks the bodies as contiguous runs. BodyMotion is what the broadphase reads for
+  // every body; BodyShape what a pair test reads of the few near something. For a sphere
+  // or capsule they hold the whole core; a box body keeps its axes and half extents (and
+  // rotation) in its Proxy.
+  // Each vector in 16 bytes of its own (the fourth lane unused, kept finite) for four-lane
+  // arithmetic: whole 16-byte loads and stores.
+  struct alignas(16) BodyMotion {
+    Vec3 boundsMin{0.0f};
+    float unused0 = 0.0f;
+    Vec3 boundsMax{0.0f};
+    float unused1 = 0.0f;
+    Vec3 center{0.0f};
+    float unused2 = 0.0f;
+    Vec3 previousCenter{0.0f};
+    float unused3 = 0.0f;
+    Aabb Bounds() const { return Aabb{boundsMin, boundsMax}; }
+    void SetBounds(const Aabb& bounds) {
+      boundsMin = bounds.min;
+      boundsMax = bounds.max;
+    }
+  };
   struct BodyShape {
-    Vec3 p0{0.0f};  // the ends as given, when kept
+    Vec3 p0{0.0f};
     Vec3 p1{0.0f};
-    Aabb bounds;  // when the ends are kept
+    Vec3 halfAxis{0.0f};  // a capsule's (b - a) / 2, for MoveTo
+    float radius = 0.0f;
     ConvexCore::Kind kind = ConvexCore::Kind::kPoint;
     uint32_t slot = 0;
     uint64_t serial = 0;
   };
 
-  // By slot, what MoveTo and SetShape need to find a sphere or capsule body without reading
-  // its Proxy: the generation and the position in bodies_ plus one (0: not a live sphere or
-  // capsule body). Kept in step by UpdateKey.
+  // By slot, what SetShape needs to find a body without reading its Proxy: the generation
+  // and the position in bodies_ plus one (0: not a live body). Kept in step by UpdateKey.
   struct BodyKey {
     uint32_t generation = 0;
-    uint32_t roundBodyPlusOne = 0;
+    uint32_t bodyIndexPlusOne = 0;
   };
   void UpdateKey(uint32_t slot);
 
@@ -207,94 +223,93 @@ class PhysicsScene {
   ProxyId IdOf(uint32_t slot) const { return ProxyId{slot, proxies_.GenerationOf(slot)}; }
   // False, changing nothing, for a shape ValidateShape refuses.
   static bool AssignShape(Proxy& proxy, const Shape& shape);
-  // A body's new shape when it is a sphere or capsule: only the bodies' arrays are written.
+  // A body's move to a sphere or capsule: only its BodyMotion and BodyShape are written.
   // False, changing nothing, for a shape ValidateShape refuses or a box.
-  bool AssignRoundShape(size_t index, const Shape& given) {
+  static bool AssignRoundShape(BodyMotion& motion, BodyShape& shape, const Shape& given) {
     // The same values AssignShape gives a Proxy, read field by field: the caller has just
     // written the shape, and wide loads across its stores would wait for them.
     if (const auto* sphere = std::get_if<ShapeSphere>(&given)) {
       if (!IsUsable(*sphere)) return false;
-      // A sphere placed whole is one placed by its centre.
-      body_places_[index] = body_state::Place{sphere->center, 0.0f};
-      body_reaches_[index] = body_state::Reach{Vec3(0.0f), sphere->radius};
-      SetRoundKind(index, ConvexCore::Kind::kPoint);
+      shape.kind = ConvexCore::Kind::kPoint;
+      shape.radius = sphere->radius;
+      shape.p0 = sphere->center;
+      shape.p1 = sphere->center;
+      motion.boundsMin = sphere->center - sphere->radius;
+      motion.boundsMax = sphere->center + sphere->radius;
+      motion.center = sphere->center;
       return true;
     }
     if (const auto* capsule = std::get_if<ShapeCapsule>(&given)) {
       if (!IsUsable(*capsule)) return false;
-      const float radius = capsule->radius;
-      BodyShape& shape = body_shapes_[index];
-      shape.p0 = capsule->a;
-      shape.p1 = capsule->b;
-      shape.bounds = Aabb{glm::min(capsule->a, capsule->b) - radius,
-                          glm::max(capsule->a, capsule->b) + radius};
-      body_places_[index] = body_state::Place{0.5f * (capsule->a + capsule->b), 1.0f};
-      body_reaches_[index] = body_state::Reach{0.5f * (capsule->b - capsule->a), radius};
-      SetRoundKind(index, ConvexCore::Kind::kSegment);
+      shape.kind = ConvexCore::Kind::kSegment;
+      shape.radius = capsule->radius;
+      shape.halfAxis = 0.5f * (capsule->b - capsule->a);
+      PlaceSegment(motion, shape, capsule->a, capsule->b);
       return true;
     }
     return false;
   }
-  void SetRoundKind(size_t index, ConvexCore::Kind kind) {
-    body_shapes_[index].kind = kind;
-    body_capsules_[index] = kind == ConvexCore::Kind::kSegment ? kAllLanes : 0;
+  // A round body's ends, bounds and centre from its ends (its radius already set), in the
+  // arithmetic AssignShape uses.
+  static void PlaceSegment(BodyMotion& motion, BodyShape& shape, Vec3 a, Vec3 b) {
+    shape.p0 = a;
+    shape.p1 = b;
+    motion.boundsMin = glm::min(a, b) - shape.radius;
+    motion.boundsMax = glm::max(a, b) + shape.radius;
+    motion.center = 0.5f * (a + b);
   }
-  // MoveTo for a sphere or capsule body: its Place alone is written. False, changing nothing,
-  // for a place ValidateShape would refuse.
-  bool PlaceRoundBody(size_t index, Vec3 center) {
-    // A sphere's half axis is zero, so its ends are checked as its centre.
+  // MoveTo for a sphere or capsule body. False, changing nothing, for a box or a place
+  // ValidateShape would refuse.
+  static bool PlaceRoundShape(BodyMotion& motion, BodyShape& shape, Vec3 center) {
 #if defined(MS_PHYSICS_LANES)
+    // The same arithmetic lane by lane; the fourth lanes stay finite.
     const __m128 c = _mm_setr_ps(center.x, center.y, center.z, 0.0f);
-    const __m128 halfAxis = _mm_load_ps(&body_reaches_[index].halfAxis.x);  // and the radius
-    // The farther end's coordinate is |c| + |h| exactly as rounded (for c and h of one sign
-    // it is |c + h|, otherwise |c - h|, and the other end's is no larger): one test for both
-    // ends, NaN failing it.
-    const __m128 sign = _mm_set1_ps(-0.0f);
-    const __m128 farther = _mm_add_ps(_mm_andnot_ps(sign, c), _mm_andnot_ps(sign, halfAxis));
-    if (!lanes::AllAtMost3(farther, kMaxShapeCoordinate)) return false;
-    _mm_store_ps(&body_places_[index].point.x, c);  // the fourth lane: endsKept = 0
-#else
-    const Vec3 halfAxis = body_reaches_[index].halfAxis;
-    if (!shape_checks::IsUsablePoint(center - halfAxis) ||
-        !shape_checks::IsUsablePoint(center + halfAxis)) {
+    const __m128 radius = _mm_set1_ps(shape.radius);
+    if (shape.kind == ConvexCore::Kind::kPoint) {
+      if (!lanes::AllWithin(c, kMaxShapeCoordinate)) return false;
+      shape.p0 = center;
+      shape.p1 = center;
+      _mm_store_ps(&motion.boundsMin.x, _mm_sub_ps(c, radius));
+      _mm_store_ps(&motion.boundsMax.x, _mm_add_ps(c, radius));
+      _mm_store_ps(&motion.center.x, c);
+      return true;
+    }
+    if (shape.kind != ConvexCore::Kind::kSegment) return false;
+    const __m128 halfAxis = lanes::Load(shape.halfAxis);
+    const __m128 a = _mm_sub_ps(c, halfAxis);
+    const __m128 b = _mm_add_ps(c, halfAxis);
+    if (!lanes::AllWithin(a, kMaxShapeCoordinate) || !lanes::AllWithin(b, kMaxShapeCoordinate)) {
       return false;
     }
-    body_places_[index] = body_state::Place{center, 0.0f};
-#endif
+    lanes::Store(shape.p0, a);
+    lanes::Store(shape.p1, b);
+    // glm::min(a, b) is b < a ? b : a: min_ps(b, a); likewise for max.
+    _mm_store_ps(&motion.boundsMin.x, _mm_sub_ps(_mm_min_ps(b, a), radius));
+    _mm_store_ps(&motion.boundsMax.x, _mm_add_ps(_mm_max_ps(b, a), radius));
+    _mm_store_ps(&motion.center.x, _mm_mul_ps(_mm_set1_ps(0.5f), _mm_add_ps(a, b)));
     return true;
+#else
+    if (shape.kind == ConvexCore::Kind::kPoint) {
+      if (!shape_checks::IsUsablePoint(center)) return false;
+      shape.p0 = center;
+      shape.p1 = center;
+      motion.boundsMin = center - shape.radius;
+      motion.boundsMax = center + shape.radius;
+      motion.center = center;
+      return true;
+    }
+    if (shape.kind != ConvexCore::Kind::kSegment) return false;
+    const Vec3 a = center - shape.halfAxis;
+    const Vec3 b = center + shape.halfAxis;
+    if (!shape_checks::IsUsablePoint(a) || !shape_checks::IsUsablePoint(b)) return false;
+    PlaceSegment(motion, shape, a, b);
+    return true;
+#endif
   }
   // SetShape for every other case: a refused shape or id, a box body, a proxy not a body.
   bool SetShapeOtherwise(ProxyId id, const Shape& worldShape);
   // MoveTo likewise: a refused place or id, a box body, a proxy not a body.
   bool MoveToOtherwise(ProxyId id, Vec3 center);
-  // A body's ends, centre and bounds, whichever way it was placed.
-  body_state::Ends BodyEnds(size_t index) const;
-  Vec3 BodyCenter(size_t index) const;
-  Aabb BodyBounds(size_t index) const;
-  // The centre a body had at the previous Step.
-  Vec3 BodyPreviousCenter(size_t index) const {
-    return body_previous_centers_[current_previous_].Get(index);
-  }
-  void SetBodyPreviousCenter(size_t index, Vec3 center) {
-    body_previous_centers_[current_previous_].Set(index, center);
-  }
-  // A body's swept bounds over the Step and its motion, from its state as the Step began.
-  struct BodySweep {
-    Aabb swept;
-    Vec3 center{0.0f};
-    Vec3 motion{0.0f};
-  };
-  BodySweep SweepOfBody(size_t index) const;
-#if defined(MS_PHYSICS_LANES)
-  // The same in four lanes each (the fourth unused): swept bounds, centre and motion.
-  struct BodySweepLanes {
-    __m128 sweptMin;
-    __m128 sweptMax;
-    __m128 center;
-    __m128 motion;
-  };
-  BodySweepLanes SweepOfBodyLanes(size_t index) const;
-#endif
   // The proxy's whole core (sweep zero), its centre, previous centre and bounds, wherever
   // they are kept.
   ConvexCore CoreOf(uint32_t slot) const;
@@ -321,23 +336,6 @@ class PhysicsScene {
   // The body at `index` of bodies_ against the proxy in `otherSlot`; `motion` is the body's
   // own over the Step.
   void TestPair(size_t index, Vec3 motion, uint32_t otherSlot);
-  // Bodies are taken in blocks: one pass over a block lists those that may touch something (bit
-  // i - begin of the answer for body i), then those are tested while the block's state is
-  // still in the cache. Without body pairs the pass also writes each body's centre as the
-  // previous centre of the next Step (in the other of body_previous_centers_). A multiple of
-  // four, at most the bits of the answer.
-  static constexpr size_t kCandidateBlock = 64;
-  uint64_t FindCandidates(size_t begin, size_t end, const Aabb& occupied);
-  // FindCandidates for one body, whatever its state: whether it is listed.
-  bool FindCandidate(size_t index, const Aabb& occupied);
-  // A listed body against what its swept bounds meet.
-  void TestCandidate(uint32_t index);
-  // Forgets every body's clear box when the volumes' grid has changed since they were found.
-  void CheckClearBoxes();
-  void ForgetClearBox(size_t index) {
-    body_clear_min_.Set(index, Vec3(INFINITY));
-    body_clear_max_.Set(index, Vec3(-INFINITY));
-  }
   void FindTouchingPairs();
   void MakeEntries();
   void FinishStep();
@@ -350,26 +348,10 @@ class PhysicsScene {
   // never listed twice.
   std::vector<uint8_t> pending_marks_;
   uint64_t next_serial_ = 1;
-  // By position in bodies_, which lists the slots of every live body proxy, unordered.
-  std::vector<uint32_t> bodies_;
-  std::vector<body_state::Place> body_places_;
-  std::vector<body_state::Reach> body_reaches_;
-  // The centres at the previous Step, in body_previous_centers_[current_previous_]. A Step
-  // reads those and writes the next Step's into the other, then switches.
-  std::array<body_state::PointColumns, 2> body_previous_centers_;
-  uint32_t current_previous_ = 0;
-  std::vector<BodyShape> body_shapes_;
-  // Lane masks (all bits set or none), four bodies to a load.
-  static constexpr int32_t kAllLanes = -1;
-  std::vector<int32_t> body_enabled_;
-  std::vector<int32_t> body_capsules_;  // how a Place gives the centre
-  // By position in bodies_: a box around the body's last swept bounds that no volume's bounds
-  // overlap (empty, min > max, when unknown), valid while the volumes' grid stays at
-  // clear_boxes_version_. A body whose swept bounds stay inside it meets nothing: most of
-  // those near the volumes but between them.
-  body_state::PointColumns body_clear_min_;
-  body_state::PointColumns body_clear_max_;
-  uint64_t clear_boxes_version_ = 0;
+  std::vector<uint32_t> bodies_;          // slots of every live body proxy, unordered
+  std::vector<BodyMotion> body_motions_;  // by position in bodies_
+  std::vector<BodyShape> body_shapes_;    // by position in bodies_
+  std::vector<uint8_t> body_enabled_;     // by position in bodies_
   // Per entry of bodies_: the region of the grid of volumes that body last read, so that a
   // body swimming through open water or past a volume costs a box test (and that volume's
   // bounds test) per Step.

@@ -1,9 +1,7 @@
 #include "engine/physics/spatial_grid.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdlib>
-#include <limits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -33,16 +31,6 @@ void RemoveFromList(std::vector<uint32_t>& list, uint32_t item) {
   if (found == list.end()) return;
   *found = list.back();
   list.pop_back();
-}
-
-// The float next to finite `v` towards minus or plus infinity.
-float FloatBelow(float v) {
-  if (v == 0.0f) return -std::numeric_limits<float>::denorm_min();
-  const auto bits = std::bit_cast<uint32_t>(v);
-  return std::bit_cast<float>(v > 0.0f ? bits - 1 : bits + 1);
-}
-float FloatAbove(float v) {
-  return -FloatBelow(-v);
 }
 
 }  // namespace
@@ -155,11 +143,7 @@ void SpatialGrid::Place(uint32_t item, const Aabb& bounds) {
     placements_.resize(item + 1);
     candidates_.resize(item + 1);
   }
-  Aabb& placed = candidates_[item].bounds;
-  if (!placements_[item].placed || placed.min != bounds.min || placed.max != bounds.max) {
-    ++content_version_;
-  }
-  placed = bounds;
+  candidates_[item].bounds = bounds;
   const CellRange range = RangeOf(bounds);
   const bool oversized = CellCount(range) > kMaxCellsPerEntry;
   Placement& placement = placements_[item];
@@ -185,7 +169,6 @@ void SpatialGrid::Place(uint32_t item, const Aabb& bounds) {
 void SpatialGrid::Remove(uint32_t item) {
   if (!Contains(item)) return;
   occupied_stale_ = true;
-  ++content_version_;
   Placement& placement = placements_[item];
   if (placement.oversized) {
     const uint32_t moved = oversized_.back();
@@ -201,46 +184,6 @@ void SpatialGrid::Remove(uint32_t item) {
   placements_[moved].indexInPlaced = placement.indexInPlaced;
   placed_.pop_back();
   placement = Placement{};
-}
-
-Aabb SpatialGrid::ClearBoxAround(const Aabb& bounds, const KnownRegion& known) const {
-  const Aabb empty{Vec3(INFINITY), Vec3(-INFINITY)};
-  // Every item that can overlap bounds inside the region's box is listed in it.
-  if (known.version != version_ || known.itemCount > KnownRegion::kMaxItems) return empty;
-  Aabb clear = known.box;
-  const bool inside = glm::all(glm::lessThanEqual(clear.min, bounds.min)) &&
-                      glm::all(glm::lessThanEqual(bounds.max, clear.max));
-  if (!inside) return empty;
-  for (int32_t i = 0; i < known.itemCount; ++i) {
-    const Aabb& item = candidates_[known.items[static_cast<size_t>(i)]].bounds;
-    // Cut the box on the axis where the item stands farthest from `bounds`, just short of the
-    // item: overlapping takes min <= max, so a box face one float before the item's keeps
-    // every box inside it clear of the item.
-    int axis = -1;
-    bool above = false;
-    float widest = 0.0f;
-    for (int a = 0; a < 3; ++a) {
-      const float gapAbove = item.min[a] - bounds.max[a];
-      const float gapBelow = bounds.min[a] - item.max[a];
-      if (gapAbove > widest) {
-        widest = gapAbove;
-        axis = a;
-        above = true;
-      }
-      if (gapBelow > widest) {
-        widest = gapBelow;
-        axis = a;
-        above = false;
-      }
-    }
-    if (axis < 0) return empty;  // the item overlaps `bounds`
-    if (above) {
-      clear.max[axis] = std::fmin(clear.max[axis], FloatBelow(item.min[axis]));
-    } else {
-      clear.min[axis] = std::fmax(clear.min[axis], FloatAbove(item.max[axis]));
-    }
-  }
-  return clear;
 }
 
 bool SpatialGrid::Contains(uint32_t item) const {

@@ -29,12 +29,6 @@ class SpatialGrid {
   void Remove(uint32_t item);
   bool Contains(uint32_t item) const;
   size_t ItemCount() const { return placed_.size(); }
-  // The box around every placed item's bounds (empty, min > max, when there is none): bounds
-  // clear of it overlap no item, so a query with them visits nothing.
-  const Aabb& OccupiedBounds() {
-    if (occupied_stale_) Reoccupy();
-    return occupied_;
-  }
 
   // Calls visit(item) once for each placed item whose bounds overlap `bounds`. Do not place or
   // remove items from inside `visit`.
@@ -51,13 +45,6 @@ class SpatialGrid {
     int32_t itemCount = 0;
     std::array<uint32_t, kMaxItems> items{};
   };
-  // Changes whenever any item comes, goes or is placed at other bounds.
-  uint64_t ContentVersion() const { return content_version_; }
-  // After a query with `known` for `bounds` that visited nothing: a box holding `bounds` that
-  // no item's bounds overlap while ContentVersion() stays as it is now, so that bounds inside
-  // it need no query. Empty (min > max) when the region is not known.
-  Aabb ClearBoxAround(const Aabb& bounds, const KnownRegion& known) const;
-
   // Query, remembering in `known` the region it read (or forgetting it when the region holds
   // more items than a KnownRegion keeps).
   template <typename Visit>
@@ -142,7 +129,6 @@ class SpatialGrid {
   float inverse_cell_size_ = 1.0f;
   // Changes whenever any cell gains or loses an item, or an oversized item comes or goes.
   uint64_t version_ = 1;
-  uint64_t content_version_ = 1;
   CellTable cell_index_;  // cell key -> index into cell_items_
   std::vector<std::vector<uint32_t>> cell_items_;
   std::vector<uint32_t> free_cells_;   // indices of cell_items_ not in use

@@ -179,34 +179,10 @@ bool Same(const ContactEvent& x, const ContactEvent& y) {
          x.normal == y.normal && x.points == y.points;
 }
 
-// Where the crowd swims and how: bodies among the volumes, or spread wide so that most swim
-// clear of them (and some between them), near the origin or far along a track.
-struct CrowdCase {
-  const char* name;
-  bool bodyBodyPairs;
-  Vec3 origin;
-  // Bodies start within this of the origin across (x), within 3 on the other axes, as the
-  // volumes do on every axis.
-  float bodySpread;
-  // Small volumes leave room between them, where bodies swim clear of all.
-  float volumeSize;
-  // Bodies' plain moves: this drift plus this share of a random wobble, as swimmers going
-  // along the track at a steady pace (wrapping back to the start).
-  Vec3 swim;
-  float wobbleShare;
-  // Volumes move only in every so many steps (1: in any step), so that for a while the
-  // bodies swim among volumes that stand still.
-  int volumeMovePeriod;
-  size_t leastEntries;
-};
-
-class CrowdAgainstEveryPair : public ::testing::TestWithParam<CrowdCase> {};
+class CrowdAgainstEveryPair : public ::testing::TestWithParam<bool> {};
 
 TEST_P(CrowdAgainstEveryPair, EntriesMatchStepByStep) {
-  const bool bodyBodyPairs = GetParam().bodyBodyPairs;
-  const Vec3 origin = GetParam().origin;
-  const float volumeSize = GetParam().volumeSize;
-  std::uniform_real_distribution<float> spread(-GetParam().bodySpread, GetParam().bodySpread);
+  const bool bodyBodyPairs = GetParam();
   PhysicsSceneOptions options;
   options.bodyBodyPairs = bodyBodyPairs;
   options.cellSize = 2.0f;
@@ -237,26 +213,17 @@ TEST_P(CrowdAgainstEveryPair, EntriesMatchStepByStep) {
     all.push_back(t);
   };
   for (int i = 0; i < 40; ++i)
-    add(false, origin + Vec3(across(random), across(random), across(random)), volumeSize);
+    add(false, Vec3(across(random), across(random), across(random)), 1.5f);
   for (int i = 0; i < 60; ++i)
-    add(true, origin + Vec3(spread(random), across(random), across(random)), 0.4f);
+    add(true, Vec3(across(random), across(random), across(random)), 0.4f);
 
   size_t entries = 0;
   for (int step = 0; step < 400; ++step) {
     for (size_t i = 0; i < all.size(); ++i) {
       Tracked& t = all[i];
       const unsigned roll = random() % 100;
-      // Most volumes stand still.
-      if (!t.body && (roll >= 10 || step % GetParam().volumeMovePeriod != 0)) continue;
-      const Vec3 swim = t.body ? GetParam().swim : Vec3(0.0f);
-      const float share = t.body ? GetParam().wobbleShare : 1.0f;
-      if (swim != Vec3(0.0f) && ShapeCenter(t.shape).z > origin.z + 4.0f) {  // back to the start
-        t.shape = Moved(t.shape, Vec3(0, 0, -8));
-        ASSERT_TRUE(scene.Teleport(t.id, t.shape));
-        t.previousCenter = ShapeCenter(t.shape);
-        continue;
-      }
-      if (roll < 2) {  // a jump across the water
+      if (!t.body && roll >= 10) continue;  // most volumes stand still
+      if (roll < 2) {                       // a jump across the water
         t.shape = Moved(t.shape, Vec3(across(random), across(random), across(random)));
         t.halfAxis = HalfAxisOf(t.shape);
         ASSERT_TRUE(scene.Teleport(t.id, t.shape));
@@ -275,7 +242,7 @@ TEST_P(CrowdAgainstEveryPair, EntriesMatchStepByStep) {
           ASSERT_TRUE(scene.Teleport(t.id, t.shape));
         }
       } else if (roll < 7) {  // a new shape of another kind
-        t.shape = RandomShape(random, ShapeCenter(t.shape), t.body ? 0.4f : volumeSize);
+        t.shape = RandomShape(random, ShapeCenter(t.shape), t.body ? 0.4f : 1.5f);
         t.halfAxis = HalfAxisOf(t.shape);
         ASSERT_TRUE(scene.SetShape(t.id, t.shape));
       } else if (roll < 8 && t.swimmer) {  // a swimmer turned into a volume for a while, or back
@@ -285,13 +252,11 @@ TEST_P(CrowdAgainstEveryPair, EntriesMatchStepByStep) {
         t.trigger = !t.trigger;
         ASSERT_TRUE(scene.SetTrigger(t.id, t.trigger));
       } else if (roll < 55) {
-        const Vec3 by = share * Vec3(wobble(random), wobble(random), wobble(random)) + swim;
-        t.shape = Moved(t.shape, by);
+        t.shape = Moved(t.shape, Vec3(wobble(random), wobble(random), wobble(random)));
         t.halfAxis = HalfAxisOf(t.shape);
         ASSERT_TRUE(scene.SetShape(t.id, t.shape));
       } else {  // a move alone, by the centre
-        const Vec3 by = share * Vec3(wobble(random), wobble(random), wobble(random)) + swim;
-        const Vec3 to = ShapeCenter(t.shape) + by;
+        const Vec3 to = ShapeCenter(t.shape) + Vec3(wobble(random), wobble(random), wobble(random));
         t.shape = PlacedAt(t.shape, t.halfAxis, to);
         ASSERT_TRUE(scene.MoveTo(t.id, to));
       }
@@ -303,9 +268,7 @@ TEST_P(CrowdAgainstEveryPair, EntriesMatchStepByStep) {
       reference.Forget(all[dying].userData);
       const bool body = all[dying].swimmer;
       all.erase(all.begin() + static_cast<std::ptrdiff_t>(dying));
-      const Vec3 at = body ? Vec3(spread(random), across(random), across(random))
-                           : Vec3(across(random), across(random), across(random));
-      add(body, origin + at, body ? 0.4f : volumeSize);
+      add(body, Vec3(across(random), across(random), across(random)), body ? 0.4f : 1.5f);
     }
     const std::vector<ContactEvent> expected = reference.Step(all);
     const std::span<const ContactEvent> got = scene.Step();
@@ -317,33 +280,14 @@ TEST_P(CrowdAgainstEveryPair, EntriesMatchStepByStep) {
     }
     entries += got.size();
   }
-  EXPECT_GT(entries, GetParam().leastEntries);  // the crowd really meets things
+  EXPECT_GT(entries, 200u);  // the crowd really meets things
 }
 
-constexpr Vec3 kFarAlong(-250000.0f, 40.0f, 120000.0f);
-
-INSTANTIATE_TEST_SUITE_P(
-    PhysicsScene, CrowdAgainstEveryPair,
-    ::testing::Values(
-        CrowdCase{"BodiesAgainstVolumes", false, Vec3(0.0f), 3.0f, 1.5f, Vec3(0.0f), 1.0f, 1, 200},
-        CrowdCase{"WithBodyPairs", true, Vec3(0.0f), 3.0f, 1.5f, Vec3(0.0f), 1.0f, 1, 200},
-        CrowdCase{"AmongStillVolumes", false, Vec3(0.0f), 3.0f, 1.5f, Vec3(0.0f), 1.0f, 40, 200},
-        CrowdCase{"BetweenSmallStillVolumes", false, Vec3(0.0f), 3.0f, 0.5f, Vec3(0.0f), 1.0f, 40,
-                  100},
-        CrowdCase{"MostlyBesideStillVolumes", false, Vec3(0.0f), 10.0f, 1.5f, Vec3(0.0f), 1.0f, 40,
-                  60},
-        CrowdCase{"FarAlongTheTrack", false, kFarAlong, 3.0f, 1.5f, Vec3(0.0f), 1.0f, 1, 200},
-        CrowdCase{"FarAlongTheTrackWithBodyPairs", true, kFarAlong, 3.0f, 1.5f, Vec3(0.0f), 1.0f, 1,
-                  200},
-        CrowdCase{"FarBetweenSmallStillVolumes", false, kFarAlong, 3.0f, 0.5f, Vec3(0.0f), 1.0f, 40,
-                  100},
-        CrowdCase{"SwimmingBetweenSmallStillVolumes", false, Vec3(0.0f), 3.0f, 0.5f,
-                  Vec3(0, 0, 0.12f), 0.1f, 40, 100},
-        CrowdCase{"FarSwimmingBetweenSmallStillVolumes", false, kFarAlong, 3.0f, 0.5f,
-                  Vec3(0, 0, 0.12f), 0.1f, 40, 100},
-        CrowdCase{"FarAndMostlyBesideStillVolumes", false, kFarAlong, 10.0f, 1.5f, Vec3(0.0f), 1.0f,
-                  40, 60}),
-    [](const ::testing::TestParamInfo<CrowdCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(PhysicsScene, CrowdAgainstEveryPair, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? std::string("WithBodyPairs")
+                                             : std::string("BodiesAgainstVolumes");
+                         });
 
 }  // namespace
 }  // namespace engine

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -175,99 +174,6 @@ TEST(SpatialGrid, RememberedRegionsNeverHideAnItem) {
       }
     }
     EXPECT_GT(answeredFromMemory, 1000) << "offset " << offset;  // the memory is used
-  }
-}
-
-// A query that met nothing gets a box around it clear of every item: no item may overlap the
-// box (touching counts), far from the origin as well, also with items one float beyond the
-// query's faces.
-TEST(SpatialGrid, ClearBoxesOverlapNoItem) {
-  for (const float offset : {0.0f, 3000.0f, -250000.0f}) {
-    SpatialGrid grid(4.0f);
-    std::vector<Aabb> boxes;
-    uint32_t state = 11u;
-    const auto next = [&state](float lo, float hi) {
-      state = state * 1664525u + 1013904223u;
-      return lo + (hi - lo) * static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
-    };
-    const auto place = [&](const Aabb& box) {
-      boxes.push_back(box);
-      grid.Place(static_cast<uint32_t>(boxes.size() - 1), box);
-    };
-    for (int i = 0; i < 30; ++i) {
-      const Vec3 center(next(-30, 30) + offset, next(0, 2), next(-30, 30) + offset);
-      place(Aabb{center - Vec3(0.3f), center + Vec3(0.3f)});
-    }
-    std::vector<Aabb> queries;
-    for (int i = 0; i < 300; ++i) {
-      const Vec3 center(next(-30, 30) + offset, next(0, 2), next(-30, 30) + offset);
-      queries.push_back(Aabb{center - Vec3(0.25f), center + Vec3(0.25f)});
-    }
-    // Items one float beyond a few queries' faces, on each axis and side.
-    for (int i = 0; i < 12; ++i) {
-      const Aabb& q = queries[static_cast<size_t>(i)];
-      const int axis = i % 3;
-      Aabb item = q;
-      if (i % 2 == 0) {
-        item.min[axis] = std::nextafter(q.max[axis], INFINITY);
-        item.max[axis] = item.min[axis] + 0.1f;
-      } else {
-        item.max[axis] = std::nextafter(q.min[axis], -INFINITY);
-        item.min[axis] = item.max[axis] - 0.1f;
-      }
-      place(item);
-    }
-    int clearBoxes = 0;
-    for (const Aabb& query : queries) {
-      SpatialGrid::KnownRegion known;
-      bool met = false;
-      grid.Query(query, known, [&met](uint32_t) { met = true; });
-      if (met) continue;
-      const Aabb clear = grid.ClearBoxAround(query, known);
-      if (clear.min.x > clear.max.x) continue;
-      ++clearBoxes;
-      EXPECT_TRUE(glm::all(glm::lessThanEqual(clear.min, query.min)) &&
-                  glm::all(glm::lessThanEqual(query.max, clear.max)))
-          << "offset " << offset;
-      for (size_t item = 0; item < boxes.size(); ++item) {
-        ASSERT_FALSE(Overlaps(clear, boxes[item])) << "offset " << offset << ", item " << item;
-      }
-    }
-    EXPECT_GT(clearBoxes, 150) << "offset " << offset;  // most queries between items get one
-  }
-}
-
-// A clear box holds while the items stay as they were: the content version must change with
-// every change of an item, also a move that keeps it in the same cells.
-TEST(SpatialGrid, ContentVersionFollowsEveryChangeOfAnItem) {
-  const Aabb at = Around(Vec3(1.0f), 0.3f);
-  struct Change {
-    const char* what;
-    void (*apply)(SpatialGrid&, const Aabb&);
-    bool changes;
-  };
-  const Change changes[] = {
-      {"a new item", [](SpatialGrid& g, const Aabb& a) { g.Place(2, a); }, true},
-      {"placed again as it was", [](SpatialGrid& g, const Aabb& a) { g.Place(1, a); }, false},
-      {"moved within its cell",
-       [](SpatialGrid& g, const Aabb& a) {
-         g.Place(1, Aabb{a.min + 0.1f, a.max + 0.1f});
-       },
-       true},
-      {"moved to other cells",
-       [](SpatialGrid& g, const Aabb& a) {
-         g.Place(1, Aabb{a.min + 9.0f, a.max + 9.0f});
-       },
-       true},
-      {"removed", [](SpatialGrid& g, const Aabb&) { g.Remove(1); }, true},
-      {"an absent item removed", [](SpatialGrid& g, const Aabb&) { g.Remove(5); }, false},
-  };
-  for (const Change& change : changes) {
-    SpatialGrid grid(4.0f);
-    grid.Place(1, at);
-    const uint64_t before = grid.ContentVersion();
-    change.apply(grid, at);
-    EXPECT_EQ(grid.ContentVersion() != before, change.changes) << change.what;
   }
 }
 
