@@ -326,10 +326,6 @@ class PhysicsScene {
   // Moving a proxy's geometry between its Proxy record and the bodies' arrays.
   void AddBody(uint32_t slot);
   void RemoveBody(uint32_t slot);
-  // Bounds over the move from the previous centre to the centre.
-  Aabb SweptBoundsOf(uint32_t slot) const {
-    return SweptBy(BoundsOf(slot), PreviousCenterOf(slot) - CenterOf(slot));
-  }
   bool TouchedBefore(const Pair& pair, std::vector<Pair>::const_iterator& previous) const;
   void OrderEntries();
   void PlaceInGrids();
