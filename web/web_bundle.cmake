@@ -13,12 +13,19 @@
 # of the texts under the node named Splash in the SPLASH_TEXTS prefab, web/splash_font.py) and
 # comes whole in <target>-font.data with its index <target>-font.json, which the page fetches
 # first once the game runs, before the later package.
+# <target>.js is minified with terser (web/package.json, installed by scripts/setup.sh) when
+# it is there; without it the bundle is the same but for that script's size.
 # Every text and code file also gets a brotli and a gzip copy (compress_bundle.cmake).
 # Cached so that the function works from any directory that calls it.
 set(MS_WEB_DIR ${CMAKE_CURRENT_LIST_DIR} CACHE INTERNAL "the web shell folder")
 find_program(MS_BROTLI brotli REQUIRED)
 find_program(MS_GZIP gzip REQUIRED)
 find_program(MS_PYTHON python3 REQUIRED)
+find_program(MS_TERSER terser HINTS ${MS_WEB_DIR}/node_modules/.bin)
+if(NOT MS_TERSER)
+  message(WARNING "terser not found (MORROWSEED_WEB=1 scripts/setup.sh installs it): "
+                  "the game's script is left as emscripten writes it")
+endif()
 
 # The path in the bundle of `file`, inside one of the PRELOAD entries.
 function(ms_web_bundle_place file preload out)
@@ -117,12 +124,20 @@ function(ms_web_bundle target)
         COMMAND ${CMAKE_COMMAND} -E copy ${staging}/font-loader.js.metadata
                 ${ARG_DIST}/${target}-font.json)
   endif()
+  set(minify_commands "")
+  if(MS_TERSER)
+    # Top-level names are kept: the page and the tests reach the script's globals by name.
+    set(minify_commands
+        COMMAND ${MS_TERSER} ${ARG_DIST}/${MS_WEB_SCRIPT} --compress --mangle
+                --output ${ARG_DIST}/${MS_WEB_SCRIPT})
+  endif()
   configure_file(${MS_WEB_DIR}/index.html ${staging}/index.html @ONLY)
   # The shell's files are copied after the link: a change to one of them links again.
   file(GLOB shell_files CONFIGURE_DEPENDS ${MS_WEB_DIR}/icons/*)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${staging}/index.html
                ${MS_WEB_DIR}/manifest.webmanifest ${MS_WEB_DIR}/sw.js.in ${shell_files})
   add_custom_command(TARGET ${target} POST_BUILD
+    ${minify_commands}
     ${font_commands}
     ${late_commands}
     COMMAND ${CMAKE_COMMAND} -E copy ${staging}/index.html ${MS_WEB_DIR}/manifest.webmanifest ${ARG_DIST}
