@@ -1,5 +1,6 @@
 # ms_web_bundle(<target> [DIST <dir>] [PRELOAD <source>@<path-in-bundle> ...]
-#               [LATE <source glob> ...] [FONT <atlas file> SPLASH_TEXTS <prefab>])
+#               [AFTER_SPLASH <source glob> ...] [LATE <source glob> ...]
+#               [FONT <atlas file> SPLASH_TEXTS <prefab>])
 #
 # Turns an Emscripten executable into a playable web bundle in DIST (default
 # ${CMAKE_BINARY_DIR}/dist): <target>.js, <target>.wasm, <target>.data when something is
@@ -9,6 +10,10 @@
 # The preloaded files that a LATE glob matches (full source paths, inside a PRELOAD folder)
 # are left out of <target>.data and packed into <target>-late.data with its index
 # <target>-late.json instead, which the page fetches after the game's first frame.
+# The files that an AFTER_SPLASH glob matches (what the game reads only once the splash is
+# over: the levels and the screens after it) are left out of <target>.data the same way and
+# packed into <target>-game.data with its index <target>-game.json, which the page fetches as
+# soon as the game runs, before the font.
 # FONT, a preloaded atlas file, is replaced in <target>.data by the splash's atlas (the texels
 # of the texts under the node named Splash in the SPLASH_TEXTS prefab, web/splash_font.py) and
 # comes whole in <target>-font.data with its index <target>-font.json, which the page fetches
@@ -45,8 +50,26 @@ function(ms_web_bundle_place file preload out)
   set(${out} "${placed}" PARENT_SCOPE)
 endfunction()
 
+# Leaves the files that `patterns` match out of <target>.data; `out` gets them as
+# <source>@<path-in-bundle>, under the PRELOAD folder that holds each.
+function(ms_web_bundle_split target patterns preload out)
+  set(files "")
+  foreach(pattern ${patterns})
+    target_link_options(${target} PRIVATE "SHELL:--exclude-file ${pattern}")
+    file(GLOB matches CONFIGURE_DEPENDS ${pattern})
+    if(NOT matches)
+      message(FATAL_ERROR "ms_web_bundle: ${pattern} matches no file")
+    endif()
+    foreach(file ${matches})
+      ms_web_bundle_place(${file} "${preload}" placed)
+      list(APPEND files "${file}@${placed}")
+    endforeach()
+  endforeach()
+  set(${out} "${files}" PARENT_SCOPE)
+endfunction()
+
 function(ms_web_bundle target)
-  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "DIST;FONT;SPLASH_TEXTS" "PRELOAD;LATE")
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "DIST;FONT;SPLASH_TEXTS" "PRELOAD;LATE;AFTER_SPLASH")
   if(NOT ARG_DIST)
     set(ARG_DIST ${CMAKE_BINARY_DIR}/dist)
   endif()
@@ -65,20 +88,8 @@ function(ms_web_bundle target)
     endif()
   endforeach()
 
-  # The later package: its files as <source>@<path-in-bundle>, under the PRELOAD folder that
-  # holds each.
-  set(late_files "")
-  foreach(pattern ${ARG_LATE})
-    target_link_options(${target} PRIVATE "SHELL:--exclude-file ${pattern}")
-    file(GLOB matches CONFIGURE_DEPENDS ${pattern})
-    if(NOT matches)
-      message(FATAL_ERROR "ms_web_bundle: the later package's ${pattern} matches no file")
-    endif()
-    foreach(file ${matches})
-      ms_web_bundle_place(${file} "${ARG_PRELOAD}" placed)
-      list(APPEND late_files "${file}@${placed}")
-    endforeach()
-  endforeach()
+  ms_web_bundle_split(${target} "${ARG_LATE}" "${ARG_PRELOAD}" late_files)
+  ms_web_bundle_split(${target} "${ARG_AFTER_SPLASH}" "${ARG_PRELOAD}" game_files)
 
   set(MS_WEB_SCRIPT ${target}.js)
   set(MS_WASM_FILE ${target}.wasm)
@@ -96,6 +107,17 @@ function(ms_web_bundle target)
                 --js-output=${staging}/late-loader.js --separate-metadata
         COMMAND ${CMAKE_COMMAND} -E copy ${staging}/late-loader.js.metadata
                 ${ARG_DIST}/${target}-late.json)
+  endif()
+  set(MS_GAME_DATA_FILE "")
+  set(game_commands "")
+  if(game_files)
+    set(MS_GAME_DATA_FILE ${target}-game.data)
+    set(game_commands
+        COMMAND ${MS_PYTHON} ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py
+                ${ARG_DIST}/${MS_GAME_DATA_FILE} --preload ${game_files}
+                --js-output=${staging}/game-loader.js --separate-metadata
+        COMMAND ${CMAKE_COMMAND} -E copy ${staging}/game-loader.js.metadata
+                ${ARG_DIST}/${target}-game.json)
   endif()
   # The font: the splash's atlas in the first package, the whole one in a package of its own.
   set(MS_FONT_DATA_FILE "")
@@ -138,6 +160,7 @@ function(ms_web_bundle target)
                ${MS_WEB_DIR}/manifest.webmanifest ${MS_WEB_DIR}/sw.js.in ${shell_files})
   add_custom_command(TARGET ${target} POST_BUILD
     ${minify_commands}
+    ${game_commands}
     ${font_commands}
     ${late_commands}
     COMMAND ${CMAKE_COMMAND} -E copy ${staging}/index.html ${MS_WEB_DIR}/manifest.webmanifest ${ARG_DIST}
