@@ -11,9 +11,9 @@
 # are left out of <target>.data and packed into <target>-late.data with its index
 # <target>-late.json instead, which the page fetches after the game's first frame.
 # The files that an AFTER_SPLASH glob matches (what the game reads only once the splash is
-# over: the levels and the screens after it) are left out of <target>.data the same way and
-# packed into <target>-game.data with its index <target>-game.json, which the page fetches as
-# soon as the game runs, before the font.
+# over: the screens after it, their sprites, the effects) are left out of <target>.data the
+# same way and packed into <target>-game.data with its index <target>-game.json, which the
+# page fetches as soon as the game runs, before the font.
 # FONT, a preloaded atlas file, is replaced in <target>.data by the splash's atlas (the texels
 # of the texts under the node named Splash in the SPLASH_TEXTS prefab, web/splash_font.py) and
 # comes whole in <target>-font.data with its index <target>-font.json, which the page fetches

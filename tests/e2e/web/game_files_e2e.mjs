@@ -1,7 +1,7 @@
-// The files that the game reads only once the splash is over (the levels, the screens after
-// it) come in a package of their own, fetched as soon as the game runs. The first package
-// holds none of them; held back here past the splash's second, the package must keep the
-// splash up: the game reads none of them, so no level is built from missing files. Once it
+// The files that the game reads only once the splash is over (the screens after it, their
+// sprites, the effects) come in a package of their own, fetched as soon as the game runs. The
+// first package holds none of them; held back here past the splash's second, the package must
+// keep the splash up: the game reads none of them, so no screen is built from missing files. Once it
 // has come, the start screen shows and the game's file system holds each of its files byte
 // for byte; when its fetch fails, the page says that the game could not be loaded and the
 // start screen never shows.
@@ -26,7 +26,7 @@ const hash = eval(HASH);
 const index = JSON.parse(await readFile(join(dist, 'morrowseed-game.json'), 'utf8'));
 const packaged = await readFile(join(dist, 'morrowseed-game.data'));
 const expected = index.files.map((f) => [f.filename, hash(packaged.subarray(f.start, f.end))]);
-check('the package holds the levels', expected.some(([name]) => /\/Scenes\/Morrowseed_1\.json$/.test(name)),
+check('the package holds the start screen', expected.some(([name]) => /\/UI\/GameStartUI\.json$/.test(name)),
       `${expected.length} files`);
 
 // Each file of the package as the game's file system has it: its hash, or null when absent.
