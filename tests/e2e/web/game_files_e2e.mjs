@@ -12,7 +12,7 @@
 import {readFile} from 'node:fs/promises';
 import {join} from 'node:path';
 import {Browser, serve} from './chromium.mjs';
-import {asTouchPhone, check, checksExitCode, sleep, trace, until} from './game_page.mjs';
+import {asTouchPhone, check, checksExitCode, sleep, trace, until, watchPage} from './game_page.mjs';
 
 const [dist] = process.argv.slice(2);
 if (!dist) {
@@ -43,20 +43,7 @@ const server = await serve(dist);
 try {
   for (const ending of ENDINGS) {
     const browser = await Browser.launch({width: 390, height: 844});
-    const problems = [];
-    const lines = [];  // every console line, for the game's reports of files it could not read
-    const held = [];
-    browser.listeners.push((event) => {
-      if (event.method === 'Runtime.consoleAPICalled') {
-        const text = event.params.args.map((a) => a.value ?? a.description ?? '').join(' ');
-        lines.push(text);
-        if (event.params.type === 'error') problems.push('console: ' + text);
-      } else if (event.method === 'Runtime.exceptionThrown') {
-        problems.push('exception: ' + (event.params.exceptionDetails.exception?.description ?? event.params.exceptionDetails.text));
-      } else if (event.method === 'Fetch.requestPaused') {
-        held.push(event.params.requestId);
-      }
-    });
+    const {problems, lines, held} = watchPage(browser);  // lines: the game's reports of files it could not read
     const status = () => browser.evaluate(`document.getElementById('status').textContent`);
     try {
       await asTouchPhone(browser, 390, 844, 2);

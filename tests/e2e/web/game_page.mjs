@@ -113,3 +113,23 @@ export const PHONE_SHAPES = [
   {name: '320x568', width: 320, height: 568, ratio: 2},
   {name: '844x390', width: 844, height: 390, ratio: 3},
 ];
+
+// What the page says while a test holds some of its fetches back: `problems` (console errors
+// and uncaught exceptions, as text), `lines` (every console line) and `held` (the request ids
+// that the browser's Fetch domain paused, in order).
+export function watchPage(browser) {
+  const seen = {problems: [], lines: [], held: []};
+  browser.listeners.push((event) => {
+    if (event.method === 'Runtime.consoleAPICalled') {
+      const text = event.params.args.map((a) => a.value ?? a.description ?? '').join(' ');
+      seen.lines.push(text);
+      if (event.params.type === 'error') seen.problems.push('console: ' + text);
+    } else if (event.method === 'Runtime.exceptionThrown') {
+      const details = event.params.exceptionDetails;
+      seen.problems.push('exception: ' + (details.exception?.description ?? details.text));
+    } else if (event.method === 'Fetch.requestPaused') {
+      seen.held.push(event.params.requestId);
+    }
+  });
+  return seen;
+}

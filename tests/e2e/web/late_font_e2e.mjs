@@ -11,7 +11,7 @@
 import {readFile} from 'node:fs/promises';
 import {join} from 'node:path';
 import {Browser, serve} from './chromium.mjs';
-import {asTouchPhone, check, checksExitCode, sleep, trace, until} from './game_page.mjs';
+import {asTouchPhone, check, checksExitCode, sleep, trace, until, watchPage} from './game_page.mjs';
 
 const [dist] = process.argv.slice(2);
 if (!dist) {
@@ -37,17 +37,7 @@ const server = await serve(dist);
 try {
   for (const ending of ENDINGS) {
     const browser = await Browser.launch({width: 390, height: 844});
-    const problems = [];
-    const held = [];
-    browser.listeners.push((event) => {
-      if (event.method === 'Runtime.consoleAPICalled' && event.params.type === 'error') {
-        problems.push('console: ' + event.params.args.map((a) => a.value ?? a.description ?? '').join(' '));
-      } else if (event.method === 'Runtime.exceptionThrown') {
-        problems.push('exception: ' + (event.params.exceptionDetails.exception?.description ?? event.params.exceptionDetails.text));
-      } else if (event.method === 'Fetch.requestPaused') {
-        held.push(event.params.requestId);
-      }
-    });
+    const {problems, held} = watchPage(browser);
     const flags = () => browser.evaluate(
         `JSON.stringify(window.Module ? [Module.morrowseedFontArriving, Module.morrowseedFilesArriving] : null)`).then(JSON.parse);
     const atlasInGame = () => browser.evaluate(`(${HASH})(Module.FS.readFile('/resources/fonts/ui.msfont'))`);

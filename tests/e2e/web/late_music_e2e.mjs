@@ -6,7 +6,7 @@
 //
 // Exits 0 when every check passes; prints one line per check.
 import {Browser, serve} from './chromium.mjs';
-import {check, checksExitCode, sleep, tapToPlay, trace} from './game_page.mjs';
+import {check, checksExitCode, sleep, tapToPlay, trace, watchPage} from './game_page.mjs';
 
 const [dist] = process.argv.slice(2);
 if (!dist) {
@@ -37,17 +37,7 @@ async function until(test, ms) {
 
 const server = await serve(dist);
 const browser = await Browser.launch({width: WIDTH, height: HEIGHT});
-const problems = [];
-const held = [];
-browser.listeners.push((event) => {
-  if (event.method === 'Runtime.consoleAPICalled' && event.params.type === 'error') {
-    problems.push('console: ' + event.params.args.map((a) => a.value ?? a.description ?? '').join(' '));
-  } else if (event.method === 'Runtime.exceptionThrown') {
-    problems.push('exception: ' + (event.params.exceptionDetails.exception?.description ?? event.params.exceptionDetails.text));
-  } else if (event.method === 'Fetch.requestPaused') {
-    held.push(event.params.requestId);
-  }
-});
+const {problems, held} = watchPage(browser);
 const arriving = () => browser.evaluate('window.Module ? Module.morrowseedFilesArriving : null');
 try {
   await browser.send('Runtime.enable');
