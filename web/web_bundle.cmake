@@ -68,6 +68,26 @@ function(ms_web_bundle_split target patterns preload out)
   set(${out} "${files}" PARENT_SCOPE)
 endfunction()
 
+# A package of its own, <target>-<name>.data in `dist`, and the commands that make it: the
+# packager also writes a loader script we do not use (the page has its own) and the
+# package's index (file, start, end), copied to <target>-<name>.json, which the page reads.
+# Both outputs are empty when `files` is.
+function(ms_web_bundle_package target name files dist staging out_file out_commands)
+  set(file "")
+  set(commands "")
+  if(files)
+    set(file ${target}-${name}.data)
+    set(commands
+        COMMAND ${MS_PYTHON} ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py
+                ${dist}/${file} --preload ${files}
+                --js-output=${staging}/${name}-loader.js --separate-metadata
+        COMMAND ${CMAKE_COMMAND} -E copy ${staging}/${name}-loader.js.metadata
+                ${dist}/${target}-${name}.json)
+  endif()
+  set(${out_file} "${file}" PARENT_SCOPE)
+  set(${out_commands} "${commands}" PARENT_SCOPE)
+endfunction()
+
 function(ms_web_bundle target)
   cmake_parse_arguments(PARSE_ARGV 1 ARG "" "DIST;FONT;SPLASH_TEXTS" "PRELOAD;LATE;AFTER_SPLASH")
   if(NOT ARG_DIST)
@@ -95,30 +115,10 @@ function(ms_web_bundle target)
   set(MS_WASM_FILE ${target}.wasm)
   set(MS_DATA_FILE ${target}.data)
   set(staging ${CMAKE_CURRENT_BINARY_DIR}/${target}-web)
-  set(MS_LATE_DATA_FILE "")
-  set(late_commands "")
-  if(late_files)
-    set(MS_LATE_DATA_FILE ${target}-late.data)
-    # The packager writes a loader script we do not use (the page has its own) and the
-    # package's index (file, start, end), which the page reads.
-    set(late_commands
-        COMMAND ${MS_PYTHON} ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py
-                ${ARG_DIST}/${MS_LATE_DATA_FILE} --preload ${late_files}
-                --js-output=${staging}/late-loader.js --separate-metadata
-        COMMAND ${CMAKE_COMMAND} -E copy ${staging}/late-loader.js.metadata
-                ${ARG_DIST}/${target}-late.json)
-  endif()
-  set(MS_GAME_DATA_FILE "")
-  set(game_commands "")
-  if(game_files)
-    set(MS_GAME_DATA_FILE ${target}-game.data)
-    set(game_commands
-        COMMAND ${MS_PYTHON} ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py
-                ${ARG_DIST}/${MS_GAME_DATA_FILE} --preload ${game_files}
-                --js-output=${staging}/game-loader.js --separate-metadata
-        COMMAND ${CMAKE_COMMAND} -E copy ${staging}/game-loader.js.metadata
-                ${ARG_DIST}/${target}-game.json)
-  endif()
+  ms_web_bundle_package(${target} late "${late_files}" ${ARG_DIST} ${staging}
+                        MS_LATE_DATA_FILE late_commands)
+  ms_web_bundle_package(${target} game "${game_files}" ${ARG_DIST} ${staging}
+                        MS_GAME_DATA_FILE game_commands)
   # The font: the splash's atlas in the first package, the whole one in a package of its own.
   set(MS_FONT_DATA_FILE "")
   set(font_commands "")
