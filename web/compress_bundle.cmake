@@ -4,7 +4,7 @@
 # every text and code file of the bundle a brotli (.br) and a gzip (.gz) copy, which the
 # servers send to browsers that accept them (Content-Encoding). Pictures are compressed
 # already and are left alone.
-set(compressible ${TARGET}.js ${TARGET}.wasm ${TARGET}.data ${TARGET}-game.data
+set(compressible ${TARGET}.js ${TARGET}.wasm ${TARGET}.later.wasm ${TARGET}.data ${TARGET}-game.data
                  ${TARGET}-game.json ${TARGET}-font.data
                  ${TARGET}-font.json ${TARGET}-late.data ${TARGET}-late.json sw.js
                  manifest.webmanifest)

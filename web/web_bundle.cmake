@@ -1,6 +1,6 @@
 # ms_web_bundle(<target> [DIST <dir>] [PRELOAD <source>@<path-in-bundle> ...]
 #               [AFTER_SPLASH <source glob> ...] [LATE <source glob> ...]
-#               [FONT <atlas file> SPLASH_TEXTS <prefab>])
+#               [FONT <atlas file> SPLASH_TEXTS <prefab>] [LATER_CODE <list>])
 #
 # Turns an Emscripten executable into a playable web bundle in DIST (default
 # ${CMAKE_BINARY_DIR}/dist): <target>.js, <target>.wasm, <target>.data when something is
@@ -18,6 +18,13 @@
 # of the texts under the node named Splash in the SPLASH_TEXTS prefab, web/splash_font.py) and
 # comes whole in <target>-font.data with its index <target>-font.json, which the page fetches
 # first once the game runs, before the later package.
+# LATER_CODE, a list of the functions that neither the boot nor the splash runs (written by
+# web/tools/later_code.mjs), moves them out of <target>.wasm into <target>.later.wasm
+# (web/split_code.py), which the page fetches once the first part is compiled and joins to it
+# while the splash shows. The link then keeps the functions' names for the split; the split's
+# outputs carry none. The functions' names and placeholder indices of the later part are in
+# <target>-web/<target>.placeholders in the build tree, beside the whole wasm with names
+# (<target>.named.wasm), from which the tool profiles the boot.
 # <target>.js is minified with terser (web/package.json, installed by scripts/setup.sh) when
 # it is there; without it the bundle is the same but for that script's size.
 # Every text and code file also gets a brotli and a gzip copy (compress_bundle.cmake).
@@ -89,7 +96,7 @@ function(ms_web_bundle_package target name files dist staging out_file out_comma
 endfunction()
 
 function(ms_web_bundle target)
-  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "DIST;FONT;SPLASH_TEXTS" "PRELOAD;LATE;AFTER_SPLASH")
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "DIST;FONT;SPLASH_TEXTS;LATER_CODE" "PRELOAD;LATE;AFTER_SPLASH")
   if(NOT ARG_DIST)
     set(ARG_DIST ${CMAKE_BINARY_DIR}/dist)
   endif()
@@ -146,6 +153,22 @@ function(ms_web_bundle target)
         COMMAND ${CMAKE_COMMAND} -E copy ${staging}/font-loader.js.metadata
                 ${ARG_DIST}/${target}-font.json)
   endif()
+  # The code in two parts.
+  set(MS_LATER_WASM_FILE "")
+  set(split_commands "")
+  if(ARG_LATER_CODE)
+    find_program(MS_WASM_SPLIT wasm-split REQUIRED)
+    find_program(MS_WASM_OPT wasm-opt REQUIRED)
+    set(MS_LATER_WASM_FILE ${target}.later.wasm)
+    target_link_options(${target} PRIVATE --profiling-funcs)
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${ARG_LATER_CODE}
+                 ${MS_WEB_DIR}/split_code.py)
+    set(split_commands
+        COMMAND ${CMAKE_COMMAND} -E copy ${ARG_DIST}/${MS_WASM_FILE} ${staging}/${target}.named.wasm
+        COMMAND ${MS_PYTHON} ${MS_WEB_DIR}/split_code.py split ${staging}/${target}.named.wasm
+                ${ARG_LATER_CODE} ${ARG_DIST}/${MS_WASM_FILE} ${ARG_DIST}/${MS_LATER_WASM_FILE}
+                ${staging}/${target}.placeholders)
+  endif()
   set(minify_commands "")
   if(MS_TERSER)
     # Top-level names are kept: the page and the tests reach the script's globals by name.
@@ -159,6 +182,7 @@ function(ms_web_bundle target)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${staging}/index.html
                ${MS_WEB_DIR}/manifest.webmanifest ${MS_WEB_DIR}/sw.js.in ${shell_files})
   add_custom_command(TARGET ${target} POST_BUILD
+    ${split_commands}
     ${minify_commands}
     ${game_commands}
     ${font_commands}
