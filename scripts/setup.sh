@@ -2,7 +2,7 @@
 # Installs, on a Debian machine, every package that the build, the tests and the
 # hosts need. Only missing packages are installed; running it twice is harmless.
 # Nothing is downloaded from anywhere but Debian's package archive.
-#   MORROWSEED_WEB=1         also what the web build needs (emscripten, brotli, python3, and
+#   MORROWSEED_WEB=1         also what the web build needs (emscripten, binaryen, brotli, python3, and
 #                            npm's script minifier, pinned in web/package.json, into
 #                            web/node_modules)
 #   MORROWSEED_WEB_TESTS=1   also the browser that the web tests drive (chromium)
@@ -21,7 +21,7 @@ if [ "${MORROWSEED_WEB:-0}" = 1 ]; then
   # nodejs comes with the machine (or from Debian); emscripten needs it.
   command -v node >/dev/null || packages+=(nodejs)
   command -v npm >/dev/null || packages+=(npm)
-  packages+=(emscripten brotli python3)
+  packages+=(emscripten binaryen brotli python3)
 fi
 if [ "${MORROWSEED_WEB_TESTS:-0}" = 1 ]; then
   command -v node >/dev/null || packages+=(nodejs)
