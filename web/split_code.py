@@ -9,6 +9,8 @@
       there, so a stale list costs bytes before the first frame, never a missing function.
       <names out>, when given, gets the placeholder indices and the names of the functions
       moved, for reading a placeholder's index in the page's warning.
+  split_code.py split-with-names <named wasm> <later list> <first part out> <later part out>
+      The same, both parts keeping the functions' names (for a profile of the page in play).
   split_code.py list <later part> <its symbols> <later list out>
       Writes the later list from the functions defined in a later part that wasm-split made
       from a profile of the boot and the splash (web/tools/later_code.mjs), with its symbol
@@ -52,7 +54,7 @@ def function_names(wasm):
     return names
 
 
-def split(named, listed, first_out, later_out, names_out=None):
+def split(named, listed, first_out, later_out, names_out=None, keep_names=False):
     wanted = read_list(listed)
     names = function_names(named)
     if not names:
@@ -69,6 +71,8 @@ def split(named, listed, first_out, later_out, names_out=None):
                 '-o1', first_out, '-o2', later_out]
         if names_out:
             args.append('--placeholdermap')
+        if keep_names:
+            args.append('-g')
         subprocess.run(args, check=True, stdout=subprocess.DEVNULL)
         if names_out:
             os.replace(first_out + '.placeholders', names_out)
@@ -140,6 +144,8 @@ def write_list(later, symbols, out):
 if __name__ == '__main__':
     if len(sys.argv) in (6, 7) and sys.argv[1] == 'split':
         split(*sys.argv[2:])
+    elif len(sys.argv) == 6 and sys.argv[1] == 'split-with-names':
+        split(*sys.argv[2:6], keep_names=True)
     elif len(sys.argv) == 5 and sys.argv[1] == 'list':
         write_list(*sys.argv[2:])
     else:

@@ -15,7 +15,7 @@
 // After a change to what the boot or the splash runs, later_code_e2e.mjs fails, naming the
 // function called before it came; run this tool, rebuild and commit the list.
 import {execFileSync} from 'node:child_process';
-import {cp, mkdtemp, readdir, rm, writeFile} from 'node:fs/promises';
+import {cp, mkdtemp, readFile, readdir, rm, writeFile} from 'node:fs/promises';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {fileURLToPath} from 'node:url';
@@ -141,5 +141,71 @@ const merged = join(scratch, 'merged');
 execFileSync('wasm-split', [...FEATURES, '--merge-profiles', ...profiles, '-o', merged]);
 const first = join(scratch, 'first.wasm'), later = join(scratch, 'later.wasm');
 execFileSync('wasm-split', [...FEATURES, '--split', `--profile=${merged}`, named, '-o1', first, '-o2', later, '--symbolmap']);
-console.log(execFileSync('python3', [join(here, '..', 'split_code.py'), 'list', later, later + '.symbols', list]).toString().trim());
+const splitCode = join(here, '..', 'split_code.py');
+const cold = join(scratch, 'cold.txt');
+console.log(execFileSync('python3', [splitCode, 'list', later, later + '.symbols', cold]).toString().trim());
+
+// The play's hot functions stay in the first part too. The browser inlines small functions
+// into their callers only inside one module: a call between the parts is a call through the
+// table or an import, never inlined, and a level's frame spends most of its time in such
+// small functions (glm's operators, the transform's getters). So a level is played with the
+// parts split by the list so far, keeping their names, under the browser's sampling
+// profiler; every function of the later part that the samples see (in itself or in what it
+// calls) moves to the first part, and the level is played again, until no sample falls in
+// the later part's functions: a function that the browser had inlined into a caller that
+// moved shows up in the next round.
+const escapeName = (name) => [...name].map((c) => /[0-9A-Za-z!#$%&'*+\-./:<=>?@^_`|~]/.test(c)
+    ? c : '\\' + c.charCodeAt(0).toString(16).padStart(2, '0')).join('');
+const hashOf = (names) => JSON.parse(execFileSync('python3', ['-c',
+    'import json, sys; sys.path.insert(0, sys.argv[1]); import split_code; ' +
+    'print(json.dumps([split_code.name_hash(n) for n in json.load(sys.stdin)]))', join(here, '..')],
+    {input: JSON.stringify(names)}).toString());
+const hot = join(scratch, 'hot');
+const PLAYS = ['?bot=1&seed=7&hold=251', '?bot=1&seed=7'];
+for (let round = 1; round <= 4; round++) {
+  await rm(hot, {recursive: true, force: true});
+  await cp(join(build, 'dist'), hot, {recursive: true});
+  for (const name of await readdir(hot)) {
+    if (/^morrowseed\.(later\.)?wasm(\.br|\.gz)?$/.test(name)) await rm(join(hot, name));
+  }
+  execFileSync('python3', [splitCode, 'split-with-names', named, cold, join(hot, 'morrowseed.wasm'),
+                           join(hot, 'morrowseed.later.wasm')]);
+  const laterNames = new Set(execFileSync('wasm-opt', [...FEATURES, join(hot, 'morrowseed.later.wasm'), '--print-function-map'], {maxBuffer: 1 << 26})
+      .toString().split('\n').map((line) => line.slice(line.indexOf(':') + 1)));
+  const listed = new Set((await readFile(cold, 'utf8')).split('\n').filter((l) => l && !l.startsWith('#')));
+  const seenNames = new Set();
+  const playServer = await serve(hot);
+  try {
+    for (const query of PLAYS) {
+      const browser = await Browser.launch({width: PHONE.width, height: PHONE.height});
+      try {
+        await asTouchPhone(browser, PHONE.width, PHONE.height, PHONE.ratio);
+        await browser.send('Page.navigate', {url: playServer.url + query});
+        if (!await until(browser, (r) => r.state === 'Runing', 60000)) throw new Error(`the run of ${query} never started`);
+        await sleep(1000);
+        await browser.send('Profiler.enable');
+        await browser.send('Profiler.setSamplingInterval', {interval: 100});
+        await browser.send('Profiler.start');
+        await sleep(6000);
+        const {profile} = await browser.send('Profiler.stop');
+        for (const node of profile.nodes) {
+          if (node.callFrame.url.startsWith('wasm://')) seenNames.add(escapeName(node.callFrame.functionName));
+        }
+      } finally {
+        browser.close();
+      }
+    }
+  } finally {
+    await playServer.close().catch(() => {});
+  }
+  const inLater = [...seenNames].filter((name) => laterNames.has(name));
+  const moving = new Set(hashOf(inLater).filter((h) => listed.has(h)));
+  console.log(`  play, round ${round}: ${moving.size} of the later part's functions are hot`);
+  if (moving.size === 0) break;
+  const kept = [...listed].filter((h) => !moving.has(h)).sort();
+  const header = (await readFile(cold, 'utf8')).split('\n').filter((l) => l.startsWith('#'));
+  await writeFile(cold, [...header, ...kept].join('\n') + '\n');
+}
+await cp(cold, list);
+console.log(`later_code.mjs: ${(await readFile(list, 'utf8')).split('\n').filter((l) => l && !l.startsWith('#')).length} functions listed in ${list}`);
 await rm(scratch, {recursive: true});
