@@ -6,7 +6,8 @@
 // screen shows. When its fetch fails, the page says that the game could not be loaded and the
 // start screen never shows. And should the game call into it early all the same (here, the
 // page's call of the day's cells, which only the later part runs), the page loads again once
-// it is in, and that load starts the game with the whole code.
+// it is in, and that load starts the game with the whole code; if it fails instead, the page
+// says so rather than waiting for a load that never comes.
 //
 //   node tests/e2e/web/later_code_e2e.mjs <bundle dir>
 //
@@ -107,7 +108,8 @@ try {
     }
   }
 
-  {
+  // An early call, then the later code comes or fails.
+  for (const how of ['come', 'fail']) {
     const {browser, release} = await heldPage(PHONE_SHAPES[0]);
     try {
       await browser.send('Page.navigate', {url: server.url});
@@ -116,9 +118,17 @@ try {
       const called = await browser.evaluate(`(() => { try {
           Module.ccall('morrowseed_daily_cells', 'string', ['string', 'number'], ['2026-12-25', 0]); return 'ran';
         } catch (e) { return 'threw: ' + e.message; } })()`);
-      check('an early call into the later code cannot go on', /^threw: the game is still loading/.test(called), called);
+      check(`${how}: an early call into the later code cannot go on`, /^threw: the game is still loading/.test(called), called);
       await sleep(500);
-      await release('come');
+      await release(how);
+      if (how === 'fail') {
+        await sleep(1500);
+        const status = await browser.evaluate(`document.getElementById('status').textContent`);
+        const stayed = await browser.evaluate(`window.morrowseedFirstLoad === true`);
+        check('after an early call, a failed later code is shown, not hidden behind the reload',
+              /could not be loaded/.test(status) && stayed, `"${status}", same page ${stayed}`);
+        continue;
+      }
       const again = await until(browser, (r) => r.state === 'Ready', 30000);
       const reloaded = await browser.evaluate(`window.morrowseedFirstLoad === undefined`);
       const [state, early] = JSON.parse(await browser.evaluate(laterCode()));
