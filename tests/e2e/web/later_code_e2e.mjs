@@ -101,6 +101,11 @@ try {
       const record = await trace(browser);
       check('the later code fails: the page says the game could not be loaded',
             /could not be loaded/.test(status) && record.state === null, `"${status}", state ${record.state}`);
+      // A call into it afterwards (the day's proof does one once the later files are in).
+      await browser.evaluate(`(() => { try { Module.ccall('morrowseed_daily_cells', 'string', ['string', 'number'], ['2026-12-25', 0]); } catch (e) {} })()`);
+      await sleep(300);
+      const still = await browser.evaluate(`document.getElementById('status').textContent`);
+      check('the later code fails: a call into it afterwards leaves the message', /could not be loaded/.test(still), `"${still}"`);
       check('the later code fails: nothing else went wrong',
             seen.problems.every((p) => /later\.wasm|ERR_CONNECTION_RESET|Failed to fetch/.test(p)), seen.problems.slice(0, 2).join(' | '));
     } finally {
