@@ -36,13 +36,17 @@ const SPLASH_MS = 3500;  // the splash asks for 1 s; the page stays more than th
 
 const scratch = await mkdtemp(join(tmpdir(), 'later-code-'));
 const dist = join(scratch, 'dist');
-await cp(join(build, 'dist'), dist, {recursive: true});
+// A copy of the built bundle in `dir` without the game's code, which the caller puts there.
+async function bundleWithoutCode(dir) {
+  await cp(join(build, 'dist'), dir, {recursive: true});
+  for (const name of await readdir(dir)) {
+    if (/^morrowseed\.(later\.)?wasm(\.br|\.gz)?$/.test(name)) await rm(join(dir, name));
+  }
+}
+await bundleWithoutCode(dist);
 // The bundle as built, beside it (the same origin, so the same saved record): a level played
 // there leaves the record that a returning player's boot reads.
 await cp(join(build, 'dist'), join(dist, 'built'), {recursive: true});
-for (const name of await readdir(dist)) {
-  if (/^morrowseed\.(later\.)?wasm(\.br|\.gz)?$/.test(name)) await rm(join(dist, name));
-}
 execFileSync('wasm-split', [...FEATURES, '--instrument', named, '-o', join(dist, 'morrowseed.wasm')]);
 
 // What a page's splash meets: touches and a turn of the phone, or a mouse and keys.
@@ -164,10 +168,7 @@ const hot = join(scratch, 'hot');
 const PLAYS = ['?bot=1&seed=7&hold=251', '?bot=1&seed=7'];
 for (let round = 1; round <= 4; round++) {
   await rm(hot, {recursive: true, force: true});
-  await cp(join(build, 'dist'), hot, {recursive: true});
-  for (const name of await readdir(hot)) {
-    if (/^morrowseed\.(later\.)?wasm(\.br|\.gz)?$/.test(name)) await rm(join(hot, name));
-  }
+  await bundleWithoutCode(hot);
   execFileSync('python3', [splitCode, 'split-with-names', named, cold, join(hot, 'morrowseed.wasm'),
                            join(hot, 'morrowseed.later.wasm')]);
   const laterNames = new Set(execFileSync('wasm-opt', [...FEATURES, join(hot, 'morrowseed.later.wasm'), '--print-function-map'], {maxBuffer: 1 << 26})
