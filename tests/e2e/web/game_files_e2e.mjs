@@ -12,7 +12,8 @@
 import {readFile} from 'node:fs/promises';
 import {join} from 'node:path';
 import {Browser, serve} from './chromium.mjs';
-import {asTouchPhone, check, checksExitCode, sleep, trace, until, watchPage} from './game_page.mjs';
+import {HASH_IN_PAGE, asTouchPhone, check, checksExitCode, endHeldFetch, hashBytes, holdFetches, sleep, trace, until,
+        watchPage} from './game_page.mjs';
 
 const [dist] = process.argv.slice(2);
 if (!dist) {
@@ -20,23 +21,20 @@ if (!dist) {
   process.exit(2);
 }
 
-// The same hash in the page and here: FNV-1a over the bytes.
-const HASH = `(bytes) => { let h = 2166136261; for (const b of bytes) h = Math.imul(h ^ b, 16777619) >>> 0; return h; }`;
-const hash = eval(HASH);
 const index = JSON.parse(await readFile(join(dist, 'morrowseed-game.json'), 'utf8'));
 const packaged = await readFile(join(dist, 'morrowseed-game.data'));
-const expected = index.files.map((f) => [f.filename, hash(packaged.subarray(f.start, f.end))]);
+const expected = index.files.map((f) => [f.filename, hashBytes(packaged.subarray(f.start, f.end))]);
 check('the package holds the start screen', expected.some(([name]) => /\/UI\/GameStartUI\.json$/.test(name)),
       `${expected.length} files`);
 
 // Each file of the package as the game's file system has it: its hash, or null when absent.
 const inGame = (browser) => browser.evaluate(`JSON.stringify(${JSON.stringify(expected.map(([name]) => name))}.map((name) => {
-  try { return (${HASH})(Module.FS.readFile(name)); } catch (e) { return null; } }))`).then(JSON.parse);
+  try { return (${HASH_IN_PAGE})(Module.FS.readFile(name)); } catch (e) { return null; } }))`).then(JSON.parse);
 
 // How the held fetch of the package ends.
 const ENDINGS = [
-  {name: 'the files come', release: (browser, requestId) => browser.send('Fetch.continueRequest', {requestId}), comes: true},
-  {name: 'the files fail', release: (browser, requestId) => browser.send('Fetch.failRequest', {requestId, errorReason: 'ConnectionReset'}), comes: false},
+  {name: 'the files come', how: 'come', comes: true},
+  {name: 'the files fail', how: 'fail', comes: false},
 ];
 
 const server = await serve(dist);
@@ -47,7 +45,7 @@ try {
     const status = () => browser.evaluate(`document.getElementById('status').textContent`);
     try {
       await asTouchPhone(browser, 390, 844, 2);
-      await browser.send('Fetch.enable', {patterns: [{urlPattern: '*-game.data*', requestStage: 'Request'}]});
+      await holdFetches(browser, '*-game.data*');
       await browser.send('Page.navigate', {url: server.url});
       const first = await until(browser, (r) => r.frame >= 1, 30000);
       check(`${ending.name}: the first frame comes`, !!first);
@@ -61,7 +59,7 @@ try {
       check(`${ending.name}: none of them is in the game meanwhile`, before.every((h) => h === null),
             `${before.filter((h) => h !== null).length} there`);
 
-      await ending.release(browser, held[0]);
+      await endHeldFetch(browser, held[0], ending.how);
       if (ending.comes) {
         const ready = await until(browser, (r) => r.state === 'Ready', 15000);
         check(`${ending.name}: then the start screen shows`, !!ready);

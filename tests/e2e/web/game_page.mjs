@@ -133,3 +133,21 @@ export function watchPage(browser) {
   });
   return seen;
 }
+
+// Pauses the page's fetches whose address matches `urlPattern` (a glob), before they are sent;
+// each paused request's id lands in watchPage's `held`, to be ended with endHeldFetch.
+export function holdFetches(browser, urlPattern) {
+  return browser.send('Fetch.enable', {patterns: [{urlPattern, requestStage: 'Request'}]});
+}
+
+// Ends a held fetch: 'come' lets it go on, 'fail' fails it as a dropped connection would.
+export function endHeldFetch(browser, requestId, how) {
+  return how === 'come'
+    ? browser.send('Fetch.continueRequest', {requestId})
+    : browser.send('Fetch.failRequest', {requestId, errorReason: 'ConnectionReset'});
+}
+
+// The same hash in the page and here, FNV-1a over the bytes: HASH_IN_PAGE is its source, for
+// an expression evaluated in the page; hashBytes is it here.
+export const HASH_IN_PAGE = `(bytes) => { let h = 2166136261; for (const b of bytes) h = Math.imul(h ^ b, 16777619) >>> 0; return h; }`;
+export const hashBytes = eval(HASH_IN_PAGE);

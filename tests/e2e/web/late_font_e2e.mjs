@@ -11,7 +11,8 @@
 import {readFile} from 'node:fs/promises';
 import {join} from 'node:path';
 import {Browser, serve} from './chromium.mjs';
-import {asTouchPhone, check, checksExitCode, sleep, trace, until, watchPage} from './game_page.mjs';
+import {HASH_IN_PAGE, asTouchPhone, check, checksExitCode, endHeldFetch, hashBytes, holdFetches, sleep, trace, until,
+        watchPage} from './game_page.mjs';
 
 const [dist] = process.argv.slice(2);
 if (!dist) {
@@ -19,18 +20,15 @@ if (!dist) {
   process.exit(2);
 }
 
-// The same hash in the page and here: FNV-1a over the bytes.
-const HASH = `(bytes) => { let h = 2166136261; for (const b of bytes) h = Math.imul(h ^ b, 16777619) >>> 0; return h; }`;
-const hash = eval(HASH);
 const index = JSON.parse(await readFile(join(dist, 'morrowseed-font.json'), 'utf8'));
 const packaged = await readFile(join(dist, 'morrowseed-font.data'));
 const [font] = index.files;
-const wholeAtlas = hash(packaged.subarray(font.start, font.end));
+const wholeAtlas = hashBytes(packaged.subarray(font.start, font.end));
 
 // How the held fetch of the font's package ends, and which atlas the game then draws with.
 const ENDINGS = [
-  {name: 'the font comes', release: (browser, requestId) => browser.send('Fetch.continueRequest', {requestId}), whole: true},
-  {name: 'the font fails', release: (browser, requestId) => browser.send('Fetch.failRequest', {requestId, errorReason: 'ConnectionReset'}), whole: false},
+  {name: 'the font comes', how: 'come', whole: true},
+  {name: 'the font fails', how: 'fail', whole: false},
 ];
 
 const server = await serve(dist);
@@ -40,10 +38,10 @@ try {
     const {problems, held} = watchPage(browser);
     const flags = () => browser.evaluate(
         `JSON.stringify(window.Module ? [Module.morrowseedFontArriving, Module.morrowseedFilesArriving] : null)`).then(JSON.parse);
-    const atlasInGame = () => browser.evaluate(`(${HASH})(Module.FS.readFile('/resources/fonts/ui.msfont'))`);
+    const atlasInGame = () => browser.evaluate(`(${HASH_IN_PAGE})(Module.FS.readFile('/resources/fonts/ui.msfont'))`);
     try {
       await asTouchPhone(browser, 390, 844, 2);
-      await browser.send('Fetch.enable', {patterns: [{urlPattern: '*-font.data*', requestStage: 'Request'}]});
+      await holdFetches(browser, '*-font.data*');
       await browser.send('Page.navigate', {url: server.url});
       const first = await until(browser, (r) => r.frame >= 1, 30000);
       check(`${ending.name}: the first frame comes`, !!first);
@@ -55,7 +53,7 @@ try {
             JSON.stringify(await flags()) === '[true,true]', JSON.stringify(await flags()));
       check(`${ending.name}: the game has the splash's atlas meanwhile`, await atlasInGame() !== wholeAtlas);
 
-      await ending.release(browser, held[0]);
+      await endHeldFetch(browser, held[0], ending.how);
       const ready = await until(browser, (r) => r.state === 'Ready', 15000);
       check(`${ending.name}: then the start screen shows`, !!ready);
       let landed = false;

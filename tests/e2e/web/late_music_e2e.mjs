@@ -6,7 +6,7 @@
 //
 // Exits 0 when every check passes; prints one line per check.
 import {Browser, serve} from './chromium.mjs';
-import {check, checksExitCode, sleep, tapToPlay, trace, watchPage} from './game_page.mjs';
+import {check, checksExitCode, endHeldFetch, holdFetches, sleep, tapToPlay, trace, watchPage} from './game_page.mjs';
 
 const [dist] = process.argv.slice(2);
 if (!dist) {
@@ -45,7 +45,7 @@ try {
   await browser.send('Page.addScriptToEvaluateOnNewDocument', {source: PROBE});
   await browser.send('Emulation.setDeviceMetricsOverride', {width: WIDTH, height: HEIGHT, deviceScaleFactor: 2, mobile: true});
   await browser.send('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 5});
-  await browser.send('Fetch.enable', {patterns: [{urlPattern: '*-late.data*', requestStage: 'Request'}]});
+  await holdFetches(browser, '*-late.data*');
 
   await browser.send('Page.navigate', {url: server.url});
   const ready = await until(async () => (await trace(browser)).state === 'Ready', 30000);
@@ -56,7 +56,7 @@ try {
   const silent = await browser.evaluate('window.__bufferStarts');
   check('no music before it has come', silent === 0, `${silent} buffer starts`);
 
-  for (const requestId of held) await browser.send('Fetch.continueRequest', {requestId});
+  for (const requestId of held) await endHeldFetch(browser, requestId, 'come');
   const came = await until(async () => await arriving() === false, 15000);
   check('the music comes', !!came);
   const playing = await until(async () => await browser.evaluate('window.__bufferStarts') > 0, 5000);

@@ -15,7 +15,8 @@
 import {access} from 'node:fs/promises';
 import {join} from 'node:path';
 import {Browser, serve} from './chromium.mjs';
-import {PHONE_SHAPES, asTouchPhone, check, checksExitCode, sleep, touch, trace, until, watchPage} from './game_page.mjs';
+import {PHONE_SHAPES, asTouchPhone, check, checksExitCode, endHeldFetch, holdFetches, sleep, touch, trace, until,
+        watchPage} from './game_page.mjs';
 
 const [dist] = process.argv.slice(2);
 if (!dist) {
@@ -39,17 +40,14 @@ async function heldPage(shape) {
   const browser = await Browser.launch({width: shape.width, height: shape.height});
   const seen = watchPage(browser);
   let ending = null;
-  const end = (requestId) => ending === 'come'
-    ? browser.send('Fetch.continueRequest', {requestId})
-    : browser.send('Fetch.failRequest', {requestId, errorReason: 'ConnectionReset'});
   browser.listeners.push((event) => {
-    if (event.method === 'Fetch.requestPaused' && ending) end(event.params.requestId).catch(() => {});
+    if (event.method === 'Fetch.requestPaused' && ending) endHeldFetch(browser, event.params.requestId, ending).catch(() => {});
   });
   await asTouchPhone(browser, shape.width, shape.height, shape.ratio);
-  await browser.send('Fetch.enable', {patterns: [{urlPattern: '*.later.wasm*', requestStage: 'Request'}]});
+  await holdFetches(browser, '*.later.wasm*');
   const release = async (how) => {
     ending = how;
-    for (const requestId of seen.held) await end(requestId).catch(() => {});
+    for (const requestId of seen.held) await endHeldFetch(browser, requestId, how).catch(() => {});
   };
   return {browser, seen, release};
 }
