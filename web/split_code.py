@@ -44,7 +44,7 @@ def read_list(path):
 
 def function_names(wasm):
     """The defined and imported functions' names as binaryen spells them, by index."""
-    out = subprocess.run(['wasm-opt', *FEATURES, wasm, '--print-function-map'],
+    out = subprocess.run(['wasm-opt', *FEATURES, wasm, '--print-function-map', '--quiet'],
                          check=True, capture_output=True, text=True).stdout
     names = []
     for line in out.splitlines():
@@ -57,11 +57,10 @@ def function_names(wasm):
 def split(named, listed, first_out, later_out, names_out=None, keep_names=False):
     wanted = read_list(listed)
     names = function_names(named)
-    if not names:
-        sys.exit(f'split_code.py: {named} carries no function names (link it with --profiling-funcs)')
     later = [n for n in names if name_hash(n) in wanted]
     if not later:
-        sys.exit(f'split_code.py: no function of {named} is in {listed}: the list is stale '
+        sys.exit(f'split_code.py: no function of {named} is in {listed}: the wasm carries no '
+                 'names (link it with --profiling-funcs) or the list is stale '
                  '(node web/tools/later_code.mjs writes it again)')
     with tempfile.TemporaryDirectory() as scratch:
         split_list = os.path.join(scratch, 'later.txt')

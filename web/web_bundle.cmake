@@ -157,6 +157,7 @@ function(ms_web_bundle target)
   set(MS_LATER_WASM_FILE "")
   set(split_commands "")
   if(ARG_LATER_CODE)
+    # split_code.py runs binaryen's tools from the PATH: fail at configure time without them.
     find_program(MS_WASM_SPLIT wasm-split REQUIRED)
     find_program(MS_WASM_OPT wasm-opt REQUIRED)
     set(MS_LATER_WASM_FILE ${target}.later.wasm)

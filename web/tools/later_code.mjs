@@ -20,7 +20,7 @@ import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {Browser, serve} from '../../tests/e2e/web/chromium.mjs';
-import {asTouchPhone, sleep, touch, trace, until, watchPage} from '../../tests/e2e/web/game_page.mjs';
+import {asTouchPhone, holdFetches, sleep, touch, trace, until, watchPage} from '../../tests/e2e/web/game_page.mjs';
 
 const [build, runCode] = process.argv.slice(2);
 if (!build) {
@@ -31,7 +31,6 @@ const here = fileURLToPath(new URL('.', import.meta.url));
 const list = join(here, '..', 'later_code.txt');
 const named = join(build, 'exe', 'morrowseed-web', 'morrowseed.named.wasm');
 const FEATURES = ['--enable-exception-handling', '--enable-mutable-globals', '--enable-sign-ext'];
-const HOLD = [{urlPattern: '*.later.wasm*', requestStage: 'Request'}];
 const SPLASH_MS = 3500;  // the splash asks for 1 s; the page stays more than three times that
 
 const scratch = await mkdtemp(join(tmpdir(), 'later-code-'));
@@ -121,7 +120,7 @@ try {
               const key = localStorage.key(i); localStorage.setItem(key, '{"level": "x", ' + key); }`);
         }
       }
-      await browser.send('Fetch.enable', {patterns: HOLD});
+      await holdFetches(browser, '*.later.wasm*');
       await browser.send('Page.navigate', {url: server.url + (scenario.query ?? '') + (scenario.hash ?? '')});
       if (!await until(browser, (r) => r.frame >= 1, 30000)) throw new Error(`${scenario.name}: no first frame`);
       await useTheSplash(browser, shape);
@@ -171,7 +170,7 @@ for (let round = 1; round <= 4; round++) {
   await bundleWithoutCode(hot);
   execFileSync('python3', [splitCode, 'split-with-names', named, cold, join(hot, 'morrowseed.wasm'),
                            join(hot, 'morrowseed.later.wasm')]);
-  const laterNames = new Set(execFileSync('wasm-opt', [...FEATURES, join(hot, 'morrowseed.later.wasm'), '--print-function-map'], {maxBuffer: 1 << 26})
+  const laterNames = new Set(execFileSync('wasm-opt', [...FEATURES, join(hot, 'morrowseed.later.wasm'), '--print-function-map'], {maxBuffer: 1 << 26, stdio: ['ignore', 'pipe', 'ignore']})
       .toString().split('\n').map((line) => line.slice(line.indexOf(':') + 1)));
   const listed = new Set((await readFile(cold, 'utf8')).split('\n').filter((l) => l && !l.startsWith('#')));
   const seenNames = new Set();
